@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zelvaro [options]\n"
+    "\n"
+    "The Zelvaro game client.\n"
+    "\n"
+    "options:\n"
+    "  --help            show this text and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
