@@ -1,0 +1,240 @@
+#pragma once
+
+// The JSON object mapper for plain records.
+//
+// A record declares its members once, either with the shorthand
+//
+//   struct MatchAnswer {
+//     std::string status;
+//     int port = 0;
+//     std::vector<Player> players;
+//     ZELVARO_JSON_FIELDS(status, port, players)
+//   };
+//
+// or, when a key is not a C++ name, with the function the shorthand stands for:
+//
+//   template <typename Self, typename Visit>
+//   static void Fields(Self& self, Visit& visit) { visit("class", self.class_name); }
+//
+// ToJson writes the members in that order. FromJson reads them by name:
+// - a missing member, or one that is null, keeps the value of a default-constructed record (the
+//   empty value, unless the record gives the member an initializer);
+// - members the record does not declare are ignored;
+// - a member of the wrong type fails the whole read with an error naming it
+//   ("json: member 'players[1].cups': expected an integer, got string"). There is no conversion
+//   between strings, numbers and booleans; the only number conversions are an integer into a
+//   floating member, and a float with no fractional part, in range, into an integer member.
+//
+// Member types: bool, integers, float, double, std::string, std::vector of any of these,
+// nested records, and Json itself (kept as it came, for irregular parts).
+
+#include <charconv>
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/base/Json.h"
+#include "common/base/JsonFields.h"
+#include "common/base/Result.h"
+
+namespace zelvaro {
+namespace json_detail {
+
+struct FieldProbe {
+  template <typename Member>
+  void operator()(std::string_view, Member&) {}
+};
+
+}  // namespace json_detail
+
+template <typename T>
+concept JsonRecord = requires(T& record, const T& constant, json_detail::FieldProbe& probe) {
+  T::Fields(record, probe);
+  T::Fields(constant, probe);
+};
+
+namespace json_detail {
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename Element, typename Allocator>
+struct IsVector<std::vector<Element, Allocator>> : std::true_type {};
+
+template <typename T>
+concept Integer = std::integral<T> && !std::same_as<T, bool>;
+
+// Where a read went wrong (innermost member first, completed on the way out) and what was wrong.
+struct ReadFailure {
+  std::string path;
+  std::string what;
+};
+using ReadOutcome = std::optional<ReadFailure>;
+
+inline ReadOutcome Mismatch(std::string_view expected, const Json& json) {
+  return ReadFailure{"", "expected " + std::string(expected) + ", got " + json.type_name()};
+}
+
+// A float's shortest decimal form, so 0.1f is written as 0.1 and not 0.10000000149011612.
+inline Json FloatValue(float value) {
+  if (!std::isfinite(value)) return Json(value);
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double widened = value;
+  std::from_chars(text, written.ptr, widened);
+  return Json(widened);
+}
+
+template <typename T>
+Json Write(const T& value);
+
+struct FieldWriter {
+  Json& object;
+  template <typename Member>
+  void operator()(std::string_view name, const Member& member) {
+    object[std::string(name)] = Write(member);
+  }
+};
+
+template <typename T>
+Json Write(const T& value) {
+  if constexpr (JsonRecord<T>) {
+    Json object = Json::object();
+    FieldWriter writer{object};
+    T::Fields(value, writer);
+    return object;
+  } else if constexpr (IsVector<T>::value) {
+    Json array = Json::array();
+    for (const auto& element : value) array.push_back(Write(element));
+    return array;
+  } else if constexpr (std::same_as<T, float>) {
+    return FloatValue(value);
+  } else {
+    static_assert(std::same_as<T, Json> || std::same_as<T, bool> || Integer<T> ||
+                      std::floating_point<T> || std::same_as<T, std::string>,
+                  "this member type has no JSON mapping");
+    return Json(value);
+  }
+}
+
+template <Integer T>
+ReadOutcome ReadInteger(const Json& json, T& value) {
+  if (json.is_number_unsigned()) {
+    const auto number = json.get<std::uint64_t>();
+    if (!std::in_range<T>(number)) return ReadFailure{"", "integer out of range"};
+    value = static_cast<T>(number);
+  } else if (json.is_number_integer()) {
+    const auto number = json.get<std::int64_t>();
+    if (!std::in_range<T>(number)) return ReadFailure{"", "integer out of range"};
+    value = static_cast<T>(number);
+  } else if (json.is_number_float()) {
+    const double number = json.get<double>();
+    const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    const double lowest = std::is_signed_v<T> ? -limit : 0.0;
+    if (number != std::floor(number)) return Mismatch("an integer", json);
+    if (!(number >= lowest && number < limit)) return ReadFailure{"", "integer out of range"};
+    value = static_cast<T>(number);
+  } else {
+    return Mismatch("an integer", json);
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+ReadOutcome Read(const Json& json, T& value);
+
+struct FieldReader {
+  const Json& object;
+  ReadOutcome failure;
+  template <typename Member>
+  void operator()(std::string_view name, Member& member) {
+    if (failure) return;
+    const auto found = object.find(std::string(name));
+    if (found == object.end() || found->is_null()) return;
+    failure = Read(*found, member);
+    if (failure) {
+      const bool nested = !failure->path.empty() && failure->path.front() != '[';
+      failure->path = std::string(name) + (nested ? "." : "") + failure->path;
+    }
+  }
+};
+
+template <typename T>
+ReadOutcome ReadArray(const Json& json, std::vector<T>& values) {
+  if (!json.is_array()) return Mismatch("an array", json);
+  values.assign(json.size(), T{});
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    if (json[i].is_null()) continue;
+    ReadOutcome failure = Read(json[i], values[i]);
+    if (failure) {
+      const bool nested = !failure->path.empty() && failure->path.front() != '[';
+      failure->path = "[" + std::to_string(i) + "]" + (nested ? "." : "") + failure->path;
+      return failure;
+    }
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+ReadOutcome Read(const Json& json, T& value) {
+  if constexpr (JsonRecord<T>) {
+    if (!json.is_object()) return Mismatch("an object", json);
+    FieldReader reader{json, std::nullopt};
+    T::Fields(value, reader);
+    return reader.failure;
+  } else if constexpr (IsVector<T>::value) {
+    return ReadArray(json, value);
+  } else if constexpr (std::same_as<T, Json>) {
+    value = json;
+  } else if constexpr (std::same_as<T, bool>) {
+    if (!json.is_boolean()) return Mismatch("a boolean", json);
+    value = json.get<bool>();
+  } else if constexpr (Integer<T>) {
+    return ReadInteger(json, value);
+  } else if constexpr (std::floating_point<T>) {
+    if (!json.is_number()) return Mismatch("a number", json);
+    value = static_cast<T>(json.get<double>());
+  } else if constexpr (std::same_as<T, std::string>) {
+    if (!json.is_string()) return Mismatch("a string", json);
+    value = json.get<std::string>();
+  } else {
+    static_assert(sizeof(T) == 0, "this member type has no JSON mapping");
+  }
+  return std::nullopt;
+}
+
+}  // namespace json_detail
+
+template <typename T>
+Json ToJson(const T& value) {
+  return json_detail::Write(value);
+}
+
+template <typename T>
+std::string ToJsonText(const T& value) {
+  return DumpJson(ToJson(value));
+}
+
+// The top-level value must have the right type; null is accepted only below it.
+template <typename T>
+Result<T> FromJson(const Json& json) {
+  T value{};
+  json_detail::ReadOutcome failure = json_detail::Read(json, value);
+  if (!failure) return value;
+  if (failure->path.empty()) return MakeError("json: " + failure->what);
+  return MakeError("json: member '" + failure->path + "': " + failure->what);
+}
+
+template <typename T>
+Result<T> FromJsonText(std::string_view text) {
+  Result<Json> json = ParseJson(text);
+  if (!json) return json.error();
+  return FromJson<T>(json.value());
+}
+
+}  // namespace zelvaro

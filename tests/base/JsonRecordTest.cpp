@@ -1,0 +1,154 @@
+#include "common/base/JsonRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvaro {
+namespace {
+
+struct Card {
+  std::string id;
+  int level = 0;
+  ZELVARO_JSON_FIELDS(id, level)
+};
+
+struct Profile {
+  std::string status;
+  std::int64_t coins = 0;
+  float rating = 0;
+  bool verified = false;
+  int retries = 3;
+  std::vector<Card> cards;
+  std::vector<std::string> tags;
+  Json extra;
+  ZELVARO_JSON_FIELDS(status, coins, rating, verified, retries, cards, tags, extra)
+};
+
+// Keys that are not C++ names go through the hand-written form.
+struct Keyed {
+  std::string class_name;
+  std::uint8_t small = 0;
+  template <typename Self, typename Visit>
+  static void Fields(Self& self, Visit& visit) {
+    visit("class", self.class_name);
+    visit("small", self.small);
+  }
+};
+
+TEST(JsonRecord, writes_members_in_declaration_order) {
+  Profile profile{"success", 120, 0.1f, true, 2, {{"c7", 4}}, {"a", "b"}, Json::object()};
+  EXPECT_EQ(ToJsonText(profile),
+            R"({"status":"success","coins":120,"rating":0.1,"verified":true,"retries":2,)"
+            R"("cards":[{"id":"c7","level":4}],"tags":["a","b"],"extra":{}})");
+}
+
+TEST(JsonRecord, round_trips_every_member_type) {
+  Profile profile{"ok", -5, 2.5f, true, 0, {{"a", 1}, {"b", 2}}, {"x"}, Json{{"k", {1, 2}}}};
+  Result<Profile> read = FromJsonText<Profile>(ToJsonText(profile));
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(ToJson(read.value()), ToJson(profile));
+}
+
+TEST(JsonRecord, missing_and_null_members_keep_their_default_values) {
+  Result<Profile> read = FromJsonText<Profile>(R"({"status":"success","cards":[{"id":"z"}],)"
+                                               R"("coins":null,"tags":[null,"t"]})");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  const Profile& profile = read.value();
+  EXPECT_EQ(profile.status, "success");
+  EXPECT_EQ(profile.coins, 0);
+  EXPECT_EQ(profile.retries, 3);
+  ASSERT_EQ(profile.cards.size(), 1u);
+  EXPECT_EQ(profile.cards[0].level, 0);
+  EXPECT_EQ(profile.tags, (std::vector<std::string>{"", "t"}));
+  EXPECT_TRUE(profile.extra.is_null());
+}
+
+TEST(JsonRecord, ignores_members_it_does_not_declare) {
+  Result<Card> read = FromJsonText<Card>(R"({"unknown":[1,{"deep":true}],"id":"c1","level":2})");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read.value().id, "c1");
+  EXPECT_EQ(read.value().level, 2);
+}
+
+TEST(JsonRecord, uses_the_hand_written_key_names) {
+  Result<Keyed> read = FromJsonText<Keyed>(R"({"class":"epic","small":200})");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read.value().class_name, "epic");
+  EXPECT_EQ(ToJsonText(read.value()), R"({"class":"epic","small":200})");
+}
+
+TEST(JsonRecord, accepts_only_the_lossless_number_conversions) {
+  Result<Profile> read = FromJsonText<Profile>(R"({"coins":7.0,"rating":3})");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read.value().coins, 7);
+  EXPECT_EQ(read.value().rating, 3.0f);
+}
+
+struct WrongType {
+  const char* text;
+  const char* message;
+};
+
+TEST(JsonRecord, a_member_of_the_wrong_type_is_an_error_naming_it) {
+  const WrongType cases[] = {
+      {R"({"coins":"120"})", "json: member 'coins': expected an integer, got string"},
+      {R"({"coins":1.5})", "json: member 'coins': expected an integer, got number"},
+      {R"({"coins":true})", "json: member 'coins': expected an integer, got boolean"},
+      {R"({"status":12})", "json: member 'status': expected a string, got number"},
+      {R"({"verified":1})", "json: member 'verified': expected a boolean, got number"},
+      {R"({"rating":"1"})", "json: member 'rating': expected a number, got string"},
+      {R"({"cards":{}})", "json: member 'cards': expected an array, got object"},
+      {R"({"cards":[{"level":1},7]})", "json: member 'cards[1]': expected an object, got number"},
+      {R"({"cards":[{},{"level":"x"}]})",
+       "json: member 'cards[1].level': expected an integer, got string"},
+      {R"({"tags":["a",2]})", "json: member 'tags[1]': expected a string, got number"},
+      {R"({"retries":4294967296})", "json: member 'retries': integer out of range"},
+      {R"({"retries":-3e12})", "json: member 'retries': integer out of range"},
+      {R"([])", "json: expected an object, got array"},
+      {R"(null)", "json: expected an object, got null"},
+  };
+  for (const WrongType& wrong : cases) {
+    Result<Profile> read = FromJsonText<Profile>(wrong.text);
+    ASSERT_FALSE(read.ok()) << wrong.text;
+    EXPECT_EQ(read.error().message, wrong.message) << wrong.text;
+  }
+  Result<Keyed> negative = FromJsonText<Keyed>(R"({"small":-1})");
+  ASSERT_FALSE(negative.ok());
+  EXPECT_EQ(negative.error().message, "json: member 'small': integer out of range");
+}
+
+TEST(JsonRecord, maps_a_top_level_array_of_records) {
+  Result<std::vector<Card>> read = FromJsonText<std::vector<Card>>(R"([{"id":"a"},{"id":"b"}])");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  ASSERT_EQ(read.value().size(), 2u);
+  EXPECT_EQ(read.value()[1].id, "b");
+}
+
+TEST(ParseJson, malformed_input_is_an_error_not_an_exception) {
+  const char* inputs[] = {
+      "", "{", R"({"a":})", R"({"a":1,})", "[1 2]", "tru", R"({"a":"\x"})", "{} trailing", "\xff"};
+  for (const char* input : inputs) {
+    Result<Json> parsed = ParseJson(input);
+    EXPECT_FALSE(parsed.ok()) << input;
+    if (!parsed.ok()) {
+      EXPECT_EQ(parsed.error().message.rfind("json: ", 0), 0u) << parsed.error().message;
+    }
+    EXPECT_FALSE(FromJsonText<Card>(input).ok()) << input;
+  }
+}
+
+TEST(ParseJson, refuses_hostile_nesting_but_not_brackets_inside_strings) {
+  const std::string deep(100000, '[');
+  Result<Json> parsed = ParseJson(deep);
+  ASSERT_FALSE(parsed.ok());
+  EXPECT_NE(parsed.error().message.find("nested deeper"), std::string::npos);
+  const std::string quoted = "{\"a\":\"" + std::string(1000, '[') + "\\\"\"}";
+  EXPECT_TRUE(ParseJson(quoted).ok());
+}
+
+TEST(DumpJson, replaces_bytes_that_are_not_utf8_instead_of_throwing) {
+  Card card{"bad\xff", 1};
+  EXPECT_EQ(ToJsonText(card), "{\"id\":\"bad\xEF\xBF\xBD\",\"level\":1}");
+}
+
+}  // namespace
+}  // namespace zelvaro
