@@ -1,0 +1,177 @@
+#include "net/EnetTransport.h"
+
+#include <enet/enet.h>
+
+#include <cstdint>
+
+namespace zelvaro {
+
+namespace {
+
+constexpr std::size_t kChannelCount = 2;
+
+// ENet wants one enet_initialize per enet_deinitialize; transports share it.
+int g_enet_users = 0;
+
+bool AcquireEnet() {
+  if (g_enet_users == 0 && enet_initialize() != 0) return false;
+  ++g_enet_users;
+  return true;
+}
+
+void ReleaseEnet() {
+  if (--g_enet_users == 0) enet_deinitialize();
+}
+
+ConnectionId IdOf(const ENetPeer* peer) {
+  return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+void SetId(ENetPeer* peer, ConnectionId id) {
+  peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+}  // namespace
+
+struct EnetTransport::State {
+  bool enet_ready = false;
+  ENetHost* host = nullptr;
+  std::unordered_map<ConnectionId, ENetPeer*> peers;
+  ConnectionId next_id = 1;
+  // Disconnects this side asked for, reported at the next Poll.
+  std::vector<TransportEvent> local_events;
+};
+
+EnetTransport::EnetTransport() : state_(std::make_unique<State>()) {
+  state_->enet_ready = AcquireEnet();
+}
+
+EnetTransport::~EnetTransport() {
+  Stop();
+  if (state_->enet_ready) ReleaseEnet();
+}
+
+bool EnetTransport::active() const {
+  return state_->host != nullptr;
+}
+
+Result<void> EnetTransport::StartServer(std::size_t maxConnections) {
+  if (!state_->enet_ready) return MakeError("ENet could not be initialised");
+  if (active()) return MakeError("transport already running");
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port_;
+  state_->host = enet_host_create(&address, maxConnections, kChannelCount, 0, 0);
+  if (state_->host == nullptr) {
+    return MakeError("cannot listen on UDP port " + std::to_string(port_));
+  }
+  ENetAddress bound{};
+  if (enet_socket_get_address(state_->host->socket, &bound) == 0) port_ = bound.port;
+  return {};
+}
+
+Result<void> EnetTransport::StartClient(const std::string& address) {
+  if (!state_->enet_ready) return MakeError("ENet could not be initialised");
+  if (active()) return MakeError("transport already running");
+  ENetAddress remote{};
+  if (enet_address_set_host(&remote, address.c_str()) != 0) {
+    return MakeError("cannot resolve host '" + address + "'");
+  }
+  remote.port = port_;
+  state_->host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+  if (state_->host == nullptr) return MakeError("cannot open a UDP socket");
+  ENetPeer* peer = enet_host_connect(state_->host, &remote, kChannelCount, 0);
+  if (peer == nullptr) {
+    Stop();
+    return MakeError("cannot start connecting to " + address);
+  }
+  const ConnectionId id = state_->next_id++;
+  SetId(peer, id);
+  enet_peer_timeout(peer, 0, timeoutMilliseconds, timeoutMilliseconds);
+  state_->peers[id] = peer;
+  return {};
+}
+
+void EnetTransport::Stop() {
+  if (state_->host == nullptr) return;
+  for (auto& [id, peer] : state_->peers) {
+    SetId(peer, 0);
+    enet_peer_disconnect(peer, 0);
+  }
+  enet_host_flush(state_->host);
+  enet_host_destroy(state_->host);
+  state_->host = nullptr;
+  state_->peers.clear();
+  state_->local_events.clear();
+}
+
+void EnetTransport::Send(ConnectionId connection, Channel channel,
+                         std::span<const std::uint8_t> bytes) {
+  const auto found = state_->peers.find(connection);
+  if (found == state_->peers.end()) return;
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (packet == nullptr) return;
+  // On success ENet owns the packet; on failure we still must destroy it.
+  if (enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) < 0) {
+    enet_packet_destroy(packet);
+  }
+}
+
+void EnetTransport::Disconnect(ConnectionId connection) {
+  const auto found = state_->peers.find(connection);
+  if (found == state_->peers.end()) return;
+  SetId(found->second, 0);
+  enet_peer_disconnect_later(found->second, 0);
+  state_->peers.erase(found);
+  TransportEvent event;
+  event.kind = TransportEvent::Kind::Disconnected;
+  event.connection = connection;
+  state_->local_events.push_back(std::move(event));
+}
+
+void EnetTransport::Poll(std::vector<TransportEvent>& events) {
+  for (auto& event : state_->local_events) events.push_back(std::move(event));
+  state_->local_events.clear();
+  if (state_->host == nullptr) return;
+  ENetEvent received;
+  while (state_->host != nullptr && enet_host_service(state_->host, &received, 0) > 0) {
+    TransportEvent event;
+    switch (received.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (IdOf(received.peer) == 0) {
+          SetId(received.peer, state_->next_id++);
+          enet_peer_timeout(received.peer, 0, timeoutMilliseconds, timeoutMilliseconds);
+        }
+        state_->peers[IdOf(received.peer)] = received.peer;
+        event.kind = TransportEvent::Kind::Connected;
+        event.connection = IdOf(received.peer);
+        events.push_back(std::move(event));
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (IdOf(received.peer) != 0) {
+          event.kind = TransportEvent::Kind::Data;
+          event.connection = IdOf(received.peer);
+          event.channel = received.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+          event.data.assign(received.packet->data,
+                            received.packet->data + received.packet->dataLength);
+          events.push_back(std::move(event));
+        }
+        enet_packet_destroy(received.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (IdOf(received.peer) != 0) {
+          event.kind = TransportEvent::Kind::Disconnected;
+          event.connection = IdOf(received.peer);
+          state_->peers.erase(event.connection);
+          SetId(received.peer, 0);
+          events.push_back(std::move(event));
+        }
+        break;
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+  }
+  if (state_->host != nullptr) enet_host_flush(state_->host);
+}
+
+}  // namespace zelvaro

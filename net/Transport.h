@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/base/Result.h"
+#include "net/Protocol.h"
+
+namespace zelvaro {
+
+// What a transport reports from Poll, in arrival order.
+struct TransportEvent {
+  enum class Kind { Connected, Disconnected, Data };
+  Kind kind = Kind::Data;
+  ConnectionId connection = 0;
+  Channel channel = Channel::Reliable;
+  std::vector<std::uint8_t> data;  // Data only
+};
+
+// Moves packets between one server and its clients, or between one client and its server, on
+// two channels (reliable, unreliable). One transport is either a server or a client at a time.
+// Everything runs on the caller's thread: nothing happens between calls to Poll.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  // Listens on port() (0 = any free port; port() then tells which one was bound).
+  virtual Result<void> StartServer(std::size_t maxConnections) = 0;
+  // Starts connecting to port() of the address; a Connected or Disconnected event for the
+  // server's connection follows.
+  virtual Result<void> StartClient(const std::string& address) = 0;
+  // Closes every connection and stops listening. No events are reported for it.
+  virtual void Stop() = 0;
+  virtual bool active() const = 0;
+
+  // The port to listen on or connect to; a running server reports the port it bound.
+  std::uint16_t port() const { return port_; }
+  void set_port(std::uint16_t port) { port_ = port; }
+
+  // Queues the bytes; unknown or closed connections are ignored. The transport copies the bytes.
+  virtual void Send(ConnectionId connection, Channel channel,
+                    std::span<const std::uint8_t> bytes) = 0;
+  // Closes the connection after what was queued for it; a Disconnected event for it follows
+  // on this side at the next Poll.
+  virtual void Disconnect(ConnectionId connection) = 0;
+  // Sends what is queued, takes in what arrived, and appends it to events.
+  virtual void Poll(std::vector<TransportEvent>& events) = 0;
+
+ protected:
+  std::uint16_t port_ = 7777;
+};
+
+}  // namespace zelvaro
