@@ -1,64 +1,51 @@
 #include "persistence/PrefsPlaintext.h"
 
-#include <nlohmann/json.hpp>
+#include <vector>
 
+#include "common/base/Json.h"
+#include "common/base/JsonFields.h"
+#include "common/base/JsonRecord.h"
 #include "persistence/SerializableValue.h"
 
 namespace zelvaro {
 namespace {
 
-using nlohmann::ordered_json;
+struct Entry {
+  std::string k;
+  std::string t;
+  std::string v;
+  ZELVARO_JSON_FIELDS(k, t, v)
+};
 
-// A missing member reads as the empty string; a member of another type is a damaged file.
-Result<std::string> StringMember(const ordered_json& entry, const char* name) {
-  auto found = entry.find(name);
-  if (found == entry.end() || found->is_null()) return std::string();
-  if (!found->is_string()) return MakeError(std::string("entry member \"") + name +
-                                            "\" is not a string");
-  return found->get<std::string>();
-}
-
-Result<void> ReadEntry(const ordered_json& entry, PrefMap& map) {
-  if (!entry.is_object()) return MakeError("an entry is not a JSON object");
-  Result<std::string> k = StringMember(entry, "k");
-  Result<std::string> t = StringMember(entry, "t");
-  Result<std::string> v = StringMember(entry, "v");
-  if (!k) return k.error();
-  if (!t) return t.error();
-  if (!v) return v.error();
-  Result<PrefValue> value = FromSerializable(t.value(), v.value());
-  if (!value) return MakeError("entry \"" + k.value() + "\": " + value.error().message);
-  map.Set(k.value(), std::move(value).value());
-  return {};
-}
+struct SaveContainer {
+  std::vector<Entry> entries;
+  ZELVARO_JSON_FIELDS(entries)
+};
 
 }  // namespace
 
 std::string WritePlaintext(const PrefSnapshot& snapshot) {
-  ordered_json entries = ordered_json::array();
-  entries.get_ref<ordered_json::array_t&>().reserve(snapshot.size());
+  SaveContainer container;
+  container.entries.reserve(snapshot.size());
   for (const auto& entry : snapshot) {
-    SerializableValue serializable = ToSerializable(entry->value);
-    entries.push_back(ordered_json{{"k", entry->key},
-                                   {"t", std::move(serializable.t)},
-                                   {"v", std::move(serializable.v)}});
+    SerializableValue value = ToSerializable(entry->value);
+    container.entries.push_back({entry->key, std::move(value.t), std::move(value.v)});
   }
-  ordered_json container{{"entries", std::move(entries)}};
-  return container.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  return ToJsonText(container);
 }
 
 Result<PrefMap> ReadPlaintext(std::string_view text) {
-  ordered_json container = ordered_json::parse(text, nullptr, false);
-  if (container.is_discarded()) return MakeError("the contents are not valid JSON");
+  Result<Json> json = ParseJson(text);
+  if (!json) return MakeError("the contents are not valid JSON: " + json.error().message);
   PrefMap map;
-  if (container.is_null()) return map;
-  if (!container.is_object()) return MakeError("the contents are not a JSON object");
-  auto entries = container.find("entries");
-  if (entries == container.end() || entries->is_null()) return map;
-  if (!entries->is_array()) return MakeError("\"entries\" is not an array");
-  for (const ordered_json& entry : *entries) {
-    Result<void> read = ReadEntry(entry, map);
-    if (!read) return read.error();
+  if (json.value().is_null()) return map;
+  if (!json.value().is_object()) return MakeError("the contents are not a JSON object");
+  Result<SaveContainer> container = FromJson<SaveContainer>(json.value());
+  if (!container) return container.error();
+  for (const Entry& entry : container.value().entries) {
+    Result<PrefValue> value = FromSerializable(entry.t, entry.v);
+    if (!value) return MakeError("entry \"" + entry.k + "\": " + value.error().message);
+    map.Set(entry.k, std::move(value).value());
   }
   return map;
 }
