@@ -158,16 +158,15 @@ void PrefsStore::RequestSaveAsync() {
   }
   isSaving_ = true;
   dirty_ = false;
-  scheduler_.RunOnWorker([this, writer = writer_, snapshot = std::move(taken.first),
-                          sequence = taken.second, keys = keys_,
-                          alive = std::weak_ptr<int>(alive_)] {
+  auto work = [writer = writer_, snapshot = std::move(taken.first), sequence = taken.second,
+               keys = keys_] {
     Result<void> written = keys ? writer->Write(snapshot, sequence, *keys,
                                                 BackupPolicy::RefreshOncePerRun)
                                 : Result<void>(MakeError("no keys"));
     if (!written) LogWarning("[SecurePlayerPrefs] save failed: " + written.error().message);
-    scheduler_.PostToMain([this, alive] {
-      if (!alive.expired()) OnSaveFinished();
-    });
+  };
+  scheduler_.RunInBackground(std::move(work), [this, alive = std::weak_ptr<int>(alive_)] {
+    if (!alive.expired()) OnSaveFinished();
   });
 }
 

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/zelvaro/PrefsCommand.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -14,6 +16,9 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "prefs") == 0) {
+    return zelvaro::RunPrefsCommand(argc - 2, argv + 2);
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);

@@ -19,14 +19,14 @@ namespace zelvaro::testing {
 // the main thread and what time it is.
 class ManualSaveScheduler : public SaveScheduler {
  public:
-  void RunOnWorker(std::function<void()> work) override {
+  void RunInBackground(std::function<void()> work, std::function<void()> continuation) override {
     std::lock_guard lock(mutex_);
     ++workers_started_;
-    workers_.push_back(std::move(work));
-  }
-  void PostToMain(std::function<void()> continuation) override {
-    std::lock_guard lock(mutex_);
-    continuations_.push_back(std::move(continuation));
+    workers_.push_back([this, work = std::move(work), continuation = std::move(continuation)] {
+      work();
+      std::lock_guard inner(mutex_);
+      continuations_.push_back(continuation);
+    });
   }
   double Now() const override { return now; }
 
