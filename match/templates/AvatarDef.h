@@ -4,7 +4,7 @@ namespace zelvaro {
 
 // An avatar template: a dynamic body that does not rotate, a big round head on a small box body,
 // and its trigger areas. Lengths in stadium units relative to the avatar's position, which is
-// 0.7 above its feet; densities in kg per square unit; speeds in units/s; forces in force units
+// 0.7 above its feet; mass in kg; speeds in units/s; forces in force units
 // (kg·units/s²) applied over one physics step.
 struct AvatarDef {
   float headRadius = 0.5f;
@@ -12,7 +12,7 @@ struct AvatarDef {
   float bodyHalfWidth = 0.3f;
   float bodyHalfHeight = 0.25f;
   float bodyOffsetY = -0.45f;     // box centre; its bottom (the feet) is at -0.7
-  float density = 1.0f;           // about 1.1 kg in all: some 77 times the ball
+  float mass = 1.1f;              // some 80 times the ball
   float friction = 0.4f;          // enough that a frozen, sliding avatar stops within ~0.3 s
   float restitution = 0.0f;
   float groundCheckOffsetY = -0.72f;  // the ground probe, just under the feet

@@ -2,12 +2,12 @@
 
 namespace zelvaro {
 
-// The ball template: a light, bouncy dynamic circle. Lengths in stadium units, density in kg
-// per square unit, damping in 1/s. With this mass one force unit applied over a 0.02 s step
-// changes the ball's speed by about 1.41 units/s.
+// The ball template: a light, bouncy dynamic circle. Lengths in stadium units, mass in kg,
+// damping in 1/s. With this mass one force unit applied over a 0.02 s step changes the ball's
+// speed by about 1.43 units/s.
 struct BallDef {
   float radius = 0.3f;
-  float density = 0.05f;        // mass about 0.0141 kg
+  float mass = 0.014f;
   float friction = 0.3f;
   float restitution = 0.65f;    // it keeps bouncing for a while, as a football does
   float linearDamping = 0.15f;

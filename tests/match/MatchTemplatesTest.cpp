@@ -57,8 +57,7 @@ TEST(MatchTemplates, a_goal_needs_the_whole_ball_over_the_line_under_the_crossba
 TEST(MatchTemplates, a_jump_lifts_the_feet_well_over_a_rolling_ball) {
   float apex = kAvatar.jumpForce * kAvatar.jumpForce / (2 * -kStadium.gravity);
   EXPECT_GT(apex, 4 * kBall.radius);
-  float mass = kBall.density * 3.14159265f * kBall.radius * kBall.radius;
-  float kickSpeed = kAvatar.kickForwardX * 0.02f / mass;
+  float kickSpeed = kAvatar.kickForwardX * 0.02f / kBall.mass;
   EXPECT_GT(kickSpeed, 9.0f);  // units/s: from the centre spot to a goal within about a second
 }
 
