@@ -1,0 +1,98 @@
+#include "match/MatchServerSettings.h"
+
+#include <charconv>
+
+namespace zelvaro {
+
+const char* const kMatchServerUsage =
+    "usage: zelvaro-match [options]\n"
+    "\n"
+    "The Zelvaro match server: runs one match and exits.\n"
+    "\n"
+    "options:\n"
+    "  --port P              UDP port to listen on (default 7777; 0 picks a free one)\n"
+    "  --match-seconds S     match length in seconds (default 100)\n"
+    "  --pregame-seconds S   longest wait for both players, in seconds (default 15)\n"
+    "  --exit-grace S        seconds between the end of the match and the exit (default 3)\n"
+    "  --match-id ID         the match the join tokens must name\n"
+    "  --secret-stdin        read the per-match join-token secret from the first line of\n"
+    "                        standard input (otherwise from ZELVARO_MATCH_SECRET; without a\n"
+    "                        secret every client is accepted)\n"
+    "  --help                show this text and exit\n";
+
+namespace {
+
+template <typename Number>
+Result<Number> ParseNumber(std::string_view flag, std::string_view text, Number low, Number high) {
+  Number value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return MakeError("zelvaro-match: " + std::string(flag) + " needs a number from " +
+                     std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                     std::string(text) + "'");
+  }
+  return value;
+}
+
+Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag,
+                            std::string_view value) {
+  if (flag == "--port") {
+    auto port = ParseNumber<int>(flag, value, 0, 65535);
+    if (!port) return port.error();
+    settings.port = static_cast<std::uint16_t>(port.value());
+  } else if (flag == "--match-seconds" || flag == "--pregame-seconds") {
+    auto seconds = ParseNumber<int>(flag, value, 0, 24 * 3600);
+    if (!seconds) return seconds.error();
+    (flag == "--match-seconds" ? settings.matchSeconds : settings.pregameSeconds) = seconds.value();
+  } else if (flag == "--exit-grace") {
+    auto seconds = ParseNumber<int>(flag, value, 0, 600);
+    if (!seconds) return seconds.error();
+    settings.exitGraceSeconds = seconds.value();
+  } else {
+    settings.matchId = std::string(value);
+  }
+  return {};
+}
+
+bool TakesValue(std::string_view flag) {
+  return flag == "--port" || flag == "--match-seconds" || flag == "--pregame-seconds" ||
+         flag == "--exit-grace" || flag == "--match-id";
+}
+
+}  // namespace
+
+Result<MatchServerSettings> ParseMatchServerSettings(
+    const std::vector<std::string_view>& arguments,
+    const std::function<std::optional<std::string>(std::string_view)>& environment) {
+  MatchServerSettings settings;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view flag = arguments[i];
+    if (flag == "--help") {
+      settings.help = true;
+    } else if (flag == "--secret-stdin") {
+      settings.secretFromStdin = true;
+    } else if (flag == "--secret") {
+      return MakeError("zelvaro-match: the match secret is never taken from the command line; "
+                       "set ZELVARO_MATCH_SECRET or pass it on standard input with "
+                       "--secret-stdin");
+    } else if (TakesValue(flag)) {
+      if (i + 1 >= arguments.size()) {
+        return MakeError("zelvaro-match: " + std::string(flag) + " needs a value");
+      }
+      Result<void> applied = ApplyValueFlag(settings, flag, arguments[++i]);
+      if (!applied) return applied.error();
+    } else {
+      return MakeError("zelvaro-match: unknown option '" + std::string(flag) + "'");
+    }
+  }
+  if (!settings.secretFromStdin) settings.secret = environment(kMatchSecretVariable).value_or("");
+  return settings;
+}
+
+std::string FirstLine(std::string_view text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::string(line);
+}
+
+}  // namespace zelvaro

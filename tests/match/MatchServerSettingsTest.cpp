@@ -1,0 +1,74 @@
+#include "match/JoinGate.h"
+#include "match/MatchServerSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvaro {
+namespace {
+
+std::optional<std::string> NoEnvironment(std::string_view) { return std::nullopt; }
+
+TEST(MatchServerSettings, flags_set_the_match_and_the_secret_comes_from_the_environment) {
+  auto settings = ParseMatchServerSettings(
+      {"--port", "40123", "--match-seconds", "20", "--pregame-seconds", "5", "--match-id", "m7"},
+      [](std::string_view name) -> std::optional<std::string> {
+        if (name == kMatchSecretVariable) return "s3cret";
+        return std::nullopt;
+      });
+  ASSERT_TRUE(settings) << settings.error().message;
+  EXPECT_EQ(settings.value().port, 40123);
+  EXPECT_EQ(settings.value().matchSeconds, 20);
+  EXPECT_EQ(settings.value().pregameSeconds, 5);
+  EXPECT_EQ(settings.value().matchId, "m7");
+  EXPECT_EQ(settings.value().secret, "s3cret");
+
+  auto defaults = ParseMatchServerSettings({}, NoEnvironment);
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults.value().matchSeconds, 100);
+  EXPECT_EQ(defaults.value().pregameSeconds, 15);
+  EXPECT_TRUE(defaults.value().secret.empty());
+}
+
+TEST(MatchServerSettings, bad_values_unknown_flags_and_secrets_on_the_command_line_are_refused) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {{"--port", "70000"}, "--port needs a number from 0 to 65535"},
+      {{"--port", "12x"}, "not '12x'"},
+      {{"--match-seconds", "-1"}, "--match-seconds"},
+      {{"--port"}, "--port needs a value"},
+      {{"--secret", "abc"}, "never taken from the command line"},
+      {{"--colour"}, "unknown option '--colour'"},
+  };
+  for (const Case& c : cases) {
+    auto settings = ParseMatchServerSettings(c.arguments, NoEnvironment);
+    ASSERT_FALSE(settings) << c.fragment;
+    EXPECT_NE(settings.error().message.find(c.fragment), std::string::npos)
+        << settings.error().message;
+  }
+  EXPECT_EQ(FirstLine("key\r\nrest"), "key");
+  EXPECT_EQ(FirstLine("key"), "key");
+}
+
+TEST(JoinGate, without_a_secret_everyone_joins_and_with_one_only_a_valid_token_for_this_match) {
+  JoinGate open("", "m7", [] { return 100; });
+  auto anyone = open.Judge("whatever");
+  ASSERT_TRUE(anyone);
+  EXPECT_EQ(anyone.value(), std::nullopt);
+
+  JoinGate gate("k", "m7", [] { return 100; });
+  auto granted = gate.Judge(IssueJoinToken({"m7", "sara", "player2", 160}, "k"));
+  ASSERT_TRUE(granted) << granted.error().message;
+  EXPECT_EQ(granted.value(), Role::Player2);
+  EXPECT_EQ(RequestedRole(granted.value(), Role::Player1), Role::Player2);
+  EXPECT_EQ(RequestedRole(std::nullopt, Role::Player1), Role::Player1);
+
+  EXPECT_FALSE(gate.Judge(IssueJoinToken({"m8", "sara", "player2", 160}, "k")));
+  EXPECT_FALSE(gate.Judge(IssueJoinToken({"m7", "sara", "player2", 99}, "k")));
+  EXPECT_FALSE(gate.Judge(""));
+}
+
+}  // namespace
+}  // namespace zelvaro
