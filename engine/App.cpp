@@ -1,0 +1,393 @@
+#include "engine/App.h"
+
+#include <algorithm>
+#include <cassert>
+#include <thread>
+
+#include "common/base/Log.h"
+#include "engine/Behaviour.h"
+#include "engine/ComponentLifecycle.h"
+#include "engine/DeviceIdentifier.h"
+#include "engine/GameObject.h"
+#include "engine/Renderer.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/ThreadPool.h"
+
+namespace zelvaro {
+namespace {
+
+thread_local App* current_app = nullptr;
+
+constexpr int kDestroyRoundsPerFrame = 16;
+constexpr int kTeardownPasses = 3;
+
+}  // namespace
+
+App::App(AppSettings settings)
+    : settings_(std::move(settings)),
+      scene_loader_(std::make_unique<SceneLoader>(*this)),
+      routines_(std::make_unique<RoutineScheduler>(*this)),
+      main_thread_(std::make_shared<MainThreadQueue>()),
+      renderer_(std::make_unique<HeadlessRenderer>()),
+      started_at_(std::chrono::steady_clock::now()) {}
+
+App::~App() {
+  Scope scope(*this);
+  for (int pass = 0; pass < kTeardownPasses && !scenes_.empty(); ++pass) {
+    std::vector<Scene*> remaining = scenes();
+    for (Scene* scene : remaining) DestroyScene(*scene);
+  }
+  scenes_.clear();
+  routines_->StopAll();
+  thread_pool_.reset();
+  while (!services_.empty()) services_.pop_back();
+  renderer_.reset();
+}
+
+App& App::Current() {
+  assert(current_app && "no App is current: use App::Scope or call from inside a frame");
+  return *current_app;
+}
+
+App* App::CurrentOrNull() { return current_app; }
+
+App::Scope::Scope(App& app) : previous_(current_app) { current_app = &app; }
+
+App::Scope::~Scope() { current_app = previous_; }
+
+void App::Step(float seconds) {
+  assert(seconds >= 0 && "a frame cannot go back in time");
+  Scope scope(*this);
+  RunFrame(Clock::ToMicros(seconds));
+}
+
+void App::StepFrames(int count, float seconds_per_frame) {
+  for (int i = 0; i < count; ++i) Step(seconds_per_frame);
+}
+
+int App::Run() {
+  using std::chrono::steady_clock;
+  Scope scope(*this);
+  real_clock_ = true;
+  steady_clock::time_point last = steady_clock::now();
+  while (!quit_requested_) {
+    const steady_clock::time_point frame_start = steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(frame_start - last);
+    last = frame_start;
+    if (paused_ && !settings_.runInBackground) {
+      RunFramePumps();
+    } else {
+      RunFrame(elapsed.count());
+    }
+    if (settings_.targetFrameRate > 0) {
+      std::this_thread::sleep_until(frame_start +
+                                    std::chrono::microseconds(Clock::kMicrosPerSecond /
+                                                              settings_.targetFrameRate));
+    }
+  }
+  real_clock_ = false;
+  return exit_code_;
+}
+
+void App::RunFrame(std::int64_t unscaled_delta) {
+  clock_.BeginFrame(unscaled_delta);
+  FixedStage();
+  main_thread_->Drain();
+  RunFramePumps();
+  scene_loader_->Update();
+  StartStage();
+  UpdateStage();
+  routines_->ResumeFrameWaiters();
+  LateUpdateStage();
+  DestroyStage();
+  renderer_->Draw(*this);
+  CompactBehaviours();
+  routines_->Compact();
+}
+
+void App::FixedStage() {
+  while (clock_.TakeFixedStep()) {
+    clock_.SetInFixedStep(true);
+    const float step = Clock::ToSeconds(Clock::kFixedStepMicros);
+    if (physics_stepper_) physics_stepper_(step);
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Behaviour* behaviour = behaviours_[i];
+      if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
+      CallSafely(*behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
+    }
+    routines_->ResumeFixedWaiters();
+    clock_.SetInFixedStep(false);
+  }
+}
+
+void App::RunFramePumps() {
+  std::vector<FramePump> pumps = frame_pumps_;
+  for (const FramePump& pump : pumps) {
+    const bool still_added = std::any_of(frame_pumps_.begin(), frame_pumps_.end(),
+                                         [&](const FramePump& entry) { return entry.id == pump.id; });
+    if (still_added) (*pump.pump)();
+  }
+}
+
+void App::StartStage() {
+  // Not a snapshot: behaviours woken by another's Start also start in this frame.
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* behaviour = behaviours_[i];
+    if (!behaviour || behaviour->started_ || !behaviour->enable_notified_) continue;
+    behaviour->started_ = true;
+    CallSafely(*behaviour, "Start", [behaviour] { behaviour->Start(); });
+  }
+}
+
+void App::UpdateStage() {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* behaviour = behaviours_[i];
+    if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
+    CallSafely(*behaviour, "Update", [behaviour] { behaviour->Update(); });
+  }
+}
+
+void App::LateUpdateStage() {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* behaviour = behaviours_[i];
+    if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
+    CallSafely(*behaviour, "LateUpdate", [behaviour] { behaviour->LateUpdate(); });
+  }
+}
+
+void App::DestroyStage() {
+  // Destroys requested by OnDestroy run in the same stage, a bounded number of rounds.
+  for (int round = 0; round < kDestroyRoundsPerFrame; ++round) {
+    std::vector<ObjectRef<GameObject>> due;
+    std::erase_if(pending_destroys_, [&](const PendingDestroy& pending) {
+      if (pending.due_time > clock_.time() && pending.object) return false;
+      due.push_back(pending.object);
+      return true;
+    });
+    std::vector<ObjectRef<Component>> components;
+    components.swap(pending_component_destroys_);
+    if (due.empty() && components.empty()) return;
+    for (const ObjectRef<GameObject>& object : due) {
+      if (object) DestroyImmediate(*object);
+    }
+    for (const ObjectRef<Component>& component : components) {
+      if (!component) continue;
+      ComponentLifecycle::NotifyDestroy(*component);
+      if (!component) continue;
+      auto& owned = component->gameObject().components_;
+      std::erase_if(owned, [&](const auto& entry) { return entry.get() == component.get(); });
+    }
+  }
+}
+
+void App::CompactBehaviours() {
+  if (!behaviours_dirty_) return;
+  std::erase(behaviours_, nullptr);
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registry_index_ = i;
+  behaviours_dirty_ = false;
+}
+
+void App::RegisterBehaviour(Behaviour& behaviour) {
+  assert(behaviour.registry_index_ == Behaviour::kUnregistered);
+  behaviour.registry_index_ = behaviours_.size();
+  behaviours_.push_back(&behaviour);
+}
+
+void App::UnregisterBehaviour(Behaviour& behaviour) {
+  if (behaviour.registry_index_ == Behaviour::kUnregistered) return;
+  behaviours_[behaviour.registry_index_] = nullptr;
+  behaviour.registry_index_ = Behaviour::kUnregistered;
+  behaviours_dirty_ = true;
+}
+
+void App::RequestDestroy(GameObject& object, std::int64_t delay_micros) {
+  if (delay_micros == 0) object.destroy_requested_ = true;
+  pending_destroys_.push_back({ObjectRef<GameObject>(&object), clock_.time() + delay_micros});
+}
+
+void App::RequestDestroy(Component& component) {
+  pending_component_destroys_.emplace_back(&component);
+}
+
+void App::DestroyImmediate(GameObject& object) {
+  Scope scope(*this);
+  ObjectRef<GameObject> alive(&object);
+  object.destroying_ = true;
+  object.RefreshActiveState();
+  if (alive) object.NotifyDestroyed();
+  if (alive) object.DetachFromOwner();  // the returned owner frees it here
+}
+
+void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {
+  Scope scope(*this);
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* behaviour = behaviours_[i];
+    if (!behaviour || !behaviour->gameObject().activeInHierarchy()) continue;
+    CallSafely(*behaviour, callback, [&] { call(*behaviour); });
+  }
+}
+
+void App::Quit(int exit_code) {
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  exit_code_ = exit_code;
+  NotifyBehaviours("OnApplicationQuit", [](Behaviour& behaviour) {
+    behaviour.OnApplicationQuit();
+  });
+  onQuit.Invoke();
+}
+
+void App::SimulatePause(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  NotifyBehaviours("OnApplicationPause", [paused](Behaviour& behaviour) {
+    behaviour.OnApplicationPause(paused);
+  });
+  onPause.Invoke(paused);
+}
+
+void App::SimulateFocus(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  NotifyBehaviours("OnApplicationFocus", [focused](Behaviour& behaviour) {
+    behaviour.OnApplicationFocus(focused);
+  });
+  onFocus.Invoke(focused);
+}
+
+float App::realtimeSinceStartup() const {
+  if (!real_clock_) return Clock::ToSeconds(clock_.unscaledTime());
+  const auto elapsed = std::chrono::steady_clock::now() - started_at_;
+  return std::chrono::duration<float>(elapsed).count();
+}
+
+const std::string& App::persistentDataPath() {
+  if (data_path_.empty()) data_path_ = ResolveDataDirectory(settings_.dataDirectory);
+  return data_path_;
+}
+
+const std::string& App::deviceUniqueIdentifier() {
+  if (device_id_.empty()) device_id_ = LoadOrCreateDeviceIdentifier(persistentDataPath());
+  return device_id_;
+}
+
+std::vector<Scene*> App::scenes() const {
+  std::vector<Scene*> result;
+  for (const auto& scene : scenes_) {
+    if (scene.get() != persistent_scene_) result.push_back(scene.get());
+  }
+  if (persistent_scene_) result.push_back(persistent_scene_);
+  return result;
+}
+
+Scene& App::activeScene() {
+  if (active_scene_) return *active_scene_;
+  for (const auto& scene : scenes_) {
+    if (scene.get() != persistent_scene_ && scene->isLoaded()) {
+      active_scene_ = scene.get();
+      return *active_scene_;
+    }
+  }
+  Scene& untitled = CreateScene("");
+  untitled.loaded_ = true;
+  active_scene_ = &untitled;
+  return untitled;
+}
+
+bool App::SetActiveScene(Scene& scene) {
+  if (!scene.isLoaded() || IsPersistentScene(scene) || &scene.app() != this) return false;
+  if (active_scene_ == &scene) return true;
+  const std::string previous = active_scene_ ? active_scene_->name() : std::string();
+  active_scene_ = &scene;
+  Scope scope(*this);
+  scene_loader_->activeSceneChanged.Invoke(previous, scene);
+  return true;
+}
+
+Scene& App::persistentScene() {
+  if (!persistent_scene_) {
+    persistent_scene_ = &CreateScene("DontDestroyOnLoad");
+    persistent_scene_->loaded_ = true;
+  }
+  return *persistent_scene_;
+}
+
+Scene& App::CreateScene(std::string name) {
+  scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), next_scene_handle_++));
+  return *scenes_.back();
+}
+
+void App::FinishSceneLoad(Scene& scene) {
+  Scope scope(*this);
+  scene.loaded_ = true;
+  for (std::size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActiveState();
+}
+
+void App::DestroyScene(Scene& scene) {
+  Scope scope(*this);
+  const std::string name = scene.name();
+  while (!scene.roots_.empty()) DestroyImmediate(*scene.roots_.front());
+  scene.loaded_ = false;
+  if (active_scene_ == &scene) active_scene_ = nullptr;
+  if (persistent_scene_ == &scene) persistent_scene_ = nullptr;
+  std::erase_if(scenes_, [&](const auto& owned) { return owned.get() == &scene; });
+  scene_loader_->sceneUnloaded.Invoke(name);
+}
+
+void App::MoveToPersistentScene(GameObject& root) {
+  Scene& persistent = persistentScene();
+  if (root.scene_ == &persistent) return;
+  std::unique_ptr<GameObject> owned = root.DetachFromOwner();
+  persistent.roots_.push_back(std::move(owned));
+  root.MoveToScene(persistent);
+}
+
+RoutineHandle App::StartRoutine(Routine routine) {
+  return RoutineHandle(routines_->Start(std::move(routine), nullptr));
+}
+
+void App::StopRoutine(const RoutineHandle& handle) {
+  if (handle.task() && handle.task()->scheduler == routines_.get()) routines_->Stop(*handle.task());
+}
+
+int App::AddFramePump(std::function<void()> pump) {
+  const int id = next_pump_id_++;
+  frame_pumps_.push_back({id, std::make_shared<std::function<void()>>(std::move(pump))});
+  return id;
+}
+
+void App::RemoveFramePump(int id) {
+  std::erase_if(frame_pumps_, [id](const FramePump& pump) { return pump.id == id; });
+}
+
+void App::PostToMainThread(std::function<void()> work) { main_thread_->Post(std::move(work)); }
+
+MainThreadQueue::Poster App::mainThreadPoster() const { return MainThreadQueue::Poster(main_thread_); }
+
+ThreadPool& App::threadPool() {
+  if (!thread_pool_) thread_pool_ = std::make_unique<ThreadPool>(2);
+  return *thread_pool_;
+}
+
+void App::SetPhysicsStepper(std::function<void(float)> stepper) {
+  physics_stepper_ = std::move(stepper);
+}
+
+void App::SetRenderer(std::unique_ptr<Renderer> renderer) {
+  renderer_ = renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
+}
+
+App::ServiceSlot* App::FindSlot(std::type_index type) {
+  for (ServiceSlot& slot : services_) {
+    if (slot.type == type) return &slot;
+  }
+  return nullptr;
+}
+
+}  // namespace zelvaro

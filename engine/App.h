@@ -1,0 +1,252 @@
+#pragma once
+
+// One simulated process: its scenes and objects, clock, routines, main-thread queue, thread
+// pool, frame pumps, renderer and per-App services (the physics world, the network transport,
+// the HTTP client...). Several Apps live in one process (a server and two clients in a test);
+// nothing in the engine is process-wide except the registry of scene builders and the logger.
+//
+// The Unity-style static accessors (Time::deltaTime(), GameObject::Find, SceneManager, ...)
+// resolve through App::Current(): Step and Run set it while they run, engine entry points that
+// call back into game code (AddComponent, SetActive, ...) set it for the call, and App::Scope
+// sets it for a test that touches an App between frames.
+//
+// One frame (Step or one iteration of Run), in order:
+//   1. the clock advances (Clock.h); each due fixed step runs: the physics stepper, FixedUpdate,
+//      routines waiting for the fixed update (Time::deltaTime() is fixedDeltaTime meanwhile)
+//   2. work posted to the main thread
+//   3. frame pumps (network transport, HTTP client), in adding order
+//   4. the scene stage: pending loads and unloads (SceneManager.h)
+//   5. Start for behaviours that have not started
+//   6. Update
+//   7. routines (Routine.h)
+//   8. LateUpdate
+//   9. destroys whose time has come (Object.h)
+//  10. the renderer draws
+// Everything above runs on the thread that calls Step or Run (the main thread).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Event.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/ObjectRef.h"
+#include "engine/Routine.h"
+
+namespace zelvaro {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Renderer;
+class RoutineScheduler;
+class Scene;
+class SceneLoader;
+class ThreadPool;
+
+struct AppSettings {
+  std::string name = "app";                     // names this App in logs ("server", "client1")
+  std::string identifier = "com.zelvaro.game";  // the application identifier
+  std::string dataDirectory;  // persistent data; empty: $XDG_DATA_HOME/zelvaro or
+                              // ~/.local/share/zelvaro
+  int targetFrameRate = 60;   // frames per second of the real clock; 0 or less: no limit
+  bool runInBackground = true;  // false: the real clock runs only frame pumps while paused
+};
+
+class App {
+ public:
+  explicit App(AppSettings settings = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The App whose frame or entry point is running on this thread. Asserts when there is none.
+  static App& Current();
+  static App* CurrentOrNull();
+
+  class Scope {
+   public:
+    explicit Scope(App& app);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    App* previous_;
+  };
+
+  // Manual clock: one frame that advances unscaled time by exactly seconds (>= 0).
+  void Step(float seconds);
+  void StepFrames(int count, float seconds_per_frame);
+  // Real clock: frames until Quit, sleeping to keep targetFrameRate. Returns the exit code.
+  int Run();
+
+  // Raises OnApplicationQuit and onQuit once, then ends Run after the current frame.
+  void Quit(int exit_code = 0);
+  bool quitRequested() const { return quit_requested_; }
+  int exitCode() const { return exit_code_; }
+  // Raise pause or focus notifications as the platform would (no-op when unchanged).
+  void SimulatePause(bool paused);
+  void SimulateFocus(bool focused);
+  bool paused() const { return paused_; }
+  bool focused() const { return focused_; }
+  // For services that are not behaviours (the saved-state store saves on these).
+  Event<bool> onPause;
+  Event<bool> onFocus;
+  Event<> onQuit;
+
+  AppSettings& settings() { return settings_; }
+  const AppSettings& settings() const { return settings_; }
+  const Clock& clock() const { return clock_; }
+  Clock& clock() { return clock_; }
+  // Seconds since the App was made: the wall clock while Run runs, unscaled time otherwise.
+  float realtimeSinceStartup() const;
+  // The data directory (created on first use) and the device identifier kept in it.
+  const std::string& persistentDataPath();
+  const std::string& deviceUniqueIdentifier();
+
+  // Scenes: loaded ones in load order, the persistent scene last (if it exists).
+  std::vector<Scene*> scenes() const;
+  // The scene new root objects go to. If none is loaded, an untitled one is made.
+  Scene& activeScene();
+  bool SetActiveScene(Scene& scene);
+  // Made on first use, named "DontDestroyOnLoad".
+  Scene& persistentScene();
+  bool IsPersistentScene(const Scene& scene) const { return &scene == persistent_scene_; }
+  SceneLoader& sceneLoader() { return *scene_loader_; }
+
+  // An unowned routine (services that are not behaviours); stopped with the App or by handle.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  RoutineScheduler& routines() { return *routines_; }
+
+  // Called once a frame in stage 3. Returns an id for RemoveFramePump (safe inside a pump).
+  int AddFramePump(std::function<void()> pump);
+  void RemoveFramePump(int id);
+
+  // Thread-safe; runs in stage 2 of a later frame (see MainThreadQueue.h).
+  void PostToMainThread(std::function<void()> work);
+  MainThreadQueue::Poster mainThreadPoster() const;
+  // Two workers, made on first use, joined after the scenes are gone.
+  ThreadPool& threadPool();
+
+  // The physics layer's step, called once per fixed step with fixedDeltaTime in seconds, before
+  // FixedUpdate. One per App; setting it again replaces it; an empty function removes it.
+  void SetPhysicsStepper(std::function<void(float fixed_delta_seconds)> stepper);
+  void SetRenderer(std::unique_ptr<Renderer> renderer);
+  Renderer& renderer() { return *renderer_; }
+
+  // Per-App services: one instance of each type, made by the first Service<T>() (constructed
+  // from App& when T allows, else default-constructed) or by EmplaceService. They are
+  // destroyed after every scene (so OnDestroy may still use them), newest first.
+  template <typename T>
+  T& Service();
+  template <typename T>
+  T* FindService();
+  template <typename T, typename... Args>
+  T& EmplaceService(Args&&... args);
+
+  // Behaviours that have woken, for the loop and notifications; internal to the engine.
+  void RegisterBehaviour(Behaviour& behaviour);
+  void UnregisterBehaviour(Behaviour& behaviour);
+  void RequestDestroy(GameObject& object, std::int64_t delay_micros);
+  void RequestDestroy(Component& component);
+  // Frees an object now (OnDisable, OnDestroy for its subtree); for scene unloads.
+  void DestroyImmediate(GameObject& object);
+  // A new scene, not loaded yet: its objects wait for FinishSceneLoad to wake.
+  Scene& CreateScene(std::string name);
+  void FinishSceneLoad(Scene& scene);
+  void DestroyScene(Scene& scene);
+  void MoveToPersistentScene(GameObject& root);
+
+ private:
+  struct ServiceSlot {
+    std::type_index type;
+    std::shared_ptr<void> instance;
+  };
+  struct PendingDestroy {
+    ObjectRef<GameObject> object;
+    std::int64_t due_time;
+  };
+  struct FramePump {
+    int id;
+    std::shared_ptr<std::function<void()>> pump;
+  };
+
+  void RunFrame(std::int64_t unscaled_delta);
+  void FixedStage();
+  void RunFramePumps();
+  void StartStage();
+  void UpdateStage();
+  void LateUpdateStage();
+  void DestroyStage();
+  void CompactBehaviours();
+  void NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call);
+  ServiceSlot* FindSlot(std::type_index type);
+
+  AppSettings settings_;
+  Clock clock_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* active_scene_ = nullptr;
+  Scene* persistent_scene_ = nullptr;
+  int next_scene_handle_ = 1;
+  std::unique_ptr<SceneLoader> scene_loader_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::vector<Behaviour*> behaviours_;
+  bool behaviours_dirty_ = false;
+  std::vector<PendingDestroy> pending_destroys_;
+  std::vector<ObjectRef<Component>> pending_component_destroys_;
+  std::vector<FramePump> frame_pumps_;
+  int next_pump_id_ = 1;
+  std::shared_ptr<MainThreadQueue> main_thread_;
+  std::unique_ptr<ThreadPool> thread_pool_;
+  std::function<void(float)> physics_stepper_;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<ServiceSlot> services_;
+  std::string data_path_;
+  std::string device_id_;
+  std::chrono::steady_clock::time_point started_at_;
+  bool real_clock_ = false;
+  bool quit_requested_ = false;
+  int exit_code_ = 0;
+  bool paused_ = false;
+  bool focused_ = true;
+};
+
+template <typename T>
+T* App::FindService() {
+  ServiceSlot* slot = FindSlot(std::type_index(typeid(T)));
+  return slot ? static_cast<T*>(slot->instance.get()) : nullptr;
+}
+
+template <typename T, typename... Args>
+T& App::EmplaceService(Args&&... args) {
+  auto instance = std::make_shared<T>(std::forward<Args>(args)...);
+  T& result = *instance;
+  if (ServiceSlot* slot = FindSlot(std::type_index(typeid(T)))) {
+    slot->instance = std::move(instance);
+  } else {
+    services_.push_back({std::type_index(typeid(T)), std::move(instance)});
+  }
+  return result;
+}
+
+template <typename T>
+T& App::Service() {
+  if (T* existing = FindService<T>()) return *existing;
+  if constexpr (std::is_constructible_v<T, App&>) {
+    return EmplaceService<T>(*this);
+  } else {
+    return EmplaceService<T>();
+  }
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,81 @@
+#pragma once
+
+// A component with an enabled flag, per-frame callbacks and routines.
+//
+// Lifecycle, in order (each runs on the main thread of the object's App):
+//   Awake          once, when the object is first active in the hierarchy (see Component.h)
+//   OnEnable       each time it becomes enabled and active in the hierarchy (after Awake)
+//   Start          once, before its first Update, in the frame's start stage
+//   FixedUpdate    every fixed step (0.02 s of game time) while enabled and started
+//   Update         every frame while enabled and started
+//   LateUpdate     every frame after the routine stage, while enabled and started
+//   OnDisable      when disabled, deactivated or destroyed while enabled; its routines stop
+//   OnDestroy      once, before it is freed (see Component.h)
+// Application notifications (OnApplicationPause/Focus/Quit) reach every awakened behaviour
+// whose object is active in the hierarchy, enabled or not. Trigger and collision callbacks are
+// dispatched by the physics layer after each fixed step to the behaviours of both objects.
+// Callbacks are public so that other engine layers can dispatch them; game code overrides them.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/Collision2D.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace zelvaro {
+
+class Collider2D;
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  ~Behaviour() override;
+
+  bool enabled() const { return enabled_; }
+  // Calls OnEnable/OnDisable at once when the object is active in the hierarchy.
+  void SetEnabled(bool enabled);
+  // Enabled, awakened and active in the hierarchy: what the loop calls.
+  bool isActiveAndEnabled() const { return enable_notified_; }
+  bool started() const { return started_; }
+
+  // Runs the routine at once up to its first wait. Refused (logged, empty handle) when the
+  // behaviour is not active and enabled.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+  std::size_t runningRoutineCount() const { return routines_.size(); }
+
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationFocus(bool focused) { (void)focused; }
+  virtual void OnApplicationQuit() {}
+
+  virtual void OnTriggerEnter2D(Collider2D& other) { (void)other; }
+  virtual void OnTriggerStay2D(Collider2D& other) { (void)other; }
+  virtual void OnTriggerExit2D(Collider2D& other) { (void)other; }
+  virtual void OnCollisionEnter2D(const Collision2D& collision) { (void)collision; }
+  virtual void OnCollisionStay2D(const Collision2D& collision) { (void)collision; }
+  virtual void OnCollisionExit2D(const Collision2D& collision) { (void)collision; }
+
+ private:
+  friend class App;
+  friend class ComponentLifecycle;
+  friend class RoutineScheduler;
+
+  static constexpr std::size_t kUnregistered = static_cast<std::size_t>(-1);
+
+  bool enabled_ = true;
+  bool enable_notified_ = false;
+  bool started_ = false;
+  std::vector<RoutineTask*> routines_;  // running routines this behaviour owns
+  std::size_t registry_index_ = kUnregistered;  // slot in the App's behaviour list
+};
+
+}  // namespace zelvaro
