@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "common/base/FileIo.h"
 #include "common/base/Log.h"
 
 namespace zelvaro {
@@ -67,22 +67,16 @@ std::string GenerateDeviceIdentifier() {
 }
 
 std::string LoadOrCreateDeviceIdentifier(const std::string& directory) {
-  const std::filesystem::path file = std::filesystem::path(directory) / kDeviceIdFile;
-  std::string stored;
-  if (std::ifstream in(file); in) std::getline(in, stored);
-  if (IsDeviceIdentifier(stored)) return stored;
-  std::string fresh = GenerateDeviceIdentifier();
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << fresh << '\n';
-    written = static_cast<bool>(out.flush());
+  const std::string file = (std::filesystem::path(directory) / kDeviceIdFile).string();
+  if (Result<std::string> stored = ReadWholeFile(file); stored.ok()) {
+    std::string text = stored.value();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (IsDeviceIdentifier(text)) return text;
   }
-  std::error_code error;
-  if (written) std::filesystem::rename(temporary, file, error);
-  if (!written || error) {
-    LogWarning("[Application] cannot keep the device identifier in " + file.string());
+  std::string fresh = GenerateDeviceIdentifier();
+  if (Result<void> written = WriteFileAtomically(file, fresh + "\n"); !written.ok()) {
+    LogWarning("[Application] cannot keep the device identifier in " + file + ": " +
+               written.error().message);
   }
   return fresh;
 }

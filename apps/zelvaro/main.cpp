@@ -1,30 +1,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/zelvaro/ClientOptions.h"
+#include "apps/zelvaro/HeadlessRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
-
-namespace {
-
-constexpr const char* kUsage =
-    "usage: zelvaro [options]\n"
-    "\n"
-    "The Zelvaro game client.\n"
-    "\n"
-    "options:\n"
-    "  --help            show this text and exit\n";
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "prefs") == 0) {
     return zelvaro::RunPrefsCommand(argc - 2, argv + 2);
   }
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+  zelvaro::Result<zelvaro::ClientOptions> options = zelvaro::ParseClientOptions(argc, argv);
+  if (!options.ok()) {
+    std::fprintf(stderr, "zelvaro: %s\n\n%s", options.error().message.c_str(),
+                 zelvaro::kClientUsage);
+    return 2;
   }
-  std::fputs(kUsage, stderr);
+  if (options.value().help) {
+    std::fputs(zelvaro::kClientUsage, stdout);
+    return 0;
+  }
+  if (options.value().headless) return zelvaro::RunHeadless(options.value());
+  std::fputs(zelvaro::kClientUsage, stderr);
   return 2;
 }
