@@ -1,0 +1,65 @@
+#include "common/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/PlayerPrefsStore.h"
+#include "common/base/Uuid.h"
+#include "engine/App.h"
+
+namespace zelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayerPrefsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fs::remove_all(root_); }
+
+  AppSettings SettingsFor(const std::string& name) {
+    AppSettings settings;
+    settings.name = name;
+    settings.dataDirectory = (root_ / name).string();
+    return settings;
+  }
+
+  fs::path root_ = fs::temp_directory_path() / ("zelvaro-playerprefs-" + NewUuid().value());
+};
+
+TEST_F(PlayerPrefsTest, each_app_keeps_its_own_file_in_its_data_directory) {
+  App first(SettingsFor("client1"));
+  App second(SettingsFor("client2"));
+  {
+    App::Scope scope(first);
+    PlayerPrefs::SetString("choise_pl_online", "player1");
+    PlayerPrefs::SetInt("match_port", 7001);
+    EXPECT_TRUE(PlayerPrefs::Save());
+  }
+  {
+    App::Scope scope(second);
+    EXPECT_FALSE(PlayerPrefs::HasKey("match_port"));
+    PlayerPrefs::SetString("choise_pl_online", "player2");
+    EXPECT_TRUE(PlayerPrefs::Save());
+  }
+  EXPECT_TRUE(fs::exists(root_ / "client1" / PlayerPrefs::kFileName));
+  EXPECT_EQ(PlayerPrefsStore((root_ / "client1" / PlayerPrefs::kFileName).string())
+                .GetString("choise_pl_online"),
+            "player1");
+  EXPECT_EQ(PlayerPrefs::Of(second).GetString("choise_pl_online"), "player2");
+  EXPECT_EQ(PlayerPrefs::Of(second).GetInt("match_port", 8888), 8888);
+}
+
+TEST_F(PlayerPrefsTest, pausing_or_quitting_the_app_saves_pending_changes) {
+  const fs::path file = root_ / "phone" / PlayerPrefs::kFileName;
+  App app(SettingsFor("phone"));
+  PlayerPrefs::Of(app).SetFloat("music_value", 0.5f);
+  app.SimulatePause(true);
+  EXPECT_EQ(PlayerPrefsStore(file.string()).GetFloat("music_value"), 0.5f);
+  PlayerPrefs::Of(app).SetFloat("music_value", 0.25f);
+  app.Quit();
+  EXPECT_EQ(PlayerPrefsStore(file.string()).GetFloat("music_value"), 0.25f);
+}
+
+}  // namespace
+}  // namespace zelvaro
