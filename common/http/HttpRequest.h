@@ -35,6 +35,9 @@ class HttpRequest {
 
   static constexpr std::size_t kDefaultMaxResponseBytes = 8 * 1024 * 1024;
 
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
   static std::shared_ptr<HttpRequest> Get(std::string url);
   // application/x-www-form-urlencoded body of the pairs, in order.
   static std::shared_ptr<HttpRequest> PostForm(std::string url, const FormFields& fields);
