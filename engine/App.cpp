@@ -51,11 +51,17 @@ App& App::Current() {
   return *current_app;
 }
 
-App* App::CurrentOrNull() { return current_app; }
+App* App::CurrentOrNull() {
+  return current_app;
+}
 
-App::Scope::Scope(App& app) : previous_(current_app) { current_app = &app; }
+App::Scope::Scope(App& app) : previous_(current_app) {
+  current_app = &app;
+}
 
-App::Scope::~Scope() { current_app = previous_; }
+App::Scope::~Scope() {
+  current_app = previous_;
+}
 
 void App::Step(float seconds) {
   assert(seconds >= 0 && "a frame cannot go back in time");
@@ -82,9 +88,9 @@ int App::Run() {
       RunFrame(elapsed.count());
     }
     if (settings_.targetFrameRate > 0) {
-      std::this_thread::sleep_until(frame_start +
-                                    std::chrono::microseconds(Clock::kMicrosPerSecond /
-                                                              settings_.targetFrameRate));
+      std::this_thread::sleep_until(
+          frame_start +
+          std::chrono::microseconds(Clock::kMicrosPerSecond / settings_.targetFrameRate));
     }
   }
   real_clock_ = false;
@@ -126,8 +132,9 @@ void App::FixedStage() {
 void App::RunFramePumps() {
   std::vector<FramePump> pumps = frame_pumps_;
   for (const FramePump& pump : pumps) {
-    const bool still_added = std::any_of(frame_pumps_.begin(), frame_pumps_.end(),
-                                         [&](const FramePump& entry) { return entry.id == pump.id; });
+    const bool still_added =
+        std::any_of(frame_pumps_.begin(), frame_pumps_.end(),
+                    [&](const FramePump& entry) { return entry.id == pump.id; });
     if (still_added) (*pump.pump)();
   }
 }
@@ -237,27 +244,24 @@ void App::Quit(int exit_code) {
   if (quit_requested_) return;
   quit_requested_ = true;
   exit_code_ = exit_code;
-  NotifyBehaviours("OnApplicationQuit", [](Behaviour& behaviour) {
-    behaviour.OnApplicationQuit();
-  });
+  NotifyBehaviours("OnApplicationQuit",
+                   [](Behaviour& behaviour) { behaviour.OnApplicationQuit(); });
   onQuit.Invoke();
 }
 
 void App::SimulatePause(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  NotifyBehaviours("OnApplicationPause", [paused](Behaviour& behaviour) {
-    behaviour.OnApplicationPause(paused);
-  });
+  NotifyBehaviours("OnApplicationPause",
+                   [paused](Behaviour& behaviour) { behaviour.OnApplicationPause(paused); });
   onPause.Invoke(paused);
 }
 
 void App::SimulateFocus(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
-  NotifyBehaviours("OnApplicationFocus", [focused](Behaviour& behaviour) {
-    behaviour.OnApplicationFocus(focused);
-  });
+  NotifyBehaviours("OnApplicationFocus",
+                   [focused](Behaviour& behaviour) { behaviour.OnApplicationFocus(focused); });
   onFocus.Invoke(focused);
 }
 
@@ -366,9 +370,13 @@ void App::RemoveFramePump(int id) {
   std::erase_if(frame_pumps_, [id](const FramePump& pump) { return pump.id == id; });
 }
 
-void App::PostToMainThread(std::function<void()> work) { main_thread_->Post(std::move(work)); }
+void App::PostToMainThread(std::function<void()> work) {
+  main_thread_->Post(std::move(work));
+}
 
-MainThreadQueue::Poster App::mainThreadPoster() const { return MainThreadQueue::Poster(main_thread_); }
+MainThreadQueue::Poster App::mainThreadPoster() const {
+  return MainThreadQueue::Poster(main_thread_);
+}
 
 ThreadPool& App::threadPool() {
   if (!thread_pool_) thread_pool_ = std::make_unique<ThreadPool>(2);

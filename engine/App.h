@@ -55,9 +55,9 @@ class ThreadPool;
 struct AppSettings {
   std::string name = "app";                     // names this App in logs ("server", "client1")
   std::string identifier = "com.zelvaro.game";  // the application identifier
-  std::string dataDirectory;  // persistent data; empty: $XDG_DATA_HOME/zelvaro or
-                              // ~/.local/share/zelvaro
-  int targetFrameRate = 60;   // frames per second of the real clock; 0 or less: no limit
+  std::string dataDirectory;                    // persistent data; empty: $XDG_DATA_HOME/zelvaro or
+                                                // ~/.local/share/zelvaro
+  int targetFrameRate = 60;     // frames per second of the real clock; 0 or less: no limit
   bool runInBackground = true;  // false: the real clock runs only frame pumps while paused
 };
 

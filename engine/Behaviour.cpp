@@ -8,7 +8,9 @@
 
 namespace zelvaro {
 
-Behaviour::~Behaviour() { StopAllCoroutines(); }
+Behaviour::~Behaviour() {
+  StopAllCoroutines();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -74,7 +74,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool enable_notified_ = false;
   bool started_ = false;
-  std::vector<RoutineTask*> routines_;  // running routines this behaviour owns
+  std::vector<RoutineTask*> routines_;          // running routines this behaviour owns
   std::size_t registry_index_ = kUnregistered;  // slot in the App's behaviour list
 };
 

@@ -14,8 +14,8 @@ void Clock::BeginFrame(std::int64_t unscaled_delta) {
   ++frame_count_;
   unscaled_delta_ = unscaled_delta;
   unscaled_time_ += unscaled_delta;
-  delta_ = static_cast<std::int64_t>(std::llround(static_cast<double>(unscaled_delta) *
-                                                  static_cast<double>(time_scale_)));
+  delta_ = static_cast<std::int64_t>(
+      std::llround(static_cast<double>(unscaled_delta) * static_cast<double>(time_scale_)));
   time_ += delta_;
   accumulator_ += delta_;
   constexpr std::int64_t kCap = kFixedStepMicros * kMaxFixedStepsPerFrame;
@@ -32,6 +32,8 @@ bool Clock::TakeFixedStep() {
   return true;
 }
 
-void Clock::SetTimeScale(float scale) { time_scale_ = scale > 0 ? scale : 0; }
+void Clock::SetTimeScale(float scale) {
+  time_scale_ = scale > 0 ? scale : 0;
+}
 
 }  // namespace zelvaro

@@ -15,13 +15,13 @@ class GameObject;
 class Rigidbody2D;
 
 struct Collision2D {
-  GameObject* gameObject = nullptr;       // the other object
-  Collider2D* collider = nullptr;         // the other object's collider
-  Collider2D* otherCollider = nullptr;    // this object's collider
-  Rigidbody2D* rigidbody = nullptr;       // the other object's body, if any
-  Vector2 relativeVelocity;               // world units per second, other minus this
-  std::array<Vector2, 2> contacts{};      // world points of contact
-  int contactCount = 0;                   // how many of contacts are set (0 to 2)
+  GameObject* gameObject = nullptr;     // the other object
+  Collider2D* collider = nullptr;       // the other object's collider
+  Collider2D* otherCollider = nullptr;  // this object's collider
+  Rigidbody2D* rigidbody = nullptr;     // the other object's body, if any
+  Vector2 relativeVelocity;             // world units per second, other minus this
+  std::array<Vector2, 2> contacts{};    // world points of contact
+  int contactCount = 0;                 // how many of contacts are set (0 to 2)
 };
 
 }  // namespace zelvaro

@@ -18,9 +18,9 @@ constexpr const char* kDeviceIdFile = "device_id";
 constexpr std::size_t kDeviceIdBytes = 16;
 
 bool IsDeviceIdentifier(const std::string& text) {
-  return text.size() == kDeviceIdBytes * 2 &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return text.size() == kDeviceIdBytes * 2 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 void FillRandom(unsigned char* bytes, std::size_t count) {

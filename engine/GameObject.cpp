@@ -82,7 +82,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActiveState() {
-  const bool now = !destroying_ && active_self_ && (parent_ ? parent_->active_in_hierarchy_ : scene_->loaded_);
+  const bool now =
+      !destroying_ && active_self_ && (parent_ ? parent_->active_in_hierarchy_ : scene_->loaded_);
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
   App::Scope scope(*app_);

@@ -6,7 +6,9 @@
 
 namespace zelvaro {
 
-void Destroy(GameObject* object) { Destroy(object, 0); }
+void Destroy(GameObject* object) {
+  Destroy(object, 0);
+}
 
 void Destroy(GameObject* object, float delay_seconds) {
   if (!object) return;
@@ -36,4 +38,3 @@ std::vector<GameObject*> LoadedRootObjects() {
 }
 
 }  // namespace zelvaro
-

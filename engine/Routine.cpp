@@ -51,9 +51,13 @@ void Routine::Awaiter::await_resume() {
   }
 }
 
-bool RoutineHandle::IsRunning() const { return task_ && !task_->finished; }
+bool RoutineHandle::IsRunning() const {
+  return task_ && !task_->finished;
+}
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept { return !target || target->finished; }
+bool RoutineHandle::Awaiter::await_ready() const noexcept {
+  return !target || target->finished;
+}
 
 void RoutineHandle::Awaiter::await_suspend(Routine::Handle waiting) const {
   RoutineWait wait = WaitSince(RoutineWait::Kind::Routine, waiting);

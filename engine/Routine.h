@@ -47,7 +47,7 @@ class [[nodiscard]] Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct promise_type {
-    RoutineTask* task = nullptr;          // set when started or awaited
+    RoutineTask* task = nullptr;           // set when started or awaited
     std::coroutine_handle<> continuation;  // the routine awaiting this one, when nested
     std::exception_ptr exception;
 
@@ -87,7 +87,9 @@ struct Routine::Awaiter {
   void await_resume();
 };
 
-inline Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this)}; }
+inline Routine::Awaiter Routine::operator co_await() && {
+  return Awaiter{std::move(*this)};
+}
 
 // Names a started routine. Copyable; outlives the routine safely.
 class RoutineHandle {

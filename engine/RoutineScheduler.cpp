@@ -28,7 +28,9 @@ std::string Describe(std::exception_ptr exception) {
 
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
 
 std::shared_ptr<RoutineTask> RoutineScheduler::Start(Routine routine, Behaviour* owner) {
   if (!routine.valid()) return nullptr;
@@ -94,8 +96,8 @@ void RoutineScheduler::Compact() {
 }
 
 std::size_t RoutineScheduler::runningCount() const {
-  return static_cast<std::size_t>(std::count_if(
-      tasks_.begin(), tasks_.end(), [](const auto& task) { return !task->finished; }));
+  return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+                                                [](const auto& task) { return !task->finished; }));
 }
 
 bool RoutineScheduler::IsDue(RoutineTask& task) {

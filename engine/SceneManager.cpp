@@ -68,9 +68,13 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
   return scene.app().sceneLoader().Unload(scene);
 }
 
-Scene& SceneManager::GetActiveScene() { return App::Current().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+  return App::Current().activeScene();
+}
 
-bool SceneManager::SetActiveScene(Scene& scene) { return scene.app().SetActiveScene(scene); }
+bool SceneManager::SetActiveScene(Scene& scene) {
+  return scene.app().SetActiveScene(scene);
+}
 
 Scene* SceneManager::GetSceneByName(std::string_view name) {
   for (Scene* scene : App::Current().scenes()) {

@@ -5,7 +5,9 @@
 namespace zelvaro {
 namespace {
 
-const Clock& CurrentClock() { return App::Current().clock(); }
+const Clock& CurrentClock() {
+  return App::Current().clock();
+}
 
 }  // namespace
 
@@ -19,20 +21,36 @@ float Time::deltaTime() {
   return Clock::ToSeconds(clock.inFixedStep() ? Clock::kFixedStepMicros : clock.deltaTime());
 }
 
-float Time::unscaledTime() { return Clock::ToSeconds(CurrentClock().unscaledTime()); }
+float Time::unscaledTime() {
+  return Clock::ToSeconds(CurrentClock().unscaledTime());
+}
 
-float Time::unscaledDeltaTime() { return Clock::ToSeconds(CurrentClock().unscaledDeltaTime()); }
+float Time::unscaledDeltaTime() {
+  return Clock::ToSeconds(CurrentClock().unscaledDeltaTime());
+}
 
-float Time::fixedDeltaTime() { return Clock::ToSeconds(Clock::kFixedStepMicros); }
+float Time::fixedDeltaTime() {
+  return Clock::ToSeconds(Clock::kFixedStepMicros);
+}
 
-float Time::fixedTime() { return Clock::ToSeconds(CurrentClock().fixedTime()); }
+float Time::fixedTime() {
+  return Clock::ToSeconds(CurrentClock().fixedTime());
+}
 
-float Time::timeScale() { return CurrentClock().timeScale(); }
+float Time::timeScale() {
+  return CurrentClock().timeScale();
+}
 
-void Time::SetTimeScale(float scale) { App::Current().clock().SetTimeScale(scale); }
+void Time::SetTimeScale(float scale) {
+  App::Current().clock().SetTimeScale(scale);
+}
 
-float Time::realtimeSinceStartup() { return App::Current().realtimeSinceStartup(); }
+float Time::realtimeSinceStartup() {
+  return App::Current().realtimeSinceStartup();
+}
 
-int Time::frameCount() { return static_cast<int>(CurrentClock().frameCount()); }
+int Time::frameCount() {
+  return static_cast<int>(CurrentClock().frameCount());
+}
 
 }  // namespace zelvaro

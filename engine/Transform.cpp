@@ -8,7 +8,9 @@
 namespace zelvaro {
 namespace {
 
-float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+float Radians(float degrees) {
+  return degrees * std::numbers::pi_v<float> / 180.0f;
+}
 
 Vector2 Rotate(Vector2 v, float degrees) {
   const float c = std::cos(Radians(degrees));
@@ -16,7 +18,9 @@ Vector2 Rotate(Vector2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float SafeDivide(float value, float by) { return by != 0 ? value / by : 0; }
+float SafeDivide(float value, float by) {
+  return by != 0 ? value / by : 0;
+}
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 namespace zelvaro {
 
-void BuildLoadGameScene(Scene& scene) { GameObject::Create("Canvas", scene); }
+void BuildLoadGameScene(Scene& scene) {
+  GameObject::Create("Canvas", scene);
+}
 
 }  // namespace zelvaro

@@ -5,6 +5,8 @@
 
 namespace zelvaro {
 
-void RegisterScenes() { SceneManager::Register(kStartSceneName, BuildLoadGameScene); }
+void RegisterScenes() {
+  SceneManager::Register(kStartSceneName, BuildLoadGameScene);
+}
 
 }  // namespace zelvaro

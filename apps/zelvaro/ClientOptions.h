@@ -9,7 +9,7 @@ namespace zelvaro {
 // The client's command line (the "prefs" sub-command is parsed on its own).
 struct ClientOptions {
   bool help = false;
-  bool headless = false;     // --headless: the same scenes with no window
+  bool headless = false;      // --headless: the same scenes with no window
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
 };
 

@@ -32,8 +32,8 @@ int RunHeadless(const ClientOptions& options) {
     if (load->isDone() && ++frames_after_load > kFramesAfterLoad) app.Quit(0);
   });
   const int exit_code = app.Run();
-  LogInfo("[zelvaro] scene '" + load->sceneName() + "' ran " +
-          std::to_string(kFramesAfterLoad) + " frames headless");
+  LogInfo("[zelvaro] scene '" + load->sceneName() + "' ran " + std::to_string(kFramesAfterLoad) +
+          " frames headless");
   return exit_code;
 }
 

@@ -175,8 +175,8 @@ TEST_F(RoutineTest, a_routine_that_deactivates_its_object_ends_at_its_next_wait)
 TEST_F(RoutineTest, awaiting_a_routine_value_runs_it_nested_and_resumes_in_the_same_frame) {
   host_->StartCoroutine(host_->Parent());
   app_.StepFrames(3, 0.1f);
-  EXPECT_EQ(host_->log, (std::vector<std::string>{"parent begins@0", "child done@2",
-                                                  "parent resumes@2"}));
+  EXPECT_EQ(host_->log,
+            (std::vector<std::string>{"parent begins@0", "child done@2", "parent resumes@2"}));
 }
 
 TEST_F(RoutineTest, an_exception_in_a_nested_routine_reaches_the_awaiting_one) {
