@@ -307,11 +307,14 @@ Scene& App::activeScene() {
 bool App::SetActiveScene(Scene& scene) {
   if (!scene.isLoaded() || IsPersistentScene(scene) || &scene.app() != this) return false;
   if (active_scene_ == &scene) return true;
-  const std::string previous = active_scene_ ? active_scene_->name() : std::string();
+  MakeActiveScene(scene, active_scene_ ? active_scene_->name() : std::string());
+  return true;
+}
+
+void App::MakeActiveScene(Scene& scene, const std::string& previous_name) {
   active_scene_ = &scene;
   Scope scope(*this);
-  scene_loader_->activeSceneChanged.Invoke(previous, scene);
-  return true;
+  scene_loader_->activeSceneChanged.Invoke(previous_name, scene);
 }
 
 Scene& App::persistentScene() {

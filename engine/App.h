@@ -117,6 +117,7 @@ class App {
   std::vector<Scene*> scenes() const;
   // The scene new root objects go to. If none is loaded, an untitled one is made.
   Scene& activeScene();
+  bool hasActiveScene() const { return active_scene_ != nullptr; }
   bool SetActiveScene(Scene& scene);
   // Made on first use, named "DontDestroyOnLoad".
   Scene& persistentScene();
@@ -164,6 +165,9 @@ class App {
   // A new scene, not loaded yet: its objects wait for FinishSceneLoad to wake.
   Scene& CreateScene(std::string name);
   void FinishSceneLoad(Scene& scene);
+  // Makes a freshly loaded scene active and raises activeSceneChanged even when an Awake of
+  // its objects already made it active by creating an object.
+  void MakeActiveScene(Scene& scene, const std::string& previous_name);
   void DestroyScene(Scene& scene);
   void MoveToPersistentScene(GameObject& root);
 

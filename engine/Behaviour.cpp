@@ -25,7 +25,8 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
-  if (!enable_notified_) {
+  // Allowed from Awake on: an awakened, enabled behaviour of an active object.
+  if (!enabled_ || !awakened() || destroyed() || !gameObject().activeInHierarchy()) {
     LogWarning("[Engine] routine not started: '" + name() + "' is not active and enabled");
     return {};
   }

@@ -39,8 +39,8 @@ class Behaviour : public Component {
   bool isActiveAndEnabled() const { return enable_notified_; }
   bool started() const { return started_; }
 
-  // Runs the routine at once up to its first wait. Refused (logged, empty handle) when the
-  // behaviour is not active and enabled.
+  // Runs the routine at once up to its first wait. Allowed from Awake on; refused (logged,
+  // empty handle) when the behaviour is disabled or its object inactive.
   RoutineHandle StartCoroutine(Routine routine);
   void StopCoroutine(const RoutineHandle& handle);
   void StopAllCoroutines();

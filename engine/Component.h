@@ -37,6 +37,8 @@ class Component {
   bool CompareTag(std::string_view tag) const;
   const LifeToken& lifeToken() const { return life_; }
   bool awakened() const { return awakened_; }
+  // OnDestroy has run (the component is about to be freed).
+  bool destroyed() const { return destroy_notified_; }
 
   template <typename T>
   T* GetComponent() const;

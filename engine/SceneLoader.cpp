@@ -88,6 +88,7 @@ void SceneLoader::RunUnloads() {
 
 void SceneLoader::Activate(PendingLoad& load) {
   const std::string& name = load.operation->sceneName();
+  const std::string previous = app_->hasActiveScene() ? app_->activeScene().name() : "";
   if (load.mode == LoadSceneMode::Single) {
     for (Scene* scene : app_->scenes()) {
       if (!app_->IsPersistentScene(*scene)) app_->DestroyScene(*scene);
@@ -100,7 +101,7 @@ void SceneLoader::Activate(PendingLoad& load) {
     LogError("[SceneManager] building scene '" + name + "' threw: " + error.what());
   }
   app_->FinishSceneLoad(scene);
-  if (load.mode == LoadSceneMode::Single) app_->SetActiveScene(scene);
+  if (load.mode == LoadSceneMode::Single) app_->MakeActiveScene(scene, previous);
   load.operation->progress_ = 1;
   load.operation->done_ = true;
   sceneLoaded.Invoke(scene, load.mode);

@@ -234,6 +234,26 @@ TEST_F(RoutineTest, a_routine_cannot_start_on_an_inactive_object) {
   EXPECT_TRUE(log.Contains("routine not started"));
 }
 
+class StartsInAwake : public Behaviour {
+ public:
+  int ticks = 0;
+  void Awake() override { StartCoroutine(Count()); }
+
+ private:
+  Routine Count() {
+    while (true) {
+      co_await NextFrame();
+      ++ticks;
+    }
+  }
+};
+
+TEST_F(RoutineTest, a_routine_can_start_in_awake) {
+  auto* starter = GameObject::Create("starter")->AddComponent<StartsInAwake>();
+  app_.StepFrames(2, 0.1f);
+  EXPECT_EQ(starter->ticks, 2);
+}
+
 TEST_F(RoutineTest, app_routines_are_unowned_and_stop_with_the_app) {
   int destroyed = 0;
   {

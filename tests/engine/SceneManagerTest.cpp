@@ -22,7 +22,10 @@ std::vector<std::string>& Journal() {
 class Marker : public Behaviour {
  public:
   std::string label = "unset";
-  void Awake() override { Journal().push_back("Awake " + label); }
+  void Awake() override {
+    Journal().push_back("Awake " + label);
+    GameObject::Create(label + " helper");
+  }
   void OnDestroy() override { Journal().push_back("OnDestroy " + label); }
 };
 
@@ -76,6 +79,7 @@ TEST_F(SceneManagerTest, a_held_load_stays_at_ninety_percent_until_activation_is
   EXPECT_EQ(operation->progress(), 1.0f);
   EXPECT_NE(GameObject::Find("First"), nullptr);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "scene_test_first");
+  EXPECT_EQ(GameObject::Find("First helper")->scene().name(), "scene_test_first");
   // Fields set by the builder are visible in Awake.
   EXPECT_EQ(Journal(),
             (std::vector<std::string>{"Awake First", "activeSceneChanged '' -> scene_test_first",
