@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/PhysicsHandles.h"
@@ -16,6 +17,9 @@ struct TriggerEvent {
   TriggerPhase phase = TriggerPhase::Enter;
   ColliderId first;
   ColliderId second;
+  // The colliders' ColliderDefinition::userData, readable after a removed collider is gone.
+  std::uintptr_t firstUserData = 0;
+  std::uintptr_t secondUserData = 0;
 };
 
 // Two solid colliders started touching during the step.
@@ -25,6 +29,8 @@ struct CollisionEvent {
   Vec2 point;             // a world point of the contact
   Vec2 normal;            // unit, pointing from first towards second
   Vec2 relativeVelocity;  // second's body velocity minus first's, units/s, just before contact
+  std::uintptr_t firstUserData = 0;
+  std::uintptr_t secondUserData = 0;
 };
 
 struct ContactEvents {

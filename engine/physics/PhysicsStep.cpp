@@ -92,7 +92,10 @@ void PhysicsWorld::Step(float seconds) {
   state_->world.Step(seconds, state_->definition.velocityIterations,
                      state_->definition.positionIterations);
   state_->DetectNonDynamicOverlaps();
+  const std::size_t triggers = state_->events.triggers.size();
+  const std::size_t collisions = state_->events.collisions.size();
   state_->tracker.FinishStep(state_->events);
+  state_->LabelEvents(triggers, collisions);
 }
 
 }  // namespace zelvaro::physics

@@ -57,7 +57,26 @@ void PhysicsWorld::State::DetachFixtures(ColliderId id, ColliderRecord& record) 
   b2Body* body = BodyOf(record.body);
   for (b2Fixture* fixture : record.fixtures) body->DestroyFixture(fixture);
   record.fixtures.clear();
+  RemovePairs(id);
+}
+
+void PhysicsWorld::State::RemovePairs(ColliderId id) {
+  const std::size_t before = events.triggers.size();
   tracker.Remove(id, events);
+  LabelEvents(before, events.collisions.size());
+}
+
+void PhysicsWorld::State::LabelEvents(std::size_t triggersBefore, std::size_t collisionsBefore) {
+  for (std::size_t i = triggersBefore; i < events.triggers.size(); ++i) {
+    TriggerEvent& event = events.triggers[i];
+    event.firstUserData = colliders.Get(event.first).definition.userData;
+    event.secondUserData = colliders.Get(event.second).definition.userData;
+  }
+  for (std::size_t i = collisionsBefore; i < events.collisions.size(); ++i) {
+    CollisionEvent& event = events.collisions[i];
+    event.firstUserData = colliders.Get(event.first).definition.userData;
+    event.secondUserData = colliders.Get(event.second).definition.userData;
+  }
 }
 
 void PhysicsWorld::State::RefreshContacts(b2Body* body) {
@@ -132,10 +151,8 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   BodyRecord* record = state_->bodies.Find(id);
   if (!record) return;
   state_->world.DestroyBody(record->body);
-  for (ColliderId collider : record->colliders) {
-    state_->tracker.Remove(collider, state_->events);
-    state_->colliders.Remove(collider);
-  }
+  for (ColliderId collider : record->colliders) state_->RemovePairs(collider);
+  for (ColliderId collider : record->colliders) state_->colliders.Remove(collider);
   state_->bodies.Remove(id);
 }
 
@@ -207,7 +224,7 @@ void PhysicsWorld::SetSimulated(BodyId id, bool simulated) {
     record->body->SetAwake(true);
     return;
   }
-  for (ColliderId collider : record->colliders) state_->tracker.Remove(collider, state_->events);
+  for (ColliderId collider : record->colliders) state_->RemovePairs(collider);
 }
 
 float PhysicsWorld::GravityScale(BodyId id) const {
@@ -237,6 +254,12 @@ void PhysicsWorld::SetRotationFrozen(BodyId id, bool frozen) {
   if (!record) return;
   record->body->SetFixedRotation(frozen);
   state_->ApplyMass(*record);
+}
+
+bool PhysicsWorld::Continuous(BodyId id) const { return state_->BodyOf(id)->IsBullet(); }
+
+void PhysicsWorld::SetContinuous(BodyId id, bool continuous) {
+  if (BodyRecord* record = state_->bodies.Find(id)) record->body->SetBullet(continuous);
 }
 
 bool PhysicsWorld::Awake(BodyId id) const { return state_->BodyOf(id)->IsAwake(); }

@@ -85,6 +85,8 @@ class PhysicsWorld {
   void SetMass(BodyId body, float kilograms);
   bool RotationFrozen(BodyId body) const;
   void SetRotationFrozen(BodyId body, bool frozen);
+  bool Continuous(BodyId body) const;
+  void SetContinuous(BodyId body, bool continuous);
   bool Awake(BodyId body) const;
 
   // Fails on geometry the solver cannot use (non-positive sizes, degenerate polygons, an edge

@@ -126,6 +126,10 @@ struct PhysicsWorld::State {
   // proxies has them found, and filtered anew, at the start of the next step instead.
   void RefreshContacts(b2Body* body);
   void DetectNonDynamicOverlaps();
+  // Ends the collider's pairs now (their trigger exits join the events).
+  void RemovePairs(ColliderId id);
+  // Names the owners of the events appended since the given counts.
+  void LabelEvents(std::size_t triggersBefore, std::size_t collisionsBefore);
 };
 
 // Box2D shapes in the body frame for a definition, or why it cannot be built.
