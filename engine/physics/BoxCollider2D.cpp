@@ -1,0 +1,14 @@
+#include "engine/physics/BoxCollider2D.h"
+
+namespace zelvaro {
+
+void BoxCollider2D::SetSize(Vector2 size) {
+  size_ = size;
+  Refresh();
+}
+
+physics::Shape BoxCollider2D::LocalShape() const {
+  return physics::BoxShape{{offset().x, offset().y}, {size_.x, size_.y}, 0.0f};
+}
+
+}  // namespace zelvaro
