@@ -68,10 +68,12 @@ void RoutineScheduler::Suspend(Routine::Handle waiting, RoutineWait wait) {
   task.wait = std::move(wait);
 }
 
+// The loops hold raw pointers: tasks_ only grows during a frame (Compact runs between frames),
+// so each task outlives the loop even when the vector reallocates.
 void RoutineScheduler::ResumeFrameWaiters() {
   const std::size_t count = tasks_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::shared_ptr<RoutineTask> task = tasks_[i];
+    RoutineTask* task = tasks_[i].get();
     if (task->finished || task->resuming || task->wait.kind == RoutineWait::Kind::FixedUpdate) {
       continue;
     }
@@ -83,7 +85,7 @@ void RoutineScheduler::ResumeFixedWaiters() {
   const std::size_t count = tasks_.size();
   const std::int64_t step = app_->clock().fixedStepCount();
   for (std::size_t i = 0; i < count; ++i) {
-    std::shared_ptr<RoutineTask> task = tasks_[i];
+    RoutineTask* task = tasks_[i].get();
     if (task->finished || task->resuming) continue;
     if (task->wait.kind == RoutineWait::Kind::FixedUpdate && step > task->wait.since_fixed_step) {
       Resume(*task);
