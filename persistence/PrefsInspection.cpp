@@ -77,11 +77,11 @@ Result<PrefsInspection> InspectPrefs(const PrefsLocation& location) {
 
 std::string DumpPrefsJson(const PrefsFileReport& source) {
   Dump dump{source.path.string(), {}};
-  for (const auto& entry : source.contents.Snapshot()) {
-    SerializableValue value = ToSerializable(entry->value);
-    if (saved_state::IsSecret(entry->key)) value.v = "<hidden>";
-    dump.entries.push_back({entry->key, TypeName(entry->value.ValueType), std::move(value.v)});
-  }
+  source.contents.Snapshot().ForEach([&](const PrefEntry& entry) {
+    SerializableValue value = ToSerializable(entry.value);
+    if (saved_state::IsSecret(entry.key)) value.v = "<hidden>";
+    dump.entries.push_back({entry.key, TypeName(entry.value.ValueType), std::move(value.v)});
+  });
   return ToJson(dump).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 

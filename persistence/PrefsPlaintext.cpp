@@ -27,10 +27,10 @@ struct SaveContainer {
 std::string WritePlaintext(const PrefSnapshot& snapshot) {
   SaveContainer container;
   container.entries.reserve(snapshot.size());
-  for (const auto& entry : snapshot) {
-    SerializableValue value = ToSerializable(entry->value);
-    container.entries.push_back({entry->key, std::move(value.t), std::move(value.v)});
-  }
+  snapshot.ForEach([&](const PrefEntry& entry) {
+    SerializableValue value = ToSerializable(entry.value);
+    container.entries.push_back({entry.key, std::move(value.t), std::move(value.v)});
+  });
   return ToJsonText(container);
 }
 
