@@ -1,11 +1,30 @@
 #include "persistence/PrefsStore.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "common/base/Log.h"
 #include "persistence/PrefsFileImage.h"
 
 namespace zelvaro {
+namespace {
+
+// Never throws: the continuation must run after every save, or no asynchronous save would start
+// again in this run.
+void WriteInBackground(PrefsDiskWriter& writer, const PrefSnapshot& snapshot,
+                       std::uint64_t sequence, const std::optional<PrefsKeys>& keys) {
+  try {
+    Result<void> written = keys ? writer.Write(snapshot, sequence, *keys,
+                                               BackupPolicy::RefreshOncePerRun)
+                                : Result<void>(MakeError("no keys"));
+    if (!written) LogWarning("[SecurePlayerPrefs] save failed: " + written.error().message);
+  } catch (const std::exception& error) {
+    LogWarning(std::string("[SecurePlayerPrefs] save failed: ") + error.what());
+  }
+}
+
+}  // namespace
 
 PrefsStore::PrefsStore(PrefsLocation location, SaveScheduler& scheduler, SaveSettings settings)
     : location_(std::move(location)),
@@ -159,12 +178,7 @@ void PrefsStore::RequestSaveAsync() {
   isSaving_ = true;
   dirty_ = false;
   auto work = [writer = writer_, snapshot = std::move(taken.first), sequence = taken.second,
-               keys = keys_] {
-    Result<void> written = keys ? writer->Write(snapshot, sequence, *keys,
-                                                BackupPolicy::RefreshOncePerRun)
-                                : Result<void>(MakeError("no keys"));
-    if (!written) LogWarning("[SecurePlayerPrefs] save failed: " + written.error().message);
-  };
+               keys = keys_] { WriteInBackground(*writer, snapshot, sequence, keys); };
   scheduler_.RunInBackground(std::move(work), [this, alive = std::weak_ptr<int>(alive_)] {
     if (!alive.expired()) OnSaveFinished();
   });

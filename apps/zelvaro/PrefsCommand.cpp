@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/App.h"
 #include "persistence/PrefsInspection.h"
 
 namespace zelvaro {
@@ -28,7 +29,7 @@ constexpr const char* kPrefsUsage =
 
 struct PrefsArguments {
   std::string action;
-  PrefsLocation location{"", "com.zelvaro.game", {}};
+  PrefsLocation location{"", AppSettings{}.identifier, {}};
 };
 
 std::optional<PrefsArguments> ParseArguments(int argc, char** argv) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "persistence/SaveScheduler.h"
+
+namespace zelvaro {
+
+class App;
+
+// Saves of an App's store: work on the App's thread pool, the continuation through its
+// main-thread queue (dropped if the App is gone), time from its unscaled real-time clock (the
+// manual clock's unscaled time in tests).
+class AppSaveScheduler : public SaveScheduler {
+ public:
+  explicit AppSaveScheduler(App& app) : app_(app) {}
+
+  void RunInBackground(std::function<void()> work, std::function<void()> continuation) override;
+  double Now() const override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace zelvaro
