@@ -171,6 +171,10 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
+  Flush();
+}
+
+void EnetTransport::Flush() {
   if (state_->host != nullptr) enet_host_flush(state_->host);
 }
 

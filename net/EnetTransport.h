@@ -23,6 +23,7 @@ class EnetTransport final : public Transport {
   void Send(ConnectionId connection, Channel channel, std::span<const std::uint8_t> bytes) override;
   void Disconnect(ConnectionId connection) override;
   void Poll(std::vector<TransportEvent>& events) override;
+  void Flush() override;
 
   // Milliseconds without an answer before ENet gives a connection up.
   std::uint32_t timeoutMilliseconds = 10000;

@@ -3,12 +3,18 @@
 namespace zelvaro {
 
 void NetworkConnection::SendBytes(std::span<const std::uint8_t> packet, Channel channel) {
-  if (transport_ == nullptr) return;
+  if (closing_) return;
   stats_.CountOut(packet.size());
-  transport_->Send(id_, channel, packet);
+  if (transport_ != nullptr) {
+    transport_->Send(id_, channel, packet);
+  } else if (local_sink_) {
+    local_sink_(std::vector<std::uint8_t>(packet.begin(), packet.end()));
+  }
 }
 
 void NetworkConnection::Disconnect() {
+  if (closing_) return;
+  closing_ = true;
   if (transport_ != nullptr) transport_->Disconnect(id_);
 }
 

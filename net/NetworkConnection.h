@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -19,11 +20,16 @@ class GameObject;
 // reference and must not keep it past the disconnect moment.
 class NetworkConnection {
  public:
-  // transport may be null for the host's own client, which shares the server's objects.
+  // Packets for the host's own client, which lives in the same App as its server.
+  using LocalSink = std::function<void(std::vector<std::uint8_t> packet)>;
+
   NetworkConnection(Transport* transport, ConnectionId id) : transport_(transport), id_(id) {}
+  NetworkConnection(LocalSink sink, ConnectionId id) : local_sink_(std::move(sink)), id_(id) {}
 
   ConnectionId connectionId() const { return id_; }
   bool isLocal() const { return transport_ == nullptr; }
+  // Disconnect was called; what still arrives from it is ignored.
+  bool isClosing() const { return closing_; }
 
   // Passed the authenticator (server side) or was accepted by the server (client side).
   bool isAuthenticated = false;
@@ -49,8 +55,10 @@ class NetworkConnection {
   const ConnectionStats& stats() const { return stats_; }
 
  private:
-  Transport* transport_;
+  Transport* transport_ = nullptr;
+  LocalSink local_sink_;
   ConnectionId id_;
+  bool closing_ = false;
   ConnectionStats stats_;
 };
 

@@ -74,14 +74,15 @@ struct SpawnMessage {
   static constexpr std::uint16_t kType = MessageType::Spawn;
   NetId netId = 0;
   std::uint32_t templateId = 0;
-  bool isOwner = false;
+  bool isOwner = false;        // the receiving connection owns the object
+  bool isLocalPlayer = false;  // the object is the receiving connection's player object
   float x = 0, y = 0, z = 0;
   float rotation = 0;  // degrees about z
 
   template <typename Stream>
   bool Serialize(Stream& stream) {
     return stream.VarUint(netId) && stream.U32(templateId) && stream.Bool(isOwner) &&
-           stream.Float(x) && stream.Float(y) && stream.Float(z) && stream.Float(rotation);
+           stream.Bool(isLocalPlayer) && stream.Float(x) && stream.Float(y) && stream.Float(z) && stream.Float(rotation);
   }
 };
 

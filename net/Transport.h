@@ -47,6 +47,8 @@ class Transport {
   virtual void Disconnect(ConnectionId connection) = 0;
   // Sends what is queued, takes in what arrived, and appends it to events.
   virtual void Poll(std::vector<TransportEvent>& events) = 0;
+  // Sends what is queued now instead of at the next Poll.
+  virtual void Flush() {}
 
  protected:
   std::uint16_t port_ = 7777;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/base/Result.h"
+#include "net/MessageRegistry.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkTemplate.h"
+#include "net/NetworkTime.h"
+#include "net/Transport.h"
+
+namespace zelvaro {
+
+class NetworkIdentity;
+class NetworkServer;
+
+// The client role: the connection to the server, the local copies of spawned objects, the
+// network clock estimate and transform interpolation. Made and driven by NetworkManager. A
+// malformed packet from the server closes the connection.
+class NetworkClient {
+ public:
+  explicit NetworkClient(const NetworkTemplates& templates);
+  ~NetworkClient();
+  NetworkClient(const NetworkClient&) = delete;
+  NetworkClient& operator=(const NetworkClient&) = delete;
+
+  // Connects through the transport (which must outlive the run) to port() of the address.
+  Result<void> Start(Transport& transport, const std::string& address, double now);
+  // Host mode: the client of the server in the same App; it is connected at once.
+  void StartLocal(NetworkServer& server, double now);
+  // Destroys the local copies and closes the connection (no moments are raised).
+  void Stop();
+  bool active() const { return transport_ != nullptr || local_server_ != nullptr; }
+  // Accepted by the server's authenticator.
+  bool isConnected() const { return connection_ != nullptr && connection_->isAuthenticated; }
+  bool isHost() const { return local_server_ != nullptr; }
+  void Pump(double now);
+
+  // Presented to the server's authenticator when the connection opens.
+  std::string credential;
+  // Seconds between pings that keep the network clock estimate fresh.
+  double pingInterval = 2;
+
+  // Moments, raised inside Pump: the server accepted this client; the connection closed or
+  // could not be opened.
+  std::function<void()> onConnected;
+  std::function<void()> onDisconnected;
+
+  MessageRegistry& handlers() { return handlers_; }
+  NetworkConnection* connection() const { return connection_.get(); }
+  // Asks the server for every spawned object and their changes from now on.
+  void Ready();
+  template <typename Message>
+  void Send(Message& message, Channel channel = Channel::Reliable) {
+    if (connection_ != nullptr) connection_->Send(message, channel);
+  }
+
+  NetworkIdentity* FindSpawned(NetId id) const;
+  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
+  // The server's network time as estimated here (the server's own on a host).
+  double time() const;
+  double roundTripTime() const { return clock_.roundTrip(); }
+
+  // For behaviours, identities and the host's server.
+  void SendCommand(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
+                   const Writer& arguments);
+  void ForgetDestroyed(NetworkIdentity& identity);
+  void AdoptHostObject(NetworkIdentity& identity, bool owned);
+  void ReleaseHostObject(NetworkIdentity& identity);
+  void QueueFromLocalServer(std::vector<std::uint8_t> packet);
+
+ private:
+  void RegisterOwnHandlers();
+  void HandleEvent(TransportEvent& event);
+  void HandlePacket(std::span<const std::uint8_t> packet);
+  void Disconnected();
+  void OnAuthResult(AuthResultMessage& result);
+  bool OnSpawn(Reader& reader);
+  bool OnDestroy(Reader& reader);
+  bool OnSyncUpdate(Reader& reader);
+  bool OnRpc(Reader& reader);
+  bool OnTransformSnapshots(Reader& reader);
+  void SendPingIfDue();
+  void InterpolateTransforms();
+  void DestroyAllCopies();
+
+  const NetworkTemplates& templates_;
+  Transport* transport_ = nullptr;
+  NetworkServer* local_server_ = nullptr;
+  MessageRegistry handlers_;
+  std::unique_ptr<NetworkConnection> connection_;
+  std::deque<std::vector<std::uint8_t>> local_inbox_;
+  std::map<NetId, NetworkIdentity*> spawned_;
+  NetworkClockEstimate clock_;
+  double now_ = 0;
+  double next_ping_ = 0;
+  std::vector<TransportEvent> events_;
+};
+
+}  // namespace zelvaro

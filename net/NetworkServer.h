@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "common/base/Result.h"
+#include "net/Authenticator.h"
+#include "net/MessageRegistry.h"
+#include "net/NetworkConnection.h"
+#include "net/Transport.h"
+
+namespace zelvaro {
+
+class GameObject;
+class NetworkClient;
+class NetworkIdentity;
+
+// The server role: connections, authentication, spawned objects and their replication. Made
+// and driven by NetworkManager (one Pump per frame); game code reaches it through the manager.
+// A malformed or unauthorised packet closes only the connection that sent it.
+class NetworkServer {
+ public:
+  NetworkServer();
+  ~NetworkServer();
+  NetworkServer(const NetworkServer&) = delete;
+  NetworkServer& operator=(const NetworkServer&) = delete;
+
+  // The transport must outlive the server's run (until Stop). now: real seconds.
+  Result<void> Start(Transport& transport, std::size_t maxConnections, double now);
+  // Destroys the spawned objects and forgets every connection (no moments are raised).
+  void Stop();
+  bool active() const { return transport_ != nullptr; }
+  // One frame: takes in what arrived, then sends changed state and due transform snapshots.
+  void Pump(double now);
+  // Seconds since Start, of the real clock given to Pump.
+  double time() const { return now_ - started_at_; }
+
+  // Extra message types; the layer's own types are taken.
+  MessageRegistry& handlers() { return handlers_; }
+  Authenticator authenticator;
+  // A connection that has not presented an accepted credential after this long is closed.
+  double authenticationTimeout = 10;
+
+  // Moments, raised inside Pump: a connection passed authentication; an authenticated
+  // connection closed (before its objects are forgotten); a connection became ready.
+  std::function<void(NetworkConnection&)> onConnected;
+  std::function<void(NetworkConnection&)> onDisconnected;
+  std::function<void(NetworkConnection&)> onReady;
+
+  NetworkConnection* FindConnection(ConnectionId id) const;
+  // Every connection, the host's own client included.
+  std::vector<NetworkConnection*> connections() const;
+  template <typename Message>
+  void SendToReady(Message& message, Channel channel = Channel::Reliable) {
+    const auto bytes = EncodeMessage(message);
+    for (NetworkConnection* connection : connections()) {
+      if (connection->isReady) connection->SendBytes(bytes, channel);
+    }
+  }
+
+  // Gives the object a net id and creates it on every ready client; owner's commands that
+  // require ownership are then accepted. False (logged) when it has no NetworkIdentity.
+  bool Spawn(GameObject* object, NetworkConnection* owner = nullptr);
+  // Spawn with the connection as owner, and the object as its player object.
+  bool AddPlayerForConnection(NetworkConnection& connection, GameObject* player);
+  // Destroys the object here and on every client. An object that is not spawned is destroyed
+  // here only.
+  void Destroy(GameObject* object);
+  void DestroyOwnedObjects(NetworkConnection& connection);
+  NetworkIdentity* FindSpawned(NetId id) const;
+  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
+  // Connections with a player object.
+  std::size_t numPlayers() const;
+
+  // Host mode: the client in the same App, sharing the server's objects.
+  NetworkConnection& AttachLocalClient(NetworkClient& client);
+  void QueueFromLocalClient(std::vector<std::uint8_t> packet);
+
+  // For behaviours and identities.
+  void SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
+               const Writer& arguments, NetworkConnection* only);
+  void ForgetDestroyed(NetworkIdentity& identity);
+
+ private:
+  struct Pending {
+    std::unique_ptr<NetworkConnection> connection;
+    double deadline = 0;  // authentication
+  };
+
+  void RegisterOwnHandlers();
+  void HandleEvent(TransportEvent& event);
+  void HandlePacket(NetworkConnection& connection, std::span<const std::uint8_t> packet);
+  void Drop(NetworkConnection& connection, const std::string& why);
+  void CloseConnection(ConnectionId id);
+  void CloseUnauthenticated();
+  void OnAuthRequest(NetworkConnection& connection, AuthRequestMessage& message);
+  void OnReady(NetworkConnection& connection);
+  bool OnCommand(NetworkConnection& connection, Reader& reader);
+  void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
+  void Unspawn(NetworkIdentity& identity);
+  void SendChangedState();
+  void SendTransformSnapshots();
+  std::vector<NetworkConnection*> RemoteReady() const;
+
+  Transport* transport_ = nullptr;
+  MessageRegistry handlers_;
+  std::map<ConnectionId, Pending> connections_;
+  std::unique_ptr<NetworkConnection> local_connection_;
+  NetworkClient* local_client_ = nullptr;
+  std::deque<std::vector<std::uint8_t>> local_inbox_;
+  std::map<NetId, NetworkIdentity*> spawned_;
+  NetId next_net_id_ = 1;
+  double started_at_ = 0;
+  double now_ = 0;
+  std::vector<TransportEvent> events_;
+};
+
+}  // namespace zelvaro

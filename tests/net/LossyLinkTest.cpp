@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "net/NetworkTime.h"
+#include "tests/net/NetworkTestWorld.h"
+
+namespace zelvaro::testing {
+namespace {
+
+const LinkConditions kBadMobileLink{.loss = 0.2, .latency = 0.1, .jitter = 0.02, .duplicate = 0.05};
+
+TEST(LossyLink, reliable_commands_arrive_once_and_in_order) {
+  NetworkWorld world(kBadMobileLink);
+  world.StartServer();
+  Node& player = world.StartClient("player");
+  world.Run(2);
+  ASSERT_TRUE(player.client().isConnected());
+  Counter* counter = world.SpawnCounter(world.ServerConnection(1));
+  world.Run(1);
+  Counter* copy = NetworkWorld::CopyOf(player, counter->netId());
+  ASSERT_NE(copy, nullptr);
+
+  std::vector<std::int32_t> sent(300);
+  std::iota(sent.begin(), sent.end(), 1);
+  for (std::int32_t value : sent) {
+    world.In(player, [&] { copy->CmdAdd(value); });
+    world.Frame();
+  }
+  world.Run(3);
+  EXPECT_EQ(counter->added, sent);
+  EXPECT_EQ(copy->count.get(), 300 * 301 / 2);
+}
+
+TEST(LossyLink, the_client_clock_follows_the_server_clock) {
+  NetworkWorld world(kBadMobileLink);
+  Node& server = world.StartServer();
+  world.Run(5);  // the client starts later, with a clock of its own
+  Node& player = world.StartClient("player");
+  world.Run(10);
+  const double server_time = world.In(server, [] { return NetworkTime::time(); });
+  const double client_time = world.In(player, [] { return NetworkTime::time(); });
+  EXPECT_NEAR(client_time, server_time, 0.02);
+  EXPECT_NEAR(world.In(player, [] { return NetworkTime::rtt(); }), 0.21, 0.03);
+}
+
+TEST(LossyLink, interpolation_moves_a_body_smoothly_despite_loss_and_jitter) {
+  NetworkWorld world(kBadMobileLink);
+  world.StartServer();
+  Node& player = world.StartClient("player");
+  world.Run(2);
+  Counter* body = world.SpawnCounter();
+  world.Run(0.5);
+  Counter* copy = NetworkWorld::CopyOf(player, body->netId());
+  ASSERT_NE(copy, nullptr);
+
+  constexpr float kSpeed = 3;  // units per second
+  std::vector<float> shown;
+  for (int frame = 0; frame < 300; ++frame) {
+    body->transform().SetPosition({kSpeed * frame / 60.0f, 0, 0});
+    world.Frame();
+    if (frame >= 60) shown.push_back(copy->transform().position().x);
+  }
+  const float expected_step = kSpeed / 60;
+  float largest_step = 0;
+  for (std::size_t index = 1; index < shown.size(); ++index) {
+    const float step = shown[index] - shown[index - 1];
+    EXPECT_GE(step, -1e-4f) << "moved backwards at frame " << index;
+    largest_step = std::max(largest_step, step);
+  }
+  EXPECT_LT(largest_step, expected_step * 3) << "a visible jump";
+  // Shown about the one-way delay plus bufferTime behind the server.
+  EXPECT_NEAR(body->transform().position().x - shown.back(), kSpeed * 0.2f, kSpeed * 0.1f);
+}
+
+TEST(LossyLink, a_teleport_is_not_undone_by_older_snapshots) {
+  NetworkWorld world;
+  world.StartServer();
+  Node& player = world.JoinClient("player");
+  Counter* body = world.SpawnCounter();
+  body->transform().SetPosition({5, 0, 0});
+  world.Run(0.5);
+  NetworkTransform* copy =
+      NetworkWorld::CopyOf(player, body->netId())->GetComponent<NetworkTransform>();
+  body->transform().SetPosition({1, 2, 0});
+  world.In(player, [&] { copy->Teleport({1, 2}, {0, 4}); });
+  world.Frame();
+  EXPECT_EQ(copy->transform().position().xy(), (Vector2{1, 2}));
+  EXPECT_EQ(copy->velocity(), (Vector2{0, 4}));
+  world.Run(0.5);
+  EXPECT_EQ(copy->transform().position().xy(), (Vector2{1, 2}));
+}
+
+}  // namespace
+}  // namespace zelvaro::testing
