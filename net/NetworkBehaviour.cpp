@@ -23,7 +23,9 @@ std::size_t IndexAmong(NetworkIdentity& identity, const NetworkBehaviour* behavi
 
 }  // namespace
 
-NetworkIdentity* NetworkBehaviour::identity() const { return GetComponent<NetworkIdentity>(); }
+NetworkIdentity* NetworkBehaviour::identity() const {
+  return GetComponent<NetworkIdentity>();
+}
 
 NetId NetworkBehaviour::netId() const {
   const NetworkIdentity* found = identity();
@@ -93,8 +95,7 @@ GameObject* NetworkBehaviour::ResolveNetId(NetId id) const {
 }
 
 std::uint64_t NetworkBehaviour::fullMask() const {
-  return sync_vars_.size() >= 64 ? ~std::uint64_t{0}
-                                 : (std::uint64_t{1} << sync_vars_.size()) - 1;
+  return sync_vars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << sync_vars_.size()) - 1;
 }
 
 void NetworkBehaviour::WriteRows(Writer& writer, std::uint64_t mask) const {

@@ -35,7 +35,9 @@ NetworkClient::NetworkClient(const NetworkTemplates& templates) : templates_(tem
   RegisterOwnHandlers();
 }
 
-NetworkClient::~NetworkClient() { Stop(); }
+NetworkClient::~NetworkClient() {
+  Stop();
+}
 
 void NetworkClient::RegisterOwnHandlers() {
   handlers_.Register<AuthResultMessage>(
@@ -77,7 +79,9 @@ void NetworkClient::StartLocal(NetworkServer& server, double now) {
   local_server_ = &server;
   now_ = now;
   connection_ = std::make_unique<NetworkConnection>(
-      [&server](std::vector<std::uint8_t> packet) { server.QueueFromLocalClient(std::move(packet)); },
+      [&server](std::vector<std::uint8_t> packet) {
+        server.QueueFromLocalClient(std::move(packet));
+      },
       0);
   connection_->isAuthenticated = true;
   server.AttachLocalClient(*this);
@@ -127,9 +131,7 @@ void NetworkClient::HandleEvent(TransportEvent& event) {
       connection_->Send(request);
       break;
     }
-    case TransportEvent::Kind::Disconnected:
-      Disconnected();
-      break;
+    case TransportEvent::Kind::Disconnected: Disconnected(); break;
     case TransportEvent::Kind::Data:
       if (connection_ != nullptr && connection_->connectionId() == event.connection) {
         connection_->CountReceived(event.data.size());
@@ -334,9 +336,9 @@ void NetworkClient::ForgetDestroyed(NetworkIdentity& identity) {
 void NetworkClient::AdoptHostObject(NetworkIdentity& identity, bool owned) {
   identity.client_ = this;
   identity.is_owned_ = owned;
-  identity.is_local_player_ = owned && connection_ != nullptr &&
-                              local_server_->connections().front()->playerObject ==
-                                  &identity.gameObject();
+  identity.is_local_player_ =
+      owned && connection_ != nullptr &&
+      local_server_->connections().front()->playerObject == &identity.gameObject();
   ForEachBehaviour(identity, "OnStartClient", [](NetworkBehaviour& b) { b.OnStartClient(); });
   if (identity.is_local_player_) {
     ForEachBehaviour(identity, "OnStartLocalPlayer",

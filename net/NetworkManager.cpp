@@ -52,7 +52,9 @@ void NetworkManager::SetTransport(std::unique_ptr<Transport> transport) {
   transport_ = std::move(transport);
 }
 
-double NetworkManager::Now() const { return static_cast<double>(app().realtimeSinceStartup()); }
+double NetworkManager::Now() const {
+  return static_cast<double>(app().realtimeSinceStartup());
+}
 
 void NetworkManager::StartPump() {
   if (pump_id_ != 0) return;
@@ -72,7 +74,9 @@ void NetworkManager::StopPumpIfIdle() {
 Result<void> NetworkManager::StartServer() {
   if (server_.active()) return MakeError("server already running");
   server_.onConnected = [this](NetworkConnection& connection) { OnServerConnect(connection); };
-  server_.onDisconnected = [this](NetworkConnection& connection) { OnServerDisconnect(connection); };
+  server_.onDisconnected = [this](NetworkConnection& connection) {
+    OnServerDisconnect(connection);
+  };
   if (auto started = server_.Start(*transport_, maxConnections, Now()); !started) {
     LogError("[Net] server could not start: " + started.error().message);
     return started;
@@ -140,7 +144,9 @@ void NetworkManager::OnServerDisconnect(NetworkConnection& connection) {
   server_.DestroyOwnedObjects(connection);
 }
 
-void NetworkManager::OnClientConnect() { client_.Ready(); }
+void NetworkManager::OnClientConnect() {
+  client_.Ready();
+}
 
 const NetworkTemplate& NetworkManager::RegisterTemplate(std::string name,
                                                         std::function<GameObject*()> build) {

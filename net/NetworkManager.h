@@ -56,11 +56,12 @@ class NetworkManager : public Behaviour {
   const NetworkTemplate* FindTemplate(std::string_view name) const { return templates_.Find(name); }
   // Builds an instance of the template at the position and rotation (degrees), ready to be
   // spawned; null (logged) when the builder made no object with a NetworkIdentity.
-  GameObject* Instantiate(const NetworkTemplate& source, Vector3 position = {},
-                          float rotation = 0);
+  GameObject* Instantiate(const NetworkTemplate& source, Vector3 position = {}, float rotation = 0);
 
   // Server: judges each client's credential (AuthDecision); unset, every client is accepted.
-  void SetAuthenticator(Authenticator authenticator) { server_.authenticator = std::move(authenticator); }
+  void SetAuthenticator(Authenticator authenticator) {
+    server_.authenticator = std::move(authenticator);
+  }
   // Client: the credential presented to the server.
   void SetCredential(std::string credential) { client_.credential = std::move(credential); }
 

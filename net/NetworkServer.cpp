@@ -32,9 +32,13 @@ void ForEachBehaviour(NetworkIdentity& identity, const char* moment, Call call) 
 
 }  // namespace
 
-NetworkServer::NetworkServer() { RegisterOwnHandlers(); }
+NetworkServer::NetworkServer() {
+  RegisterOwnHandlers();
+}
 
-NetworkServer::~NetworkServer() { Stop(); }
+NetworkServer::~NetworkServer() {
+  Stop();
+}
 
 void NetworkServer::RegisterOwnHandlers() {
   handlers_.Register<AuthRequestMessage>(
@@ -46,7 +50,9 @@ void NetworkServer::RegisterOwnHandlers() {
       [this](NetworkConnection& connection, ReadyMessage&) { OnReady(connection); });
   handlers_.RegisterRaw(
       MessageType::Command,
-      [this](NetworkConnection& connection, Reader& reader) { return OnCommand(connection, reader); },
+      [this](NetworkConnection& connection, Reader& reader) {
+        return OnCommand(connection, reader);
+      },
       Authentication::Required);
   handlers_.Register<PingMessage>([this](NetworkConnection& connection, PingMessage& ping) {
     PongMessage pong{.clientTime = ping.clientTime, .serverTime = time()};
@@ -101,9 +107,7 @@ void NetworkServer::HandleEvent(TransportEvent& event) {
       LogInfo("[Net] connection " + std::to_string(event.connection) + " opened");
       break;
     }
-    case TransportEvent::Kind::Disconnected:
-      CloseConnection(event.connection);
-      break;
+    case TransportEvent::Kind::Disconnected: CloseConnection(event.connection); break;
     case TransportEvent::Kind::Data:
       if (NetworkConnection* connection = FindConnection(event.connection)) {
         connection->CountReceived(event.data.size());
@@ -236,7 +240,8 @@ bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
   if (owner != nullptr) owner->ownedObjects.insert(identity->net_id_);
   spawned_[identity->net_id_] = identity;
   ForEachBehaviour(*identity, "OnStartServer", [](NetworkBehaviour& b) { b.OnStartServer(); });
-  if (local_client_ != nullptr) local_client_->AdoptHostObject(*identity, owner == local_connection_.get());
+  if (local_client_ != nullptr)
+    local_client_->AdoptHostObject(*identity, owner == local_connection_.get());
   for (NetworkConnection* connection : RemoteReady()) SendSpawn(*identity, *connection);
   for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   return true;
@@ -284,7 +289,8 @@ void NetworkServer::Unspawn(NetworkIdentity& identity) {
   const NetId id = identity.net_id_;
   DestroyMessage destroy{.netId = id};
   const auto bytes = EncodeMessage(destroy);
-  for (NetworkConnection* connection : RemoteReady()) connection->SendBytes(bytes, Channel::Reliable);
+  for (NetworkConnection* connection : RemoteReady())
+    connection->SendBytes(bytes, Channel::Reliable);
   spawned_.erase(id);
   if (NetworkConnection* owner = identity.owner_) {
     owner->ownedObjects.erase(id);
@@ -320,7 +326,9 @@ std::size_t NetworkServer::numPlayers() const {
 NetworkConnection& NetworkServer::AttachLocalClient(NetworkClient& client) {
   local_client_ = &client;
   local_connection_ = std::make_unique<NetworkConnection>(
-      [&client](std::vector<std::uint8_t> packet) { client.QueueFromLocalServer(std::move(packet)); },
+      [&client](std::vector<std::uint8_t> packet) {
+        client.QueueFromLocalServer(std::move(packet));
+      },
       kLocalConnectionId);
   local_connection_->isAuthenticated = true;
   return *local_connection_;
@@ -362,7 +370,8 @@ void NetworkServer::SendChangedState() {
     SyncUpdateMessage update{.netId = id};
     WriteMessageBody(writer, update);
     if (!WriteObjectState(*identity, writer, StateRows::Changed)) continue;
-    for (NetworkConnection* connection : ready) connection->SendBytes(writer.bytes(), Channel::Reliable);
+    for (NetworkConnection* connection : ready)
+      connection->SendBytes(writer.bytes(), Channel::Reliable);
     for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   }
 }
@@ -386,7 +395,8 @@ void NetworkServer::SendTransformSnapshots() {
   writer.WriteU16(TransformSnapshotsMessage::kType);
   WriteMessageBody(writer, header);
   for (auto& entry : entries) WriteMessageBody(writer, entry);
-  for (NetworkConnection* connection : ready) connection->SendBytes(writer.bytes(), Channel::Unreliable);
+  for (NetworkConnection* connection : ready)
+    connection->SendBytes(writer.bytes(), Channel::Unreliable);
 }
 
 }  // namespace zelvaro

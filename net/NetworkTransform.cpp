@@ -43,8 +43,8 @@ bool NetworkTransform::TakeSample(double network_time, TransformSnapshotEntry& e
   if (readVelocity) {
     velocity = readVelocity();
   } else if (last_sample_time_ >= 0 && network_time > last_sample_time_) {
-    velocity = (position.xy() - last_position_) /
-               static_cast<float>(network_time - last_sample_time_);
+    velocity =
+        (position.xy() - last_position_) / static_cast<float>(network_time - last_sample_time_);
   }
   last_position_ = position.xy();
   last_sample_time_ = network_time;

@@ -66,7 +66,8 @@ bool ApplyObjectState(NetworkIdentity& identity, Reader& reader) {
     }
   }
   for (auto [behaviour, variable] : changed) {
-    CallSafely(*behaviour, "synchronised variable hook", [variable = variable] { variable->RunHook(); });
+    CallSafely(*behaviour, "synchronised variable hook",
+               [variable = variable] { variable->RunHook(); });
   }
   return true;
 }

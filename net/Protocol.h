@@ -82,7 +82,8 @@ struct SpawnMessage {
   template <typename Stream>
   bool Serialize(Stream& stream) {
     return stream.VarUint(netId) && stream.U32(templateId) && stream.Bool(isOwner) &&
-           stream.Bool(isLocalPlayer) && stream.Float(x) && stream.Float(y) && stream.Float(z) && stream.Float(rotation);
+           stream.Bool(isLocalPlayer) && stream.Float(x) && stream.Float(y) && stream.Float(z) &&
+           stream.Float(rotation);
   }
 };
 

@@ -86,10 +86,12 @@ TEST(LossyLink, a_teleport_is_not_undone_by_older_snapshots) {
       NetworkWorld::CopyOf(player, body->netId())->GetComponent<NetworkTransform>();
   body->transform().SetPosition({1, 2, 0});
   world.In(player, [&] { copy->Teleport({1, 2}, {0, 4}); });
-  world.Frame();
   EXPECT_EQ(copy->transform().position().xy(), (Vector2{1, 2}));
   EXPECT_EQ(copy->velocity(), (Vector2{0, 4}));
-  world.Run(0.5);
+  for (int frame = 0; frame < 30; ++frame) {
+    world.Frame();
+    EXPECT_EQ(copy->transform().position().xy(), (Vector2{1, 2})) << frame;
+  }
   EXPECT_EQ(copy->transform().position().xy(), (Vector2{1, 2}));
 }
 

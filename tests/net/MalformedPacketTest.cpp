@@ -77,7 +77,8 @@ TEST(MalformedPackets, drop_only_their_sender_and_leave_the_server_running) {
       {"unknown message type", {0xE7, 0x03}, true, "unknown message type 999"},
       {"unknown net id", Command(id + 100, 0, kCmdShout, {0}), true,
        "command for an unknown net id"},
-      {"unknown behaviour", Command(id, 9, kCmdShout, {0}), true, "behaviour the object does not have"},
+      {"unknown behaviour", Command(id, 9, kCmdShout, {0}), true,
+       "behaviour the object does not have"},
       {"unknown command", Command(id, 0, 9, {}), true, "unknown command"},
       {"trailing argument bytes", Command(id, 0, kCmdShout, {1, 'a', 'b'}), true,
        "bytes after the last argument"},
@@ -128,7 +129,8 @@ TEST(MalformedPackets, a_client_drops_a_server_that_sends_a_malformed_state) {
   writer.WriteVarUint(counter->netId());
   writer.WriteVarUint(1);     // behaviour 0
   writer.WriteVarUint(0x80);  // row 7, which Counter does not have
-  world.In(server, [&] { world.ServerConnection(1)->SendBytes(writer.bytes(), Channel::Reliable); });
+  world.In(server,
+           [&] { world.ServerConnection(1)->SendBytes(writer.bytes(), Channel::Reliable); });
   world.Run(0.2);
   EXPECT_FALSE(player.client().isConnected());
   EXPECT_TRUE(log.Contains("variable the behaviour does not have"));

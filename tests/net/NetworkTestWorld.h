@@ -42,7 +42,9 @@ class Counter : public NetworkBehaviour {
   void OnStartLocalPlayer() override { ++startedAsLocalPlayer; }
 
  private:
-  void OnLabelChanged(const std::string&, const std::string& now) { hooks.push_back("label=" + now); }
+  void OnLabelChanged(const std::string&, const std::string& now) {
+    hooks.push_back("label=" + now);
+  }
   void OnCountChanged(std::int32_t old_value, std::int32_t now) {
     hooks.push_back("count " + std::to_string(old_value) + "->" + std::to_string(now) +
                     " label=" + label.get());
@@ -130,7 +132,8 @@ class NetworkWorld {
 
   Node& StartHost() {
     Node& node = MakeNode("host");
-    EXPECT_TRUE(In(node, [&] { return node.manager->StartHost(); }).ok());
+    App::Scope scope(*node.app);
+    EXPECT_TRUE(node.manager->StartHost().ok());
     server_ = &node;
     return node;
   }
@@ -201,7 +204,9 @@ class NetworkWorld {
  private:
   Node& MakeNode(const std::string& name) {
     auto node = std::make_unique<Node>();
-    node->app = std::make_unique<App>(AppSettings{.name = name});
+    AppSettings settings;
+    settings.name = name;
+    node->app = std::make_unique<App>(settings);
     App::Scope scope(*node->app);
     GameObject* holder = GameObject::Create("NetworkManager");
     node->manager = holder->AddComponent<TestManager>();

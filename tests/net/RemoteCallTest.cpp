@@ -45,8 +45,10 @@ TEST(RemoteCalls, a_command_without_ownership_is_accepted_from_anyone_and_knows_
   TwoClients match;
   Counter* counter = match.world.SpawnCounter();
   match.world.Run(0.2);
-  match.world.In(match.first, [&] { NetworkWorld::CopyOf(match.first, counter->netId())->CmdShout("a"); });
-  match.world.In(match.second, [&] { NetworkWorld::CopyOf(match.second, counter->netId())->CmdShout("b"); });
+  match.world.In(match.first,
+                 [&] { NetworkWorld::CopyOf(match.first, counter->netId())->CmdShout("a"); });
+  match.world.In(match.second,
+                 [&] { NetworkWorld::CopyOf(match.second, counter->netId())->CmdShout("b"); });
   match.world.Run(0.2);
   EXPECT_THAT(counter->shouts, ElementsAre("1:a", "2:b"));
 }
@@ -68,7 +70,8 @@ TEST(RemoteCalls, a_call_to_all_reaches_every_client_and_a_target_call_only_its_
   EXPECT_THAT(second->whispers, ElementsAre("only you"));
 }
 
-TEST(RemoteCalls, a_join_message_has_a_one_byte_body_and_reaches_a_handler_that_needs_authentication) {
+TEST(RemoteCalls,
+     a_join_message_has_a_one_byte_body_and_reaches_a_handler_that_needs_authentication) {
   JoinMessage join{.side = 1};
   EXPECT_EQ(EncodeMessage(join).size(), 3u);  // type (2) + side (1)
 
@@ -90,7 +93,8 @@ TEST(RemoteCalls, the_authenticator_rejects_with_a_reason_and_the_client_never_c
   NetworkWorld world;
   Node& server = world.StartServer();
   server.manager->SetAuthenticator([](NetworkConnection&, const std::string& credential) {
-    return credential == "ticket-1" ? AuthDecision::Accept() : AuthDecision::Reject("unknown ticket");
+    return credential == "ticket-1" ? AuthDecision::Accept()
+                                    : AuthDecision::Reject("unknown ticket");
   });
   LogCapture log;
   Node& stranger = world.StartClient("stranger", "ticket-9");

@@ -10,7 +10,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(Replication, a_spawn_reaches_every_client_with_its_owner_and_a_late_joiner_gets_the_full_state) {
+TEST(Replication,
+     a_spawn_reaches_every_client_with_its_owner_and_a_late_joiner_gets_the_full_state) {
   NetworkWorld world;
   world.StartServer();
   Node& first = world.JoinClient("client1");
