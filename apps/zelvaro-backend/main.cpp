@@ -1,25 +1,3 @@
-#include <cstdio>
-#include <cstring>
+#include "backend/CommandLine.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: zelvaro-backend <command> [options]\n"
-    "\n"
-    "The Zelvaro back-end.\n"
-    "\n"
-    "options:\n"
-    "  --help            show this text and exit\n";
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  }
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+int main(int argc, char** argv) { return zelvaro::backend::RunBackendCommand(argc, argv); }

@@ -1,0 +1,53 @@
+#include "backend/BackendServer.h"
+
+#include "backend/routes/Routes.h"
+#include "backend/store/MatchStore.h"
+#include "common/base/Log.h"
+
+namespace zelvaro::backend {
+
+BackendServer::BackendServer(BackendSettings settings, const Clock& clock, MatchLauncher& launcher)
+    : settings_(std::move(settings)), clock_(clock), launcher_(launcher), router_(BuildRouter()) {}
+
+BackendServer::~BackendServer() { Stop(); }
+
+Result<void> BackendServer::Start() {
+  auto pool = ConnectionPool::Open(settings_.database, settings_.worker_threads + 1);
+  if (!pool) return pool.error();
+  pool_ = std::move(pool).value();
+  services_ = std::make_unique<Services>(Services{settings_, *pool_, clock_, launcher_});
+  launcher_.SetEndedCallback(
+      [this](std::int64_t match_id, const std::string& state) { RecordEnded(match_id, state); });
+  HttpServerOptions options;
+  options.address = settings_.listen_address;
+  options.ports = {settings_.port};
+  options.ports.insert(options.ports.end(), settings_.extra_ports.begin(), settings_.extra_ports.end());
+  options.io_threads = settings_.io_threads;
+  options.worker_threads = settings_.worker_threads;
+  options.max_body_bytes = settings_.max_body_bytes;
+  options.idle_timeout = std::chrono::seconds(settings_.idle_timeout_seconds);
+  http_ = std::make_unique<HttpServer>(options,
+                                       [this](const HttpRequest& request) { return Handle(request); });
+  return http_->Start();
+}
+
+void BackendServer::Stop() {
+  if (http_) http_->Stop();
+  launcher_.SetEndedCallback({});
+}
+
+std::vector<int> BackendServer::Ports() const { return http_ ? http_->BoundPorts() : std::vector<int>{}; }
+
+HttpResponse BackendServer::Handle(const HttpRequest& request) {
+  RequestContext context(*services_);
+  return router_.Dispatch(request, context);
+}
+
+void BackendServer::RecordEnded(std::int64_t match_id, const std::string& state) {
+  auto lease = pool_->Acquire();
+  auto marked = MatchStore(*lease).MarkEnded(match_id, state, clock_.NowMilliseconds());
+  if (!marked) LogError("[Matchmaker] cannot record the end of match " + std::to_string(match_id) +
+                        ": " + marked.error().message);
+}
+
+}  // namespace zelvaro::backend

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "backend/Clock.h"
+#include "backend/Settings.h"
+#include "backend/http/HttpServer.h"
+#include "backend/http/RequestContext.h"
+#include "backend/http/Router.h"
+#include "backend/match/MatchLauncher.h"
+
+#include <memory>
+
+namespace zelvaro::backend {
+
+// One back-end instance: the database pool, the routes and the HTTP server. Several instances
+// may share one PostgreSQL database.
+class BackendServer {
+ public:
+  BackendServer(BackendSettings settings, const Clock& clock, MatchLauncher& launcher);
+  ~BackendServer();
+
+  // Opens the database (migrating it) and starts listening.
+  Result<void> Start();
+  void Stop();
+  // The main port first, then the extra ports.
+  std::vector<int> Ports() const;
+
+ private:
+  HttpResponse Handle(const HttpRequest& request);
+  void RecordEnded(std::int64_t match_id, const std::string& state);
+
+  BackendSettings settings_;
+  const Clock& clock_;
+  MatchLauncher& launcher_;
+  std::unique_ptr<ConnectionPool> pool_;
+  std::unique_ptr<Services> services_;
+  Router router_;
+  std::unique_ptr<HttpServer> http_;
+};
+
+}  // namespace zelvaro::backend

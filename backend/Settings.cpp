@@ -1,0 +1,95 @@
+#include "backend/Settings.h"
+
+#include "common/wire/Endpoints.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace zelvaro::backend {
+namespace {
+
+using Json = nlohmann::json;
+using Reader = std::function<void(const Json&, BackendSettings&)>;
+
+template <typename T>
+Reader Member(T BackendSettings::*member) {
+  return [member](const Json& value, BackendSettings& settings) {
+    settings.*member = value.get<T>();
+  };
+}
+
+Reader Throttle(ThrottlePolicy BackendSettings::*member) {
+  return [member](const Json& value, BackendSettings& settings) {
+    ThrottlePolicy& policy = settings.*member;
+    policy.max_failures = value.value("max_failures", policy.max_failures);
+    policy.window_ms = value.value("window_seconds", policy.window_ms / 1000) * 1000;
+    policy.lockout_ms = value.value("lockout_seconds", policy.lockout_ms / 1000) * 1000;
+  };
+}
+
+const std::map<std::string, Reader>& Readers() {
+  using S = BackendSettings;
+  static const std::map<std::string, Reader> readers = {
+      {"listen_address", Member(&S::listen_address)},
+      {"port", Member(&S::port)},
+      {"extra_ports", Member(&S::extra_ports)},
+      {"database", Member(&S::database)},
+      {"io_threads", Member(&S::io_threads)},
+      {"worker_threads", Member(&S::worker_threads)},
+      {"max_body_bytes", Member(&S::max_body_bytes)},
+      {"idle_timeout_seconds", Member(&S::idle_timeout_seconds)},
+      {"heartbeat_api_key", Member(&S::heartbeat_api_key)},
+      {"presence_seconds", Member(&S::presence_seconds)},
+      {"session_days", Member(&S::session_days)},
+      {"user_throttle", Throttle(&S::user_throttle)},
+      {"address_throttle", Throttle(&S::address_throttle)},
+      {"password_ops", Member(&S::password_ops)},
+      {"password_memory", Member(&S::password_memory)},
+      {"ticket_expiry_seconds", Member(&S::ticket_expiry_seconds)},
+      {"invite_hours", Member(&S::invite_hours)},
+      {"invite_link_prefix", Member(&S::invite_link_prefix)},
+      {"port_lookup_token", Member(&S::port_lookup_token)},
+      {"default_season", Member(&S::default_season)},
+      {"leaderboard_size", Member(&S::leaderboard_size)},
+      {"match_server_host", Member(&S::match_server_host)},
+      {"match_program", Member(&S::match_program)},
+      {"match_arguments", Member(&S::match_arguments)},
+      {"match_port_first", Member(&S::match_port_first)},
+      {"match_port_last", Member(&S::match_port_last)},
+  };
+  return readers;
+}
+
+}  // namespace
+
+BackendSettings DefaultSettings() {
+  BackendSettings settings;
+  settings.heartbeat_api_key = endpoints::kDefaultHeartbeatApiKey;
+  settings.invite_link_prefix = endpoints::kInviteLinkPrefix;
+  return settings;
+}
+
+Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSettings base) {
+  std::ifstream file(path);
+  if (!file) return MakeError("cannot read settings file " + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  Json document = Json::parse(text.str(), nullptr, false);
+  if (!document.is_object()) return MakeError("settings file " + path + " is not a JSON object");
+  for (const auto& [name, value] : document.items()) {
+    auto reader = Readers().find(name);
+    if (reader == Readers().end()) return MakeError("unknown setting \"" + name + "\" in " + path);
+    try {
+      reader->second(value, base);
+    } catch (const Json::exception&) {
+      return MakeError("setting \"" + name + "\" in " + path + " has the wrong type");
+    }
+  }
+  return base;
+}
+
+}  // namespace zelvaro::backend

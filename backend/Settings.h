@@ -1,0 +1,51 @@
+#pragma once
+
+#include "backend/store/ThrottleStore.h"
+#include "common/base/Result.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zelvaro::backend {
+
+// Everything an operator can set, with its default. Read from a JSON settings file whose
+// members carry these names; command-line flags override the file.
+struct BackendSettings {
+  std::string listen_address = "127.0.0.1";
+  int port = 8080;
+  std::vector<int> extra_ports;  // more ports with the same service, e.g. 5000-5002 for lookups
+  std::string database = "sqlite:./zelvaro.db";
+  int io_threads = 2;
+  int worker_threads = 4;                     // one database connection each
+  std::size_t max_body_bytes = 64 * 1024;     // larger requests get 413
+  int idle_timeout_seconds = 60;              // keep-alive connections idle longer are closed
+
+  std::string heartbeat_api_key;              // default: the key built into the client
+  int presence_seconds = 30;                  // a heartbeat this recent counts as online
+  int session_days = 30;                      // lifetime of a login token
+  ThrottlePolicy user_throttle{5, 15 * 60 * 1000, 5 * 60 * 1000};
+  ThrottlePolicy address_throttle{20, 15 * 60 * 1000, 5 * 60 * 1000};
+  unsigned long long password_ops = 2;        // Argon2id passes
+  std::size_t password_memory = 64u << 20;    // Argon2id memory in bytes
+
+  int ticket_expiry_seconds = 15;
+  int invite_hours = 72;
+  std::string invite_link_prefix;             // default: the app's invite link prefix
+  std::string port_lookup_token;              // when set, "/get_port" needs it in X-Auth-Token
+  int default_season = 1;
+  int leaderboard_size = 10;
+
+  std::string match_server_host = "127.0.0.1";
+  std::string match_program = "zelvaro-match";
+  // "{port}", "{match_id}" are replaced; the secret travels in ZELVARO_MATCH_SECRET.
+  std::vector<std::string> match_arguments = {"--port", "{port}", "--match-id", "{match_id}"};
+  int match_port_first = 7000;
+  int match_port_last = 7999;
+};
+
+BackendSettings DefaultSettings();
+// Members absent from the file keep their defaults; unknown members are an error.
+Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSettings base);
+
+}  // namespace zelvaro::backend

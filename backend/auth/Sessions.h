@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backend/http/HttpMessage.h"
+#include "backend/http/RequestContext.h"
+#include "backend/store/AccountStore.h"
+
+#include <optional>
+
+namespace zelvaro::backend {
+
+// Issues a new session token for the account; only its digest is stored.
+Result<std::string> OpenSession(RequestContext& context, std::int64_t account_id);
+
+// The account whose live token the request carries in "Authorization: Bearer <token>".
+Result<std::optional<Account>> SessionAccount(const HttpRequest& request, RequestContext& context);
+
+// The token the request carries, or empty.
+std::string BearerToken(const HttpRequest& request);
+
+}  // namespace zelvaro::backend
+
+namespace zelvaro::backend {
+
+// The request's account when its token belongs to `username`; otherwise `refusal` holds the
+// answer: 401 without a live token, 403 for a token of another player, 503 on storage failure.
+struct Authorization {
+  std::optional<Account> account;
+  HttpResponse refusal;
+};
+Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
+                            const std::string& username, const std::string& tag);
+
+}  // namespace zelvaro::backend

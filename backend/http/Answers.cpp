@@ -1,0 +1,75 @@
+#include "backend/http/Answers.h"
+
+#include "backend/http/UrlEncoding.h"
+#include "common/base/Log.h"
+
+namespace zelvaro::backend {
+namespace {
+
+constexpr int kMaxJsonDepth = 32;
+
+// Deep nesting is refused before parsing, so that no document can exhaust the stack.
+bool NestsTooDeep(const std::string& text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxJsonDepth) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+HttpResponse JsonAnswer(const nlohmann::ordered_json& body, int status) {
+  HttpResponse response;
+  response.status = status;
+  response.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return response;
+}
+
+HttpResponse TextAnswer(std::string body, int status) {
+  HttpResponse response;
+  response.status = status;
+  response.content_type = "text/plain; charset=utf-8";
+  response.body = std::move(body);
+  return response;
+}
+
+HttpResponse ErrorAnswer(int status, const std::string& code, const std::string& message) {
+  return JsonAnswer({{"status", "error"}, {"error_code", code}, {"message", message}}, status);
+}
+
+HttpResponse StorageFailure(const std::string& tag, const Error& error) {
+  LogError(tag + " storage failure: " + error.message);
+  return ErrorAnswer(503, "storage_unavailable", "the service is temporarily unavailable");
+}
+
+JsonBody ParseJsonObject(const HttpRequest& request) {
+  if (NestsTooDeep(request.body)) {
+    return {std::nullopt, ErrorAnswer(400, "bad_json", "the body nests too deeply")};
+  }
+  auto json = nlohmann::ordered_json::parse(request.body, nullptr, false);
+  if (json.is_discarded()) return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not JSON")};
+  if (!json.is_object()) {
+    return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not a JSON object")};
+  }
+  return {std::move(json), {}};
+}
+
+FormBody ParseFormBody(const std::string& text) {
+  auto fields = ParseForm(text);
+  if (!fields) return {std::nullopt, ErrorAnswer(400, "bad_form", "the form has a broken escape")};
+  return {std::move(fields), {}};
+}
+
+}  // namespace zelvaro::backend

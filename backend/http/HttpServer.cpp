@@ -1,0 +1,250 @@
+#include "backend/http/HttpServer.h"
+
+#include "common/base/Log.h"
+
+// Asio's awaitable.hpp uses std::exchange without including <utility> in Boost 1.74.
+#include <utility>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+namespace zelvaro::backend {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+std::string ErrorJson(const std::string& code, const std::string& message) {
+  return R"({"status":"error","error_code":")" + code + R"(","message":")" + message + "\"}";
+}
+
+HttpRequest ToRequest(const http::request<http::string_body>& request, const std::string& remote) {
+  HttpRequest out;
+  out.method = std::string(request.method_string());
+  std::string_view target(request.target().data(), request.target().size());
+  auto question = target.find('?');
+  out.path = std::string(target.substr(0, question));
+  if (question != std::string_view::npos) out.query = std::string(target.substr(question + 1));
+  for (const auto& field : request) {
+    std::string name(field.name_string());
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    out.headers.emplace(std::move(name), std::string(field.value()));
+  }
+  out.body = request.body();
+  out.remote_address = remote;
+  return out;
+}
+
+http::response<http::string_body> ToResponse(const HttpResponse& answer, unsigned version,
+                                             bool keep_alive) {
+  http::response<http::string_body> response{static_cast<http::status>(answer.status), version};
+  response.set(http::field::server, "zelvaro-backend");
+  response.set(http::field::content_type, answer.content_type);
+  response.set(http::field::cache_control, "no-store");
+  for (const auto& [name, value] : answer.headers) response.set(name, value);
+  response.body() = answer.body;
+  response.keep_alive(keep_alive);
+  response.prepare_payload();
+  return response;
+}
+
+// The status for a request that could not be read, or 0 when the peer simply went away.
+int StatusForReadError(const error_code& error) {
+  if (error == http::error::body_limit) return 413;
+  if (error == http::error::header_limit) return 431;
+  if (error.category() == make_error_code(http::error::bad_target).category() &&
+      error != http::error::end_of_stream &&
+      error != http::error::partial_message) {
+    return 400;
+  }
+  return 0;
+}
+
+}  // namespace
+
+class HttpServer::Impl {
+ public:
+  Impl(HttpServerOptions options, Handler handler)
+      : options_(std::move(options)),
+        handler_(std::move(handler)),
+        workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))) {}
+
+  ~Impl() { Stop(); }
+
+  Result<void> Start() {
+    for (int port : options_.ports) {
+      auto bound = Bind(port);
+      if (!bound) return bound;
+    }
+    for (auto& acceptor : acceptors_) {
+      asio::co_spawn(io_, Accept(*acceptor), asio::detached);
+    }
+    for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
+      io_threads_.emplace_back([this] { io_.run(); });
+    }
+    return {};
+  }
+
+  std::vector<int> BoundPorts() const {
+    std::vector<int> ports;
+    for (const auto& acceptor : acceptors_) {
+      error_code ignored;
+      ports.push_back(acceptor->local_endpoint(ignored).port());
+    }
+    return ports;
+  }
+
+  void Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    io_.stop();
+    for (auto& thread : io_threads_) thread.join();
+    io_threads_.clear();
+    workers_.join();
+  }
+
+ private:
+  Result<void> Bind(int port) {
+    error_code error;
+    auto address = asio::ip::make_address(options_.address, error);
+    if (error) return MakeError("bad listen address " + options_.address);
+    auto acceptor = std::make_unique<tcp::acceptor>(io_);
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    acceptor->open(endpoint.protocol(), error);
+    if (!error) acceptor->set_option(asio::socket_base::reuse_address(true), error);
+    if (!error) acceptor->bind(endpoint, error);
+    if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+      return MakeError("cannot listen on " + options_.address + ":" + std::to_string(port) + ": " +
+                       error.message());
+    }
+    acceptors_.push_back(std::move(acceptor));
+    return {};
+  }
+
+  asio::awaitable<void> Accept(tcp::acceptor& acceptor) {
+    for (;;) {
+      tcp::socket socket(asio::make_strand(io_));
+      error_code error;
+      co_await acceptor.async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
+      if (error == asio::error::operation_aborted) co_return;
+      if (error) {
+        // Out of descriptors or similar: pause instead of spinning.
+        asio::steady_timer pause(io_, std::chrono::milliseconds(50));
+        co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        continue;
+      }
+      auto executor = socket.get_executor();
+      asio::co_spawn(executor, Serve(std::move(socket)), asio::detached);
+    }
+  }
+
+  asio::awaitable<void> Serve(tcp::socket socket) {
+    error_code error;
+    std::string remote = socket.remote_endpoint(error).address().to_string();
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    for (;;) {
+      http::request_parser<http::string_body> parser;
+      parser.header_limit(kHeaderLimit);
+      parser.body_limit(options_.max_body_bytes);
+      stream.expires_after(options_.idle_timeout);
+      co_await http::async_read_header(stream, buffer, parser,
+                                       asio::redirect_error(asio::use_awaitable, error));
+      if (!error && parser.get()[http::field::expect] == "100-continue") {
+        http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
+        co_await http::async_write(stream, proceed, asio::redirect_error(asio::use_awaitable, error));
+      }
+      if (!error && !parser.is_done()) {
+        co_await http::async_read(stream, buffer, parser,
+                                  asio::redirect_error(asio::use_awaitable, error));
+      }
+      if (error) {
+        co_await RefuseUnreadable(stream, error);
+        break;
+      }
+      const auto& request = parser.get();
+      const bool keep_alive = request.keep_alive();
+      HttpResponse answer = co_await RunHandler(ToRequest(request, remote));
+      auto response = ToResponse(answer, request.version(), keep_alive);
+      co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+      if (error || !keep_alive) break;
+    }
+    stream.socket().shutdown(tcp::socket::shutdown_send, error);
+  }
+
+  asio::awaitable<void> RefuseUnreadable(beast::tcp_stream& stream, const error_code& cause) {
+    int status = StatusForReadError(cause);
+    if (status == 0) co_return;
+    HttpResponse answer;
+    answer.status = status;
+    answer.body = ErrorJson(status == 413   ? "body_too_large"
+                            : status == 431 ? "headers_too_large"
+                                            : "bad_request",
+                            "the request could not be read");
+    auto response = ToResponse(answer, 11, false);
+    error_code ignored;
+    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ignored));
+  }
+
+  // A member coroutine with its request by value: capturing lambda coroutines are destroyed
+  // twice by co_spawn in Boost 1.74 with GCC 12.
+  asio::awaitable<HttpResponse> RunHandler(HttpRequest request) {
+    co_return co_await asio::co_spawn(workers_.get_executor(), HandleOnWorker(std::move(request)),
+                                      asio::use_awaitable);
+  }
+
+  asio::awaitable<HttpResponse> HandleOnWorker(HttpRequest request) { co_return Handle(request); }
+
+  HttpResponse Handle(const HttpRequest& request) {
+    try {
+      return handler_(request);
+    } catch (const std::exception& exception) {
+      LogError(std::string("[HttpServer] handler failed: ") + exception.what());
+    }
+    HttpResponse failure;
+    failure.status = 500;
+    failure.body = ErrorJson("internal_error", "the request failed");
+    return failure;
+  }
+
+  HttpServerOptions options_;
+  Handler handler_;
+  asio::io_context io_;
+  asio::thread_pool workers_;
+  std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
+  std::vector<std::thread> io_threads_;
+  bool stopped_ = false;
+};
+
+HttpServer::HttpServer(HttpServerOptions options, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+
+HttpServer::~HttpServer() = default;
+
+Result<void> HttpServer::Start() { return impl_->Start(); }
+
+std::vector<int> HttpServer::BoundPorts() const { return impl_->BoundPorts(); }
+
+void HttpServer::Stop() { impl_->Stop(); }
+
+}  // namespace zelvaro::backend

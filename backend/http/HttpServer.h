@@ -1,0 +1,46 @@
+#pragma once
+
+#include "backend/http/HttpMessage.h"
+#include "common/base/Result.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelvaro::backend {
+
+struct HttpServerOptions {
+  std::string address = "127.0.0.1";
+  std::vector<int> ports = {8080};  // 0 picks a free port
+  int io_threads = 2;
+  int worker_threads = 4;
+  std::size_t max_body_bytes = 64 * 1024;
+  std::chrono::seconds idle_timeout{60};
+};
+
+// Asynchronous HTTP/1.1 server: a few I/O threads hold every keep-alive connection as a
+// coroutine, and each request's handler runs on a worker pool so that database calls never
+// block the I/O threads. Malformed or oversized requests are answered 400/413/431 with a JSON
+// error and the connection is closed.
+class HttpServer {
+ public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+  HttpServer(HttpServerOptions options, Handler handler);
+  ~HttpServer();
+
+  Result<void> Start();
+  // The ports actually listened on, in the order of the options.
+  std::vector<int> BoundPorts() const;
+  // Stops accepting, closes connections and waits for running handlers.
+  void Stop();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zelvaro::backend

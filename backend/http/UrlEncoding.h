@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvaro::backend {
+
+// Decodes "%XX" escapes and "+" (as a blank). Empty on a broken escape.
+std::optional<std::string> PercentDecode(std::string_view text);
+
+// Parses "a=1&b=2" (a query or an application/x-www-form-urlencoded body). A name given twice
+// keeps its first value; a part without "=" has the empty value. Empty on a broken escape.
+std::optional<std::map<std::string, std::string>> ParseForm(std::string_view text);
+
+// The first query part when it has no "=": the selector of "script.php?check_username&...".
+std::string QuerySelector(std::string_view query);
+
+}  // namespace zelvaro::backend

@@ -1,0 +1,30 @@
+#include "backend/match/Matchmaker.h"
+
+#include "backend/auth/Random.h"
+#include "common/base/Log.h"
+
+namespace zelvaro::backend {
+
+QueuePolicy QueuePolicyOf(const BackendSettings& settings) {
+  return QueuePolicy{std::int64_t{settings.ticket_expiry_seconds} * 1000};
+}
+
+Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, int league) {
+  MatchStore matches(context.db());
+  auto claim = matches.TryPair(ticket, league, RandomHex(32), context.now(),
+                               QueuePolicyOf(context.settings()));
+  if (!claim) return claim.error();
+  if (!claim.value()) return {};
+  const std::int64_t match_id = claim.value()->match_id;
+  auto server = context.launcher().Launch(match_id, claim.value()->secret);
+  if (!server) {
+    LogError("[Matchmaker] match " + std::to_string(match_id) +
+             ": no match server: " + server.error().message);
+    return matches.AbandonPairing(match_id, context.now());
+  }
+  LogInfo("[Matchmaker] match " + std::to_string(match_id) + " in league " +
+          std::to_string(league) + " on port " + std::to_string(server.value().port));
+  return matches.FinishPairing(match_id, server.value().host, server.value().port);
+}
+
+}  // namespace zelvaro::backend

@@ -1,0 +1,116 @@
+#include "backend/auth/Random.h"
+#include "backend/http/Answers.h"
+#include "backend/routes/Routes.h"
+#include "backend/routes/Validation.h"
+#include "backend/store/MatchStore.h"
+#include "common/wire/Endpoints.h"
+#include "common/wire/MatchRecords.h"
+
+namespace zelvaro::backend {
+namespace {
+
+constexpr const char* kTag = "[MatchEntry]";
+constexpr long long kMaxMatchId = 1LL << 53;
+
+// The match id as the lookup sends it (a decimal string) or as a JSON number.
+std::optional<std::int64_t> MatchIdMember(const nlohmann::ordered_json& body, const char* name) {
+  auto found = body.find(name);
+  if (found == body.end()) return std::nullopt;
+  if (found->is_string()) return ParseInteger(found->get_ref<const std::string&>(), 1, kMaxMatchId);
+  if (found->is_number_integer() && !found->is_number_unsigned()) {
+    auto id = found->get<long long>();
+    if (id >= 1 && id <= kMaxMatchId) return id;
+  }
+  if (found->is_number_unsigned() && found->get<unsigned long long>() <= kMaxMatchId) {
+    auto id = static_cast<std::int64_t>(found->get<unsigned long long>());
+    if (id >= 1) return id;
+  }
+  return std::nullopt;
+}
+
+HttpResponse PortAnswer(int status, int port, const std::string& error, const std::string& message) {
+  return JsonAnswer(wire::MatchPortResult{port, error, message}, status);
+}
+
+HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
+  const std::string& required = context.settings().port_lookup_token;
+  if (!required.empty() && !SameSecret(request.Header("x-auth-token"), required)) {
+    return PortAnswer(401, 0, "unauthorized", "a valid X-Auth-Token is needed");
+  }
+  auto body = ParseJsonObject(request);
+  if (!body.json) return body.refusal;
+  auto match_id = MatchIdMember(*body.json, "match_id");
+  if (!match_id) return PortAnswer(400, 0, "bad_request", "match_id is needed");
+  auto match = MatchStore(context.db()).FindMatch(*match_id);
+  if (!match) return StorageFailure(kTag, match.error());
+  if (!match.value()) return PortAnswer(404, 0, "not_found", "no such match");
+  const std::string& state = match.value()->state;
+  if (state == "running") return PortAnswer(200, match.value()->port, "", "");
+  if (state == "launching") {
+    HttpResponse answer = PortAnswer(503, 0, "starting", "the match server is starting");
+    answer.headers.emplace_back("Retry-After", "1");
+    return answer;
+  }
+  if (state == "exited") return PortAnswer(410, 0, "match_over", "the match has ended");
+  return PortAnswer(410, 0, "server_" + state, "the match server is gone");
+}
+
+HttpResponse SceneReady(const HttpRequest& request, RequestContext& context) {
+  auto form = ParseFormBody(request.body);
+  if (!form.fields) return form.refusal;
+  auto& fields = *form.fields;
+  auto match_id = ParseInteger(fields["match_id"], 1, kMaxMatchId);
+  if (!ValidUsername(fields["player_id"]) || !Token(fields["ticket"], 64) || !match_id) {
+    return JsonAnswer(wire::ReadyResp{false, 0, "player_id, ticket and match_id are needed"}, 400);
+  }
+  auto ready = MatchStore(context.db()).MarkReady(*match_id, fields["ticket"], fields["player_id"]);
+  if (!ready) return StorageFailure(kTag, ready.error());
+  if (!ready.value()) {
+    return JsonAnswer(wire::ReadyResp{false, 0, "the ticket holds no side of that match"}, 404);
+  }
+  return JsonAnswer(wire::ReadyResp{*ready.value(), 1, ""});
+}
+
+HttpResponse SceneArrived(const nlohmann::ordered_json& body, RequestContext& context) {
+  auto match_id = MatchIdMember(body, "matchId");
+  auto username = body.find("username");
+  if (!match_id || username == body.end() || !username->is_string() ||
+      !ValidUsername(Trim(username->get_ref<const std::string&>()))) {
+    return JsonAnswer(wire::SceneArrivedResponse{false, false, "username and matchId are needed"}, 400);
+  }
+  auto both = MatchStore(context.db()).MarkArrived(*match_id, Trim(username->get_ref<const std::string&>()));
+  if (!both) return StorageFailure(kTag, both.error());
+  if (!both.value()) return JsonAnswer(wire::SceneArrivedResponse{false, false, "not_in_match"}, 404);
+  return JsonAnswer(wire::SceneArrivedResponse{true, *both.value(), ""});
+}
+
+HttpResponse ScenePoll(const nlohmann::ordered_json& body, RequestContext& context) {
+  auto match_id = MatchIdMember(body, "matchId");
+  if (!match_id) return JsonAnswer(wire::ScenePollResponse{false, false, "", "matchId is needed"}, 400);
+  auto both = MatchStore(context.db()).BothArrived(*match_id);
+  if (!both) return StorageFailure(kTag, both.error());
+  if (!both.value()) return JsonAnswer(wire::ScenePollResponse{false, false, "", "unknown_match"}, 404);
+  const bool ready = *both.value();
+  return JsonAnswer(wire::ScenePollResponse{true, ready, ready ? "ready" : "waiting", ""});
+}
+
+HttpResponse MatchingApi(const HttpRequest& request, RequestContext& context) {
+  auto body = ParseJsonObject(request);
+  if (!body.json) return body.refusal;
+  auto found = body.json->find("action");
+  const std::string action =
+      found != body.json->end() && found->is_string() ? found->get<std::string>() : "";
+  if (action == "scene_arrived") return SceneArrived(*body.json, context);
+  if (action == "poll_scene") return ScenePoll(*body.json, context);
+  return JsonAnswer(wire::SceneArrivedResponse{false, false, "unknown_action"}, 400);
+}
+
+}  // namespace
+
+void AddMatchEntryRoutes(Router& router) {
+  router.Add("POST", endpoints::kMatchPort, "", MatchPort);
+  router.Add("POST", endpoints::kSceneReady, "", SceneReady);
+  router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);
+}
+
+}  // namespace zelvaro::backend

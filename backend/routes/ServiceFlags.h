@@ -1,0 +1,17 @@
+#pragma once
+
+#include "backend/http/RequestContext.h"
+#include "backend/store/FlagStore.h"
+
+namespace zelvaro::backend {
+
+// Operator flags with their defaults when never set.
+Result<std::int64_t> CurrentSeason(RequestContext& context);
+Result<std::string> FlagOr(RequestContext& context, const char* name, const std::string& fallback);
+
+// "YYYY-MM-DDTHH:MM:SS+00:00" for a time in milliseconds since 1970.
+std::string IsoTime(std::int64_t milliseconds);
+// The first moment of the next calendar month (UTC): the season end when none is set.
+std::int64_t NextMonthStart(std::int64_t milliseconds);
+
+}  // namespace zelvaro::backend

@@ -1,0 +1,51 @@
+#include "backend/auth/Random.h"
+#include "backend/auth/Sessions.h"
+#include "backend/http/Answers.h"
+#include "backend/routes/Routes.h"
+#include "backend/routes/Validation.h"
+#include "backend/store/PresenceStore.h"
+#include "common/wire/Endpoints.h"
+#include "common/wire/ServiceRecords.h"
+
+namespace zelvaro::backend {
+namespace {
+
+constexpr const char* kTag = "[Session]";
+
+HttpResponse SessionError(int status, const std::string& message) {
+  return JsonAnswer(wire::ServerResponse{"error", false, 0, message}, status);
+}
+
+// A heartbeat: records the device and reports whether the account is active on more than one.
+HttpResponse Heartbeat(const HttpRequest& request, RequestContext& context) {
+  auto form = ParseFormBody(request.body);
+  if (!form.fields) return form.refusal;
+  auto& fields = *form.fields;
+  const std::string& username = fields["username"];
+  const std::string& device_id = fields["device_id"];
+  if (!ValidUsername(username) || device_id.empty() || !PlainText(device_id, 128)) {
+    return SessionError(400, "username and device_id are needed");
+  }
+  if (!SameSecret(fields["api_key"], context.settings().heartbeat_api_key)) {
+    return SessionError(403, "wrong api key");
+  }
+  auto authorization = AuthorizeUser(request, context, username, kTag);
+  if (!authorization.account) return authorization.refusal;
+  const std::int64_t now = context.now();
+  PresenceStore presence(context.db());
+  if (auto touched = presence.Touch(authorization.account->id, device_id, now); !touched) {
+    return StorageFailure(kTag, touched.error());
+  }
+  auto active = presence.ActiveDevices(authorization.account->id,
+                                       now - std::int64_t{context.settings().presence_seconds} * 1000);
+  if (!active) return StorageFailure(kTag, active.error());
+  return JsonAnswer(wire::ServerResponse{"OK", active.value() > 1, active.value(), ""});
+}
+
+}  // namespace
+
+void AddSessionRoutes(Router& router) {
+  router.Add("POST", endpoints::kSessionCheck, "", Heartbeat);
+}
+
+}  // namespace zelvaro::backend

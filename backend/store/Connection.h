@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/base/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zelvaro::backend {
+
+// A bound parameter or a column value. PostgreSQL columns arrive as text; the accessors of
+// SqlRow convert, so callers read the same way from both databases.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+struct SqlRow {
+  std::vector<SqlValue> columns;
+
+  bool IsNull(std::size_t index) const;
+  std::int64_t Int(std::size_t index) const;
+  double Real(std::size_t index) const;
+  std::string Text(std::size_t index) const;
+};
+
+using SqlRows = std::vector<SqlRow>;
+
+enum class SqlDialect { Sqlite, Postgres };
+
+// One database connection, used by one thread at a time. Statements are written once with "?"
+// placeholders and are always prepared (and cached per connection); values travel only as bound
+// parameters, never inside the statement text.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  virtual SqlDialect dialect() const = 0;
+  virtual Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) = 0;
+  // Starts a transaction that will write: SQLite takes its write lock at once, so that two
+  // writers never deadlock upgrading a read lock.
+  virtual Result<void> Begin() = 0;
+  virtual Result<void> Commit() = 0;
+  virtual Result<void> Rollback() = 0;
+  // Inside a transaction: waits until no other connection holds the same key, until commit or
+  // rollback. Serialises competing writers across back-end instances (PostgreSQL); SQLite's
+  // write transaction already excludes every other writer.
+  virtual Result<void> LockKey(std::int64_t key) = 0;
+
+  Result<void> Execute(std::string_view sql, const std::vector<SqlValue>& params) {
+    auto rows = Query(sql, params);
+    if (!rows) return rows.error();
+    return {};
+  }
+};
+
+// Rolls back on destruction unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection) : connection_(connection) {}
+  ~Transaction() {
+    if (active_) (void)connection_.Rollback();
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  Result<void> Begin() {
+    auto begun = connection_.Begin();
+    active_ = begun.ok();
+    return begun;
+  }
+  Result<void> Commit() {
+    active_ = false;
+    return connection_.Commit();
+  }
+
+ private:
+  Connection& connection_;
+  bool active_ = false;
+};
+
+// "sqlite:<path>" or "postgresql://..." (a libpq connection URI).
+Result<std::unique_ptr<Connection>> OpenConnection(const std::string& url);
+
+}  // namespace zelvaro::backend

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "backend/store/Connection.h"
+
+#include <optional>
+
+namespace zelvaro::backend {
+
+// Operator-set values shared by every instance: maintenance, version, season, online mode,
+// promotional gift, catalogue.
+class FlagStore {
+ public:
+  explicit FlagStore(Connection& connection) : connection_(connection) {}
+
+  struct Flag {
+    std::string value;
+    std::int64_t updated_at = 0;
+  };
+
+  Result<std::optional<Flag>> Get(const std::string& name);
+  Result<void> Set(const std::string& name, const std::string& value, std::int64_t now);
+
+ private:
+  Connection& connection_;
+};
+
+namespace flags {
+inline constexpr const char* kMaintenance = "maintenance";
+inline constexpr const char* kVersion = "version";
+inline constexpr const char* kVersionCheck = "version_check";
+inline constexpr const char* kSeasonNumber = "season_number";
+inline constexpr const char* kSeasonEnd = "season_end";
+inline constexpr const char* kOnlineMode = "online_mode";
+inline constexpr const char* kGiftEnabled = "gift_enabled";
+inline constexpr const char* kGiftValue = "gift_value";
+inline constexpr const char* kCatalogue = "catalogue";
+}  // namespace flags
+
+}  // namespace zelvaro::backend

@@ -1,0 +1,217 @@
+#include "backend/store/MatchStore.h"
+
+namespace zelvaro::backend {
+namespace {
+
+constexpr std::int64_t kQueueLockBase = 0x6d6d0000;  // one lock per league queue
+constexpr std::int64_t kForgetTicketsMs = 60 * 60 * 1000;
+
+MatchRecord ReadMatch(const SqlRow& row) {
+  return MatchRecord{row.Int(0),  static_cast<int>(row.Int(1)), row.Text(2), row.Text(3),
+                     row.Text(4), row.Text(5), static_cast<int>(row.Int(6)), row.Int(7)};
+}
+
+constexpr const char* kMatchColumns =
+    "SELECT id, league, player1, player2, state, host, port, created_at FROM matches";
+
+}  // namespace
+
+Result<std::string> MatchStore::Join(const std::string& player_id,
+                                     const std::string& idempotency_key, int league,
+                                     const std::string& new_ticket, std::int64_t now,
+                                     const QueuePolicy& policy) {
+  Transaction transaction(connection_);
+  if (auto begun = transaction.Begin(); !begun) return begun.error();
+  if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
+  auto live = connection_.Query(
+      "UPDATE tickets SET last_seen = ? WHERE player_id = ? AND idempotency_key = ?"
+      " AND league = ? AND (state IN ('matched', 'pairing') OR (state = 'waiting'"
+      " AND last_seen >= ?)) RETURNING ticket",
+      {now, player_id, idempotency_key, std::int64_t{league}, now - policy.expiry_ms});
+  if (!live) return live.error();
+  if (!live.value().empty()) {
+    if (auto committed = transaction.Commit(); !committed) return committed.error();
+    return live.value().front().Text(0);
+  }
+  auto replaced = connection_.Execute(
+      "UPDATE tickets SET state = 'replaced' WHERE player_id = ? AND state = 'waiting'",
+      {player_id});
+  if (!replaced) return replaced.error();
+  auto forgotten = connection_.Execute(
+      "DELETE FROM tickets WHERE league = ? AND state <> 'pairing' AND last_seen < ?",
+      {std::int64_t{league}, now - kForgetTicketsMs});
+  if (!forgotten) return forgotten.error();
+  auto added = connection_.Execute(
+      "INSERT INTO tickets (ticket, player_id, idempotency_key, league, state, created_at,"
+      " last_seen) VALUES (?, ?, ?, ?, 'waiting', ?, ?)",
+      {new_ticket, player_id, idempotency_key, std::int64_t{league}, now, now});
+  if (!added) return added.error();
+  if (auto committed = transaction.Commit(); !committed) return committed.error();
+  return new_ticket;
+}
+
+Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, int league,
+                                                     const std::string& secret, std::int64_t now,
+                                                     const QueuePolicy& policy) {
+  Transaction transaction(connection_);
+  if (auto begun = transaction.Begin(); !begun) return begun.error();
+  if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
+  const std::int64_t fresh_since = now - policy.expiry_ms;
+  auto mine = connection_.Query(
+      "SELECT player_id, created_at FROM tickets WHERE ticket = ? AND league = ?"
+      " AND state = 'waiting' AND last_seen >= ?",
+      {ticket, std::int64_t{league}, fresh_since});
+  if (!mine) return mine.error();
+  if (mine.value().empty()) return std::optional<PairClaim>();
+  const std::string me = mine.value().front().Text(0);
+  auto other = connection_.Query(
+      "SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"
+      " AND last_seen >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
+      {std::int64_t{league}, fresh_since, me});
+  if (!other) return other.error();
+  if (other.value().empty()) return std::optional<PairClaim>();
+  const std::string opponent_ticket = other.value().front().Text(0);
+  const std::string opponent = other.value().front().Text(1);
+  auto counter = connection_.Query(
+      "UPDATE counters SET value = value + 1 WHERE name = 'match' RETURNING value", {});
+  if (!counter) return counter.error();
+  const std::int64_t match_id = counter.value().front().Int(0);
+  // The player who waited longer plays side 1.
+  for (const auto& [side_ticket, role] :
+       {std::pair{opponent_ticket, "player1"}, std::pair{ticket, "player2"}}) {
+    auto claimed = connection_.Query(
+        "UPDATE tickets SET state = 'pairing', match_id = ?, role = ? WHERE ticket = ?"
+        " AND state = 'waiting' RETURNING ticket",
+        {match_id, std::string(role), side_ticket});
+    if (!claimed) return claimed.error();
+    // Withdrawn meanwhile by a join of the same player in another league.
+    if (claimed.value().empty()) return std::optional<PairClaim>();
+  }
+  auto created = connection_.Execute(
+      "INSERT INTO matches (id, league, player1, player2, ticket1, ticket2, state, host, port,"
+      " secret, created_at) VALUES (?, ?, ?, ?, ?, ?, 'launching', '', 0, ?, ?)",
+      {match_id, std::int64_t{league}, opponent, me, opponent_ticket, ticket, secret, now});
+  if (!created) return created.error();
+  if (auto committed = transaction.Commit(); !committed) return committed.error();
+  return std::optional<PairClaim>(PairClaim{match_id, secret});
+}
+
+Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string& host, int port) {
+  Transaction transaction(connection_);
+  if (auto begun = transaction.Begin(); !begun) return begun;
+  auto running = connection_.Execute(
+      "UPDATE matches SET state = 'running', host = ?, port = ? WHERE id = ?",
+      {host, std::int64_t{port}, match_id});
+  if (!running) return running;
+  auto matched = connection_.Execute(
+      "UPDATE tickets SET state = 'matched' WHERE match_id = ? AND state = 'pairing'", {match_id});
+  if (!matched) return matched;
+  return transaction.Commit();
+}
+
+Result<void> MatchStore::AbandonPairing(std::int64_t match_id, std::int64_t now) {
+  Transaction transaction(connection_);
+  if (auto begun = transaction.Begin(); !begun) return begun;
+  auto failed = connection_.Execute(
+      "UPDATE matches SET state = 'failed', ended_at = ? WHERE id = ?", {now, match_id});
+  if (!failed) return failed;
+  auto requeued = connection_.Execute(
+      "UPDATE tickets SET state = 'waiting', match_id = NULL, role = NULL, last_seen = ?"
+      " WHERE match_id = ? AND state = 'pairing'",
+      {now, match_id});
+  if (!requeued) return requeued;
+  return transaction.Commit();
+}
+
+Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
+                                                    const std::string& player_id,
+                                                    std::int64_t now, const QueuePolicy& policy) {
+  auto rows = connection_.Query(
+      "SELECT t.state, t.last_seen, t.match_id, t.role, m.secret FROM tickets t"
+      " LEFT JOIN matches m ON m.id = t.match_id WHERE t.ticket = ? AND t.player_id = ?",
+      {ticket, player_id});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<TicketState>();
+  const SqlRow& row = rows.value().front();
+  TicketState state{row.Text(0), row.Int(2), row.Text(3), row.Text(4)};
+  if (state.state == "waiting") {
+    const bool stale = row.Int(1) < now - policy.expiry_ms;
+    auto updated = stale ? connection_.Execute(
+                               "UPDATE tickets SET state = 'expired' WHERE ticket = ?"
+                               " AND state = 'waiting'",
+                               {ticket})
+                         : connection_.Execute(
+                               "UPDATE tickets SET last_seen = ? WHERE ticket = ?", {now, ticket});
+    if (!updated) return updated.error();
+    if (stale) state.state = "expired";
+  }
+  return std::optional<TicketState>(state);
+}
+
+Result<bool> MatchStore::Cancel(const std::string& ticket, const std::string& player_id) {
+  auto rows = connection_.Query(
+      "UPDATE tickets SET state = 'cancelled' WHERE ticket = ? AND player_id = ?"
+      " AND state = 'waiting' RETURNING ticket",
+      {ticket, player_id});
+  if (!rows) return rows.error();
+  return !rows.value().empty();
+}
+
+Result<std::optional<MatchRecord>> MatchStore::FindMatch(std::int64_t match_id) {
+  auto rows = connection_.Query(std::string(kMatchColumns) + " WHERE id = ?", {match_id});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<MatchRecord>();
+  return std::optional<MatchRecord>(ReadMatch(rows.value().front()));
+}
+
+Result<std::vector<MatchRecord>> MatchStore::LiveMatches() {
+  auto rows = connection_.Query(
+      std::string(kMatchColumns) + " WHERE state IN ('launching', 'running') ORDER BY id", {});
+  if (!rows) return rows.error();
+  std::vector<MatchRecord> matches;
+  for (const SqlRow& row : rows.value()) matches.push_back(ReadMatch(row));
+  return matches;
+}
+
+Result<void> MatchStore::MarkEnded(std::int64_t match_id, const std::string& state,
+                                   std::int64_t now) {
+  return connection_.Execute("UPDATE matches SET state = ?, ended_at = ? WHERE id = ?",
+                             {state, now, match_id});
+}
+
+Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const std::string& ticket,
+                                                  const std::string& player_id) {
+  auto rows = connection_.Query(
+      "UPDATE matches SET ready1 = CASE WHEN ticket1 = ? THEN 1 ELSE ready1 END,"
+      " ready2 = CASE WHEN ticket2 = ? THEN 1 ELSE ready2 END"
+      " WHERE id = ? AND ((ticket1 = ? AND player1 = ?) OR (ticket2 = ? AND player2 = ?))"
+      " RETURNING ready1, ready2",
+      {ticket, ticket, match_id, ticket, player_id, ticket, player_id});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<bool>();
+  const SqlRow& row = rows.value().front();
+  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+}
+
+Result<std::optional<bool>> MatchStore::MarkArrived(std::int64_t match_id,
+                                                    const std::string& username) {
+  auto rows = connection_.Query(
+      "UPDATE matches SET arrived1 = CASE WHEN player1 = ? THEN 1 ELSE arrived1 END,"
+      " arrived2 = CASE WHEN player2 = ? THEN 1 ELSE arrived2 END"
+      " WHERE id = ? AND (player1 = ? OR player2 = ?) RETURNING arrived1, arrived2",
+      {username, username, match_id, username, username});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<bool>();
+  const SqlRow& row = rows.value().front();
+  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+}
+
+Result<std::optional<bool>> MatchStore::BothArrived(std::int64_t match_id) {
+  auto rows = connection_.Query("SELECT arrived1, arrived2 FROM matches WHERE id = ?", {match_id});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<bool>();
+  const SqlRow& row = rows.value().front();
+  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+}
+
+}  // namespace zelvaro::backend

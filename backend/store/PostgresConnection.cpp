@@ -1,0 +1,140 @@
+#include "backend/store/PostgresConnection.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <unordered_map>
+
+namespace zelvaro::backend {
+namespace {
+
+// Statements are written with "?" placeholders; PostgreSQL numbers them.
+std::string NumberPlaceholders(std::string_view sql) {
+  std::string out;
+  out.reserve(sql.size() + 16);
+  int next = 1;
+  for (char c : sql) {
+    if (c == '?') {
+      out += '$';
+      out += std::to_string(next++);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string ToText(const SqlValue& value) {
+  if (auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+  if (auto* real = std::get_if<double>(&value)) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, *real).ptr;
+    return std::string(buffer, end);
+  }
+  if (auto* text = std::get_if<std::string>(&value)) return *text;
+  return {};
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+class PostgresConnection final : public Connection {
+ public:
+  explicit PostgresConnection(PGconn* connection) : connection_(connection) {
+    PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
+  }
+  ~PostgresConnection() override { PQfinish(connection_); }
+
+  SqlDialect dialect() const override { return SqlDialect::Postgres; }
+
+  Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
+    auto name = Prepare(sql);
+    if (!name) return name.error();
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    texts.reserve(params.size());
+    for (const SqlValue& param : params) texts.push_back(ToText(param));
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr
+                                                                          : texts[i].c_str());
+    }
+    PGresult* result = PQexecPrepared(connection_, name.value().c_str(),
+                                      static_cast<int>(values.size()), values.data(), nullptr,
+                                      nullptr, 0);
+    return Collect(result);
+  }
+
+  Result<void> Begin() override { return Simple("BEGIN"); }
+  Result<void> Commit() override { return Simple("COMMIT"); }
+  Result<void> Rollback() override { return Simple("ROLLBACK"); }
+  Result<void> LockKey(std::int64_t key) override {
+    return Execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {key});
+  }
+
+ private:
+  Result<std::string> Prepare(std::string_view sql) {
+    if (PQstatus(connection_) != CONNECTION_OK) {
+      PQreset(connection_);
+      statements_.clear();
+      if (PQstatus(connection_) != CONNECTION_OK) return MakeError("postgresql: connection lost");
+    }
+    auto found = statements_.find(std::string(sql));
+    if (found != statements_.end()) return found->second;
+    std::string name = "s" + std::to_string(statements_.size() + 1);
+    std::string text = NumberPlaceholders(sql);
+    PGresult* result = PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr);
+    auto prepared = Collect(result);
+    if (!prepared) return prepared.error();
+    statements_.emplace(std::string(sql), name);
+    return name;
+  }
+
+  Result<void> Simple(const char* sql) {
+    auto rows = Collect(PQexec(connection_, sql));
+    if (!rows) return rows.error();
+    return {};
+  }
+
+  Result<SqlRows> Collect(PGresult* result) {
+    ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection_);
+      PQclear(result);
+      return MakeError("postgresql: " + message);
+    }
+    SqlRows rows;
+    int count = PQntuples(result);
+    int fields = PQnfields(result);
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
+      SqlRow row;
+      row.columns.reserve(fields);
+      for (int f = 0; f < fields; ++f) {
+        if (PQgetisnull(result, r, f)) {
+          row.columns.emplace_back(nullptr);
+        } else {
+          row.columns.emplace_back(std::string(PQgetvalue(result, r, f), PQgetlength(result, r, f)));
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    PQclear(result);
+    return rows;
+  }
+
+  PGconn* connection_;
+  std::unordered_map<std::string, std::string> statements_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Connection>> OpenPostgres(const std::string& uri) {
+  PGconn* connection = PQconnectdb(uri.c_str());
+  if (PQstatus(connection) != CONNECTION_OK) {
+    std::string message = PQerrorMessage(connection);
+    PQfinish(connection);
+    return MakeError("cannot connect to postgresql: " + message);
+  }
+  return std::unique_ptr<Connection>(std::make_unique<PostgresConnection>(connection));
+}
+
+}  // namespace zelvaro::backend

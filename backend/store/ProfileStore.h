@@ -1,0 +1,34 @@
+#pragma once
+
+#include "backend/store/Connection.h"
+
+#include <optional>
+#include <vector>
+
+namespace zelvaro::backend {
+
+struct StoredProfile {
+  std::string document;  // the last accepted upload, as JSON text
+  std::int64_t season = 0;  // the season that was current when it was accepted
+};
+
+struct RankEntry {
+  std::string username;
+  std::int64_t champ_value = 0;
+};
+
+class ProfileStore {
+ public:
+  explicit ProfileStore(Connection& connection) : connection_(connection) {}
+
+  Result<void> Put(std::int64_t account_id, const std::string& document, std::int64_t season,
+                   std::int64_t champ_value, int league, std::int64_t now);
+  Result<std::optional<StoredProfile>> Find(std::int64_t account_id);
+  // Best first; ties go to the earlier name.
+  Result<std::vector<RankEntry>> Top(std::int64_t season, int limit);
+
+ private:
+  Connection& connection_;
+};
+
+}  // namespace zelvaro::backend
