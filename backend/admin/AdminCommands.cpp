@@ -86,7 +86,7 @@ Result<void> ImportCatalogue(AdminContext& admin, const Arguments& args) {
   auto catalogue = ValidateCatalogue(text.str());
   if (!catalogue) return catalogue.error();
   auto set = FlagStore(admin.db).Set(flags::kCatalogue,
-                                     nlohmann::ordered_json(catalogue.value()).dump(), admin.now);
+                                     ToJsonText(catalogue.value()), admin.now);
   if (set) std::printf("catalogue imported: %zu cards\n", catalogue.value().players.size());
   return set;
 }
@@ -104,7 +104,7 @@ Result<void> ShowUser(AdminContext& admin, const Arguments& args) {
     std::printf("no profile uploaded yet\n");
     return {};
   }
-  auto document = nlohmann::ordered_json::parse(stored.value()->document, nullptr, false);
+  auto document = Json::parse(stored.value()->document, nullptr, false);
   std::printf("season %lld profile:\n%s\n", static_cast<long long>(stored.value()->season),
               document.dump(2).c_str());
   return {};

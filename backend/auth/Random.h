@@ -11,8 +11,6 @@ void EnsureSodium();
 std::string RandomHex(std::size_t bytes);
 // A code of `length` characters from an alphabet without look-alike letters.
 std::string RandomCode(std::size_t length);
-// SHA-256 of the text as lowercase hexadecimal.
-std::string Sha256Hex(std::string_view text);
 // Comparison whose time does not depend on where the texts differ.
 bool SameSecret(std::string_view a, std::string_view b);
 

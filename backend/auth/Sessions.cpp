@@ -1,6 +1,7 @@
 #include "backend/auth/Sessions.h"
 
 #include "backend/auth/Random.h"
+#include "common/base/Sha256.h"
 
 namespace zelvaro::backend {
 

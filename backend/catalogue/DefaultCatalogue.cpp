@@ -46,14 +46,11 @@ wire::PlayersWrapper DefaultCatalogue() {
 }
 
 Result<wire::PlayersWrapper> ValidateCatalogue(const std::string& json_text) {
-  auto json = nlohmann::ordered_json::parse(json_text, nullptr, false);
-  if (!json.is_object()) return MakeError("the catalogue is not a JSON object");
-  wire::PlayersWrapper catalogue;
-  try {
-    catalogue = json.get<wire::PlayersWrapper>();
-  } catch (const nlohmann::json::exception& exception) {
-    return MakeError(std::string("the catalogue has a member of the wrong type: ") + exception.what());
-  }
+  auto json = ParseJson(json_text);
+  if (!json || !json.value().is_object()) return MakeError("the catalogue is not a JSON object");
+  auto read = FromJson<wire::PlayersWrapper>(json.value());
+  if (!read) return MakeError("the catalogue is not readable: " + read.error().message);
+  wire::PlayersWrapper catalogue = std::move(read).value();
   if (catalogue.players.empty()) return MakeError("the catalogue has no cards");
   std::set<std::string> keys;
   for (const wire::PlayerLite& card : catalogue.players) {

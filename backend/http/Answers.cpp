@@ -30,10 +30,10 @@ bool NestsTooDeep(const std::string& text) {
 
 }  // namespace
 
-HttpResponse JsonAnswer(const nlohmann::ordered_json& body, int status) {
+HttpResponse JsonAnswer(const Json& body, int status) {
   HttpResponse response;
   response.status = status;
-  response.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  response.body = DumpJson(body);
   return response;
 }
 
@@ -58,7 +58,7 @@ JsonBody ParseJsonObject(const HttpRequest& request) {
   if (NestsTooDeep(request.body)) {
     return {std::nullopt, ErrorAnswer(400, "bad_json", "the body nests too deeply")};
   }
-  auto json = nlohmann::ordered_json::parse(request.body, nullptr, false);
+  auto json = Json::parse(request.body, nullptr, false);
   if (json.is_discarded()) return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not JSON")};
   if (!json.is_object()) {
     return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not a JSON object")};

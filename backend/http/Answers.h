@@ -1,16 +1,19 @@
 #pragma once
 
 #include "backend/http/HttpMessage.h"
+#include "common/base/JsonRecord.h"
 #include "common/base/Result.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
 
 namespace zelvaro::backend {
 
-HttpResponse JsonAnswer(const nlohmann::ordered_json& body, int status = 200);
+HttpResponse JsonAnswer(const Json& body, int status = 200);
+template <JsonRecord Record>
+HttpResponse JsonAnswer(const Record& record, int status = 200) {
+  return JsonAnswer(ToJson(record), status);
+}
 HttpResponse TextAnswer(std::string body, int status = 200);
 // {"status":"error","error_code":code,"message":message}
 HttpResponse ErrorAnswer(int status, const std::string& code, const std::string& message);
@@ -19,7 +22,7 @@ HttpResponse StorageFailure(const std::string& tag, const Error& error);
 
 // A JSON object body, or the 400 answer explaining why it is not one.
 struct JsonBody {
-  std::optional<nlohmann::ordered_json> json;
+  std::optional<Json> json;
   HttpResponse refusal;
 };
 JsonBody ParseJsonObject(const HttpRequest& request);
@@ -33,13 +36,11 @@ FormBody ParseFormBody(const std::string& text);
 
 // Reads a record with the given mapping; wrong member types give a 400 answer.
 template <typename Record>
-std::optional<Record> ReadRecord(const nlohmann::ordered_json& json, HttpResponse& refusal) {
-  try {
-    return json.get<Record>();
-  } catch (const nlohmann::json::exception&) {
-    refusal = ErrorAnswer(400, "bad_request", "a member has the wrong type");
-    return std::nullopt;
-  }
+std::optional<Record> ReadRecord(const Json& json, HttpResponse& refusal) {
+  auto record = FromJson<Record>(json);
+  if (record) return std::move(record).value();
+  refusal = ErrorAnswer(400, "bad_request", record.error().message);
+  return std::nullopt;
 }
 
 }  // namespace zelvaro::backend

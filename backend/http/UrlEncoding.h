@@ -7,11 +7,8 @@
 
 namespace zelvaro::backend {
 
-// Decodes "%XX" escapes and "+" (as a blank). Empty on a broken escape.
-std::optional<std::string> PercentDecode(std::string_view text);
-
-// Parses "a=1&b=2" (a query or an application/x-www-form-urlencoded body). A name given twice
-// keeps its first value; a part without "=" has the empty value. Empty on a broken escape.
+// Parses "a=1&b=2" (a query or an application/x-www-form-urlencoded body) into fields by name.
+// A name given twice keeps its first value. Empty on a broken escape.
 std::optional<std::map<std::string, std::string>> ParseForm(std::string_view text);
 
 // The first query part when it has no "=": the selector of "script.php?check_username&...".

@@ -10,7 +10,6 @@
 namespace zelvaro::backend {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using Check = std::function<bool(const Json&)>;
 
 struct MemberRule {
@@ -159,12 +158,12 @@ void ResetSeason(wire::ProfilePayload& profile) {
 
 Result<wire::ProfilePayload> ValidateProfileDocument(const Json& document) {
   if (auto checked = CheckMembers(document, ProfileRules()); !checked) return checked.error();
-  return document.get<wire::ProfilePayload>();
+  return FromJson<wire::ProfilePayload>(document);
 }
 
 Result<wire::ChampPayload> ValidateChampDocument(const Json& document) {
   if (auto checked = CheckMembers(document, ChampRules()); !checked) return checked.error();
-  return document.get<wire::ChampPayload>();
+  return FromJson<wire::ChampPayload>(document);
 }
 
 wire::ProfilePayload CurrentProfile(const std::optional<StoredProfile>& stored,
@@ -184,7 +183,7 @@ wire::ProfilePayload CurrentProfile(const std::optional<StoredProfile>& stored,
 }
 
 std::string SerializeProfile(const wire::ProfilePayload& profile) {
-  return Json(profile).dump();
+  return ToJsonText(profile);
 }
 
 wire::ProfileData ToProfileData(const wire::ProfilePayload& p) {

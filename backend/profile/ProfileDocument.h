@@ -11,8 +11,8 @@ namespace zelvaro::backend {
 
 // Checks every member of an uploaded profile: present, of its JSON type, within its range and,
 // for arrays, of the expected length. The error names the first member that fails.
-Result<wire::ProfilePayload> ValidateProfileDocument(const nlohmann::ordered_json& document);
-Result<wire::ChampPayload> ValidateChampDocument(const nlohmann::ordered_json& document);
+Result<wire::ProfilePayload> ValidateProfileDocument(const Json& document);
+Result<wire::ChampPayload> ValidateChampDocument(const Json& document);
 
 // The stored upload as it stands in `current_season`: the season's members start empty again
 // when the upload belongs to an earlier season. A player without an upload has the empty

@@ -13,7 +13,7 @@ constexpr const char* kTag = "[MatchEntry]";
 constexpr long long kMaxMatchId = 1LL << 53;
 
 // The match id as the lookup sends it (a decimal string) or as a JSON number.
-std::optional<std::int64_t> MatchIdMember(const nlohmann::ordered_json& body, const char* name) {
+std::optional<std::int64_t> MatchIdMember(const Json& body, const char* name) {
   auto found = body.find(name);
   if (found == body.end()) return std::nullopt;
   if (found->is_string()) return ParseInteger(found->get_ref<const std::string&>(), 1, kMaxMatchId);
@@ -71,7 +71,7 @@ HttpResponse SceneReady(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(wire::ReadyResp{*ready.value(), 1, ""});
 }
 
-HttpResponse SceneArrived(const nlohmann::ordered_json& body, RequestContext& context) {
+HttpResponse SceneArrived(const Json& body, RequestContext& context) {
   auto match_id = MatchIdMember(body, "matchId");
   auto username = body.find("username");
   if (!match_id || username == body.end() || !username->is_string() ||
@@ -84,7 +84,7 @@ HttpResponse SceneArrived(const nlohmann::ordered_json& body, RequestContext& co
   return JsonAnswer(wire::SceneArrivedResponse{true, *both.value(), ""});
 }
 
-HttpResponse ScenePoll(const nlohmann::ordered_json& body, RequestContext& context) {
+HttpResponse ScenePoll(const Json& body, RequestContext& context) {
   auto match_id = MatchIdMember(body, "matchId");
   if (!match_id) return JsonAnswer(wire::ScenePollResponse{false, false, "", "matchId is needed"}, 400);
   auto both = MatchStore(context.db()).BothArrived(*match_id);

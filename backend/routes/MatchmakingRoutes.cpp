@@ -53,12 +53,18 @@ HttpResponse Join(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(wire::JoinResp{"queued", ticket.value(), 1, ""});
 }
 
-wire::WaitResp WaitAnswer(const TicketState& state) {
+// Long enough to pass the loading scene and the match server's pre-match wait.
+constexpr std::int64_t kJoinTokenSeconds = 5 * 60;
+
+wire::WaitResp WaitAnswer(const TicketState& state, const std::string& player_id,
+                          std::int64_t now_ms) {
   wire::WaitResp answer{state.state == "pairing" ? "waiting" : state.state, "", 0, 1, "", ""};
   if (state.state == wire::kMatched) {
     answer.playerRole = state.role;
     answer.matchId = state.match_id;
-    answer.joinToken = wire::MatchJoinToken(state.match_secret, state.match_id, state.role);
+    JoinClaims claims{std::to_string(state.match_id), player_id, state.role,
+                      now_ms / 1000 + kJoinTokenSeconds};
+    answer.joinToken = IssueJoinToken(claims, state.match_secret);
   }
   return answer;
 }
@@ -81,7 +87,7 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
     state = matches.Poll(fields->ticket, fields->player_id, context.now(), policy);
     if (!state || !state.value()) return StorageFailure(kTag, MakeError("ticket vanished"));
   }
-  return JsonAnswer(WaitAnswer(*state.value()));
+  return JsonAnswer(WaitAnswer(*state.value(), fields->player_id, context.now()));
 }
 
 HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {

@@ -75,7 +75,7 @@ HttpResponse Catalogue(const HttpRequest&, RequestContext& context) {
     answer.body = imported.value();
     return answer;
   }
-  static const std::string fallback = nlohmann::ordered_json(DefaultCatalogue()).dump();
+  static const std::string fallback = ToJsonText(DefaultCatalogue());
   HttpResponse answer;
   answer.body = fallback;
   return answer;

@@ -21,9 +21,9 @@ HttpResponse Leaderboard(const HttpRequest&, RequestContext& context) {
   if (!season) return StorageFailure("[Leaderboard]", season.error());
   auto top = ProfileStore(context.db()).Top(season.value(), context.settings().leaderboard_size);
   if (!top) return StorageFailure("[Leaderboard]", top.error());
-  auto list = nlohmann::ordered_json::array();
+  auto list = Json::array();
   for (const RankEntry& entry : top.value()) {
-    list.push_back(wire::PlayerData{entry.username, static_cast<int>(entry.champ_value)});
+    list.push_back(ToJson(wire::PlayerData{entry.username, static_cast<int>(entry.champ_value)}));
   }
   return JsonAnswer(list);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "common/wire/WireRecord.h"
+#include "common/base/JsonRecord.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,35 +15,35 @@ struct AuthPayload {
   std::string username;
   std::string phone;
   std::string password;
+  ZELVARO_JSON_FIELDS(username, phone, password)
 };
-ZELVARO_WIRE_RECORD(AuthPayload, username, phone, password)
 
 struct CheckUsernameResponse {
   std::string status;
   bool exists = false;
+  ZELVARO_JSON_FIELDS(status, exists)
 };
-ZELVARO_WIRE_RECORD(CheckUsernameResponse, status, exists)
 
 struct SetAuthResponse {
   std::string status;
   std::string message;
   std::string error_code;
   std::string token;
+  ZELVARO_JSON_FIELDS(status, message, error_code, token)
 };
-ZELVARO_WIRE_RECORD(SetAuthResponse, status, message, error_code, token)
 
 struct LoginPayload {
   std::string username;
   std::string password;
+  ZELVARO_JSON_FIELDS(username, password)
 };
-ZELVARO_WIRE_RECORD(LoginPayload, username, password)
 
 struct IntKV {
   std::string key;
   int value = 0;
   bool operator==(const IntKV&) const = default;
+  ZELVARO_JSON_FIELDS(key, value)
 };
-ZELVARO_WIRE_RECORD(IntKV, key, value)
 
 struct ProfileData {
   std::string username;
@@ -61,10 +60,8 @@ struct ProfileData {
   std::vector<IntKV> player_levels;
   std::vector<IntKV> player_hps;
   int change_user = 0;
+  ZELVARO_JSON_FIELDS(username, level, hp, gems, coins, wins, goals, goals_un, selected_player, selected_team, unlocked_player_ids, player_levels, player_hps, change_user)
 };
-ZELVARO_WIRE_RECORD(ProfileData, username, level, hp, gems, coins, wins, goals, goals_un,
-                    selected_player, selected_team, unlocked_player_ids, player_levels,
-                    player_hps, change_user)
 
 // The three yes/no members travel as integers here (non-zero means yes).
 struct SeasonalData {
@@ -87,58 +84,35 @@ struct SeasonalData {
   std::vector<std::string> chest_state;
   std::vector<std::int64_t> last_server_time;
   std::vector<float> last_timer_value;
+  ZELVARO_JSON_FIELDS(champ_value, season_offer, league, wins_max, number_crown, league1_steps, league2_steps, league3_steps, has_lock_pele2, lock_pele2, has_lock_pele3, lock_pele3, gift_league_states, gift_tiket_states, gift_free_states, pack_type, chest_state, last_server_time, last_timer_value)
 };
-ZELVARO_WIRE_RECORD(SeasonalData, champ_value, season_offer, league, wins_max, number_crown,
-                    league1_steps, league2_steps, league3_steps, has_lock_pele2, lock_pele2,
-                    has_lock_pele3, lock_pele3, gift_league_states, gift_tiket_states,
-                    gift_free_states, pack_type, chest_state, last_server_time,
-                    last_timer_value)
 
+// `profile` and `seasonal` are always sent with a success; a reader that must tell a missing
+// part from an empty one looks at the raw document.
 struct LoginResponse {
   std::string status;
   std::string message;
   std::string error_code;
   int season_number = 0;
-  std::optional<ProfileData> profile;
-  std::optional<SeasonalData> seasonal;
+  ProfileData profile;
+  SeasonalData seasonal;
   std::string token;
+  ZELVARO_JSON_FIELDS(status, message, error_code, season_number, profile, seasonal, token)
 };
-
-inline void to_json(nlohmann::ordered_json& j, const LoginResponse& r) {
-  j = nlohmann::ordered_json{{"status", r.status},
-                             {"message", r.message},
-                             {"error_code", r.error_code},
-                             {"season_number", r.season_number}};
-  if (r.profile) j["profile"] = *r.profile;
-  if (r.seasonal) j["seasonal"] = *r.seasonal;
-  j["token"] = r.token;
-}
-
-inline void from_json(const nlohmann::ordered_json& j, LoginResponse& r) {
-  r.status = j.value("status", std::string());
-  r.message = j.value("message", std::string());
-  r.error_code = j.value("error_code", std::string());
-  r.season_number = j.value("season_number", 0);
-  r.token = j.value("token", std::string());
-  if (j.contains("profile") && j["profile"].is_object()) r.profile = j["profile"].get<ProfileData>();
-  if (j.contains("seasonal") && j["seasonal"].is_object()) {
-    r.seasonal = j["seasonal"].get<SeasonalData>();
-  }
-}
 
 struct ChangeUsernamePayload {
   std::string old_username;
   std::string new_username;
+  ZELVARO_JSON_FIELDS(old_username, new_username)
 };
-ZELVARO_WIRE_RECORD(ChangeUsernamePayload, old_username, new_username)
 
 struct ChangeUsernameResponse {
   std::string status;
   std::string message;
   std::string old_username;
   std::string new_username;
+  ZELVARO_JSON_FIELDS(status, message, old_username, new_username)
 };
-ZELVARO_WIRE_RECORD(ChangeUsernameResponse, status, message, old_username, new_username)
 
 struct ProfilePart {
   std::string username;
@@ -148,23 +122,22 @@ struct ProfilePart {
   int goals_un = 0;
   std::string selected_player;
   std::vector<IntKV> player_hps;
+  ZELVARO_JSON_FIELDS(username, level, wins, goals, goals_un, selected_player, player_hps)
 };
-ZELVARO_WIRE_RECORD(ProfilePart, username, level, wins, goals, goals_un, selected_player,
-                    player_hps)
 
 struct SeasonalPart {
   int champ_value = 0;
   int league = 0;
+  ZELVARO_JSON_FIELDS(champ_value, league)
 };
-ZELVARO_WIRE_RECORD(SeasonalPart, champ_value, league)
 
 struct GetUserResponse {
   std::string status;
   int season_number = 0;
   ProfilePart profile;
   SeasonalPart seasonal;
+  ZELVARO_JSON_FIELDS(status, season_number, profile, seasonal)
 };
-ZELVARO_WIRE_RECORD(GetUserResponse, status, season_number, profile, seasonal)
 
 inline constexpr const char* kSuccess = "success";
 inline constexpr const char* kWrongPassword = "wrong_password";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/wire/WireRecord.h"
+#include "common/base/JsonRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +13,8 @@ struct JoinResp {
   std::string ticket;
   int retryAfter = 0;
   std::string message;
+  ZELVARO_JSON_FIELDS(status, ticket, retryAfter, message)
 };
-ZELVARO_WIRE_RECORD(JoinResp, status, ticket, retryAfter, message)
 
 // `joinToken` is what the phone presents to the match server for its side; empty until matched.
 struct WaitResp {
@@ -24,44 +24,44 @@ struct WaitResp {
   int retryAfter = 0;
   std::string message;
   std::string joinToken;
+  ZELVARO_JSON_FIELDS(matchStatus, playerRole, matchId, retryAfter, message, joinToken)
 };
-ZELVARO_WIRE_RECORD(WaitResp, matchStatus, playerRole, matchId, retryAfter, message, joinToken)
 
 struct CancelResp {
   std::string status;
   std::string message;
   int removed = 0;
+  ZELVARO_JSON_FIELDS(status, message, removed)
 };
-ZELVARO_WIRE_RECORD(CancelResp, status, message, removed)
 
 struct MatchPortResult {
   int port = 0;
   std::string error;
   std::string message;
+  ZELVARO_JSON_FIELDS(port, error, message)
 };
-ZELVARO_WIRE_RECORD(MatchPortResult, port, error, message)
 
 struct ReadyResp {
   bool bothReady = false;
   int retryAfter = 0;
   std::string message;
+  ZELVARO_JSON_FIELDS(bothReady, retryAfter, message)
 };
-ZELVARO_WIRE_RECORD(ReadyResp, bothReady, retryAfter, message)
 
 struct SceneArrivedResponse {
   bool ok = false;
   bool bothArrived = false;
   std::string error;
+  ZELVARO_JSON_FIELDS(ok, bothArrived, error)
 };
-ZELVARO_WIRE_RECORD(SceneArrivedResponse, ok, bothArrived, error)
 
 struct ScenePollResponse {
   bool ok = false;
   bool bothArrived = false;
   std::string status;
   std::string error;
+  ZELVARO_JSON_FIELDS(ok, bothArrived, status, error)
 };
-ZELVARO_WIRE_RECORD(ScenePollResponse, ok, bothArrived, status, error)
 
 inline constexpr const char* kMatched = "matched";
 inline constexpr const char* kRolePlayer1 = "player1";

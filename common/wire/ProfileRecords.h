@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/wire/AccountRecords.h"
-#include "common/wire/WireRecord.h"
+#include "common/base/JsonRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -51,22 +51,16 @@ struct ProfilePayload {
   std::string client_time_utc;
   std::string payload_version = "v2.2-gifts60-stats";
   int change_user = 0;
+  ZELVARO_JSON_FIELDS(username, level, hp, gems, coins, wins, goals, goals_un, champ_value, season_offer, league, wins_max, number_crown, league1_steps, league2_steps, league3_steps, has_lock_pele2, lock_pele2, has_lock_pele3, lock_pele3, gift_league_states, gift_tiket_states, gift_free_states, pack_type, chest_state, last_server_time, last_timer_value, selected_player, selected_team, unlocked_player_ids, player_levels, player_hps, client_time_utc, payload_version, change_user)
 };
-ZELVARO_WIRE_RECORD(ProfilePayload, username, level, hp, gems, coins, wins, goals, goals_un,
-                    champ_value, season_offer, league, wins_max, number_crown, league1_steps,
-                    league2_steps, league3_steps, has_lock_pele2, lock_pele2, has_lock_pele3,
-                    lock_pele3, gift_league_states, gift_tiket_states, gift_free_states,
-                    pack_type, chest_state, last_server_time, last_timer_value, selected_player,
-                    selected_team, unlocked_player_ids, player_levels, player_hps,
-                    client_time_utc, payload_version, change_user)
 
 struct ChampPayload {
   std::string username;
   int champ_value = 0;
   std::string client_time_utc;
   std::string payload_version = "champ-only-v1";
+  ZELVARO_JSON_FIELDS(username, champ_value, client_time_utc, payload_version)
 };
-ZELVARO_WIRE_RECORD(ChampPayload, username, champ_value, client_time_utc, payload_version)
 
 // The exact answer body of an accepted upload; the phone looks for this text.
 inline constexpr const char* kUploadAccepted = R"({"status":"success"})";

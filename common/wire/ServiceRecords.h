@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/wire/WireRecord.h"
+#include "common/base/JsonRecord.h"
 
 #include <string>
 #include <vector>
@@ -14,36 +14,36 @@ struct ServerResponse {
   bool duplicate = false;
   int activeCount = 0;
   std::string message;
+  ZELVARO_JSON_FIELDS(status, duplicate, activeCount, message)
 };
-ZELVARO_WIRE_RECORD(ServerResponse, status, duplicate, activeCount, message)
 
 struct GameOnlineModeResponse {
   int game_online_mode = 0;
+  ZELVARO_JSON_FIELDS(game_online_mode)
 };
-ZELVARO_WIRE_RECORD(GameOnlineModeResponse, game_online_mode)
 
 struct ServerState {
   bool enabled = false;
   std::string updated_at;
+  ZELVARO_JSON_FIELDS(enabled, updated_at)
 };
-ZELVARO_WIRE_RECORD(ServerState, enabled, updated_at)
 
 struct VersionResponse {
   std::string version;
   bool checkEnabled = false;
+  ZELVARO_JSON_FIELDS(version, checkEnabled)
 };
-ZELVARO_WIRE_RECORD(VersionResponse, version, checkEnabled)
 
 struct SeasonData {
   int season_number = 0;
+  ZELVARO_JSON_FIELDS(season_number)
 };
-ZELVARO_WIRE_RECORD(SeasonData, season_number)
 
 struct GameOnlineModeResponse1 {
   int enabled = 0;
   int manager_mili_gift = 0;
+  ZELVARO_JSON_FIELDS(enabled, manager_mili_gift)
 };
-ZELVARO_WIRE_RECORD(GameOnlineModeResponse1, enabled, manager_mili_gift)
 
 struct PlayerLite {
   std::string id;
@@ -55,13 +55,12 @@ struct PlayerLite {
   std::string headKey;
   std::string evolution;
   bool isActive = true;
+  ZELVARO_JSON_FIELDS(id, displayName, rarity, shoot, speed, jump, headKey, evolution, isActive)
 };
-ZELVARO_WIRE_RECORD(PlayerLite, id, displayName, rarity, shoot, speed, jump, headKey, evolution,
-                    isActive)
 
 struct PlayersWrapper {
   std::vector<PlayerLite> players;
+  ZELVARO_JSON_FIELDS(players)
 };
-ZELVARO_WIRE_RECORD(PlayersWrapper, players)
 
 }  // namespace zelvaro::wire

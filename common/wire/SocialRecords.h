@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/wire/WireRecord.h"
+#include "common/base/JsonRecord.h"
 
 #include <string>
 #include <vector>
@@ -11,66 +11,66 @@ namespace zelvaro::wire {
 struct PlayerData {
   std::string username;
   int champ_value = 0;
+  ZELVARO_JSON_FIELDS(username, champ_value)
 };
-ZELVARO_WIRE_RECORD(PlayerData, username, champ_value)
 
 struct CreateInviteReq {
   std::string username;
   std::string device_id;
+  ZELVARO_JSON_FIELDS(username, device_id)
 };
-ZELVARO_WIRE_RECORD(CreateInviteReq, username, device_id)
 
 struct CreateInviteResp {
   std::string status;
   std::string invite_link;
   std::string expires_at;
   std::string error_code;
+  ZELVARO_JSON_FIELDS(status, invite_link, expires_at, error_code)
 };
-ZELVARO_WIRE_RECORD(CreateInviteResp, status, invite_link, expires_at, error_code)
 
 struct RedeemReq {
   std::string username;
   std::string code;
+  ZELVARO_JSON_FIELDS(username, code)
 };
-ZELVARO_WIRE_RECORD(RedeemReq, username, code)
 
 struct RedeemResp {
   std::string status;
   std::string friend_username;
   std::string error_code;
+  ZELVARO_JSON_FIELDS(status, friend_username, error_code)
 };
-ZELVARO_WIRE_RECORD(RedeemResp, status, friend_username, error_code)
 
 struct ListReq {
   std::string username;
+  ZELVARO_JSON_FIELDS(username)
 };
-ZELVARO_WIRE_RECORD(ListReq, username)
 
 struct FriendItem {
   std::string username;
   int is_online = 0;
+  ZELVARO_JSON_FIELDS(username, is_online)
 };
-ZELVARO_WIRE_RECORD(FriendItem, username, is_online)
 
 struct FriendsListResp {
   std::string status;
   std::vector<FriendItem> friends;
   std::string error_code;
+  ZELVARO_JSON_FIELDS(status, friends, error_code)
 };
-ZELVARO_WIRE_RECORD(FriendsListResp, status, friends, error_code)
 
 struct RemoveReq {
   std::string username;
   std::string friend_username;
+  ZELVARO_JSON_FIELDS(username, friend_username)
 };
-ZELVARO_WIRE_RECORD(RemoveReq, username, friend_username)
 
 struct RemoveResp {
   std::string status;
   bool removed = false;
   std::string error_code;
+  ZELVARO_JSON_FIELDS(status, removed, error_code)
 };
-ZELVARO_WIRE_RECORD(RemoveResp, status, removed, error_code)
 
 inline constexpr const char* kInviteExpired = "invite_expired";
 inline constexpr const char* kInviteUsed = "invite_used";

@@ -74,8 +74,8 @@ TestBackend::~TestBackend() {
 }
 
 std::string TestBackend::SignUp(const std::string& username, const std::string& password) {
-  nlohmann::ordered_json body = wire::AuthPayload{username, "9120000000", password};
-  Reply reply = client_->PostJson("/tavrin/zelvaro/account/user_auth.php?set_auth", body.dump());
+  Reply reply = client_->PostJson("/tavrin/zelvaro/account/user_auth.php?set_auth",
+                                  ToJsonText(wire::AuthPayload{username, "9120000000", password}));
   EXPECT_EQ(reply.status, 200) << reply.body;
   auto answer = nlohmann::ordered_json::parse(reply.body, nullptr, false);
   return answer.is_object() ? answer.value("token", std::string()) : std::string();

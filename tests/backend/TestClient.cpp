@@ -112,25 +112,4 @@ Reply TestClient::Send(const std::string& method, const std::string& target,
 
 std::string TestClient::Raw(const std::string& bytes) { return impl_->Raw(bytes); }
 
-std::string FormEncode(const std::map<std::string, std::string>& fields) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const auto& [name, value] : fields) {
-    if (!out.empty()) out += '&';
-    for (const std::string* part : {&name, &value}) {
-      for (unsigned char c : *part) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-          out += static_cast<char>(c);
-        } else {
-          out += '%';
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        }
-      }
-      if (part == &name) out += '=';
-    }
-  }
-  return out;
-}
-
 }  // namespace zelvaro::backend::testing

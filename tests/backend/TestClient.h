@@ -31,6 +31,6 @@ class TestClient {
   std::unique_ptr<Impl> impl_;
 };
 
-std::string FormEncode(const std::map<std::string, std::string>& fields);
+
 
 }  // namespace zelvaro::backend::testing
