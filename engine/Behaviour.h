@@ -17,6 +17,7 @@
 // Callbacks are public so that other engine layers can dispatch them; game code overrides them.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/Collision2D.h"
@@ -46,6 +47,14 @@ class Behaviour : public Component {
   void StopAllCoroutines();
   std::size_t runningRoutineCount() const { return routines_.size(); }
 
+  // action after delay_seconds of game time; then, for InvokeRepeating, every interval_seconds
+  // (an interval of 0 or less repeats every frame). Routines underneath: they stop like any
+  // other routine of this behaviour, or with CancelInvoke.
+  RoutineHandle Invoke(std::function<void()> action, float delay_seconds);
+  RoutineHandle InvokeRepeating(std::function<void()> action, float delay_seconds,
+                                float interval_seconds);
+  void CancelInvoke();
+
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void FixedUpdate() {}
@@ -71,10 +80,13 @@ class Behaviour : public Component {
 
   static constexpr std::size_t kUnregistered = static_cast<std::size_t>(-1);
 
+  RoutineHandle TrackInvoke(Routine routine);
+
   bool enabled_ = true;
   bool enable_notified_ = false;
   bool started_ = false;
-  std::vector<RoutineTask*> routines_;          // running routines this behaviour owns
+  std::vector<RoutineTask*> routines_;  // running routines this behaviour owns
+  std::vector<RoutineHandle> invokes_;
   std::size_t registry_index_ = kUnregistered;  // slot in the App's behaviour list
 };
 

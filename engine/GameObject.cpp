@@ -29,6 +29,14 @@ void CollectTagged(GameObject& object, std::string_view tag, std::vector<GameObj
   }
 }
 
+void CollectNamed(GameObject& object, std::string_view name, std::vector<GameObject*>& found) {
+  if (!object.activeInHierarchy()) return;
+  if (object.name == name) found.push_back(&object);
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    CollectNamed(*object.GetChild(i), name, found);
+  }
+}
+
 std::vector<GameObject*> CurrentRoots() {
   std::vector<GameObject*> roots;
   for (Scene* scene : App::Current().scenes()) {
@@ -199,8 +207,30 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
 }
 
 GameObject* GameObject::Find(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return FindPath(name);
   for (GameObject* root : CurrentRoots()) {
     if (GameObject* found = FindDepthFirst(*root, name, false)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::FindPath(std::string_view path) {
+  const bool from_root = path.front() == '/';
+  if (from_root) path.remove_prefix(1);
+  const std::size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+  std::vector<GameObject*> starts;
+  for (GameObject* root : CurrentRoots()) {
+    if (from_root) {
+      if (root->name == head && root->activeInHierarchy()) starts.push_back(root);
+    } else {
+      CollectNamed(*root, head, starts);
+    }
+  }
+  for (GameObject* start : starts) {
+    GameObject* found = rest.empty() ? start : start->FindChild(rest);
+    if (found && found->activeInHierarchy()) return found;
   }
   return nullptr;
 }

@@ -14,7 +14,8 @@
 //
 // Lookups: Find, FindWithTag and FindGameObjectsWithTag search the loaded scenes of the current
 // App (scene load order, the persistent scene last), depth first in child order, active objects
-// only; FindIncludingInactive also sees hidden ones.
+// only; FindIncludingInactive also sees hidden ones. Find also takes a path: "a/b/c" is the
+// child c of the child b of an object a anywhere, "/a/b" starts at a root named a.
 
 #include <cstddef>
 #include <memory>
@@ -108,6 +109,7 @@ class GameObject {
   friend class ComponentLifecycle;
 
   GameObject(std::string object_name, App& app, Scene& scene, GameObject* parent);
+  static GameObject* FindPath(std::string_view path);
   static GameObject* CreateIn(std::string name, App& app, Scene& scene, GameObject* parent);
   void Attach(std::unique_ptr<Component> component);
   void RefreshActiveState();

@@ -95,6 +95,10 @@ TEST_F(ObjectTest, lookups_see_active_objects_unless_asked_for_hidden_ones) {
   EXPECT_EQ(root->GetComponentInChildren<Probe>(true), hidden->GetComponent<Probe>());
   EXPECT_EQ(root->FindChild("hidden/under hidden"), under_hidden);
   EXPECT_EQ(root->FindChild("hidden/missing"), nullptr);
+  EXPECT_EQ(GameObject::Find("root/shown"), shown);
+  EXPECT_EQ(GameObject::Find("/root/shown"), shown);
+  EXPECT_EQ(GameObject::Find("/shown"), nullptr);
+  EXPECT_EQ(GameObject::Find("root/hidden/under hidden"), nullptr);
   EXPECT_EQ(under_hidden->GetComponentInParent<Probe>(), under_hidden->GetComponent<Probe>());
 }
 

@@ -254,6 +254,19 @@ TEST_F(RoutineTest, a_routine_can_start_in_awake) {
   EXPECT_EQ(starter->ticks, 2);
 }
 
+TEST_F(RoutineTest, invoke_runs_once_and_invoke_repeating_until_cancelled) {
+  int once = 0;
+  int repeated = 0;
+  host_->Invoke([&] { ++once; }, 0.2f);
+  host_->InvokeRepeating([&] { ++repeated; }, 0.1f, 0.2f);
+  app_.StepFrames(10, 0.1f);  // repeating fires at 0.1, 0.3, 0.5, 0.7, 0.9
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(repeated, 5);
+  host_->CancelInvoke();
+  app_.StepFrames(5, 0.1f);
+  EXPECT_EQ(repeated, 5);
+}
+
 TEST_F(RoutineTest, app_routines_are_unowned_and_stop_with_the_app) {
   int destroyed = 0;
   {
