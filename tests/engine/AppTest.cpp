@@ -107,6 +107,17 @@ TEST(App, a_long_frame_runs_at_most_eight_fixed_steps) {
   EXPECT_EQ(steps, 1);
 }
 
+TEST(App, the_real_clock_runs_frames_until_quit_and_returns_the_exit_code) {
+  AppSettings settings;
+  settings.targetFrameRate = 0;  // no sleeping between frames
+  App app(settings);
+  app.AddFramePump([&] {
+    if (app.clock().frameCount() == 3) app.Quit(7);
+  });
+  EXPECT_EQ(app.Run(), 7);
+  EXPECT_EQ(app.clock().frameCount(), 3);
+}
+
 TEST(App, a_frame_pump_can_remove_itself) {
   App app;
   int calls = 0;
