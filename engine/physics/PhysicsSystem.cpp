@@ -28,14 +28,18 @@ std::vector<GameObject*> Recipients(const Collider2D& collider) {
   return objects;
 }
 
-template <typename Call>
-void Notify(const Collider2D& collider, const char* callback, Call call) {
+// Calls each recipient behaviour while `current()` holds: a callback that ends the pair (by
+// freezing a body, say) has its exits delivered at once, and nobody may hear the older report
+// after them.
+template <typename Call, typename Current>
+void Notify(const Collider2D& collider, const char* callback, Call call, Current current) {
   for (GameObject* object : Recipients(collider)) {
     if (!object->activeInHierarchy()) continue;
     std::vector<ObjectRef<Behaviour>> behaviours;
     for (Behaviour* behaviour : object->GetComponents<Behaviour>()) behaviours.emplace_back(behaviour);
     for (const ObjectRef<Behaviour>& reference : behaviours) {
       Behaviour* behaviour = reference.get();
+      if (!current()) return;
       if (!behaviour || !behaviour->awakened()) continue;
       CallSafely(*behaviour, callback, [&] { call(*behaviour); });
     }
@@ -141,20 +145,24 @@ void PhysicsSystem::DispatchTrigger(const physics::TriggerEvent& event) {
   auto* first = reinterpret_cast<Collider2D*>(event.firstUserData);
   auto* second = reinterpret_cast<Collider2D*>(event.secondUserData);
   if (!first || !second) return;
-  // An earlier callback of this batch may have ended the pair already.
-  if (event.phase != physics::TriggerPhase::Exit && !world_.Touching(event.first, event.second)) {
-    return;
-  }
+  // Enter and Stay are news only while the pair lasts; a callback may end it.
+  auto current = [&] {
+    return event.phase == physics::TriggerPhase::Exit ||
+           world_.Touching(event.first, event.second);
+  };
   auto deliver = [&](Collider2D& self, Collider2D& other) {
     switch (event.phase) {
       case physics::TriggerPhase::Enter:
-        Notify(self, "OnTriggerEnter2D", [&](Behaviour& b) { b.OnTriggerEnter2D(other); });
+        Notify(
+            self, "OnTriggerEnter2D", [&](Behaviour& b) { b.OnTriggerEnter2D(other); }, current);
         break;
       case physics::TriggerPhase::Stay:
-        Notify(self, "OnTriggerStay2D", [&](Behaviour& b) { b.OnTriggerStay2D(other); });
+        Notify(
+            self, "OnTriggerStay2D", [&](Behaviour& b) { b.OnTriggerStay2D(other); }, current);
         break;
       case physics::TriggerPhase::Exit:
-        Notify(self, "OnTriggerExit2D", [&](Behaviour& b) { b.OnTriggerExit2D(other); });
+        Notify(
+            self, "OnTriggerExit2D", [&](Behaviour& b) { b.OnTriggerExit2D(other); }, current);
         break;
     }
   };
@@ -168,8 +176,13 @@ void PhysicsSystem::DispatchCollision(const physics::CollisionEvent& event) {
   auto* second = reinterpret_cast<Collider2D*>(event.secondUserData);
   const Collision2D forFirst = Describe(*first, *second, event, 1.0f);
   const Collision2D forSecond = Describe(*second, *first, event, -1.0f);
-  Notify(*first, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(forFirst); });
-  Notify(*second, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(forSecond); });
+  auto current = [&] { return world_.IsAlive(event.first) && world_.IsAlive(event.second); };
+  Notify(
+      *first, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(forFirst); },
+      current);
+  Notify(
+      *second, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(forSecond); },
+      current);
 }
 
 }  // namespace zelvaro

@@ -160,6 +160,37 @@ TEST_F(PhysicsComponentsTest, ComingBackEntersAgainOnTheNextStep) {
   EXPECT_EQ(Frame(netLog), Lines{"Enter ball"});
 }
 
+// Freezes its body when it enters anything, as the ball does when it scores.
+class FreezeOnEnter : public Behaviour {
+ public:
+  void OnTriggerEnter2D(Collider2D&) override { GetComponent<Rigidbody2D>()->SetSimulated(false); }
+};
+
+TEST(PhysicsOrderTest, NoOneHearsEnterAfterTheExitItCaused) {
+  // Reports go to the older collider's object first; try the ball as the older and the younger.
+  for (bool netFirst : {true, false}) {
+    App app;
+    App::Scope scope(app);
+    auto netLog = std::make_shared<Lines>();
+    auto makeNet = [&] {
+      GameObject* net = GameObject::Create("net");
+      auto* box = net->AddComponent<BoxCollider2D>();
+      box->SetTrigger(true);
+      net->AddComponent<Reports>(netLog);
+    };
+    if (netFirst) makeNet();
+    GameObject* ball = GameObject::Create("ball");
+    ball->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    ball->AddComponent<CircleCollider2D>();
+    ball->AddComponent<FreezeOnEnter>();
+    if (!netFirst) makeNet();
+    app.Step(kStep);
+    ASSERT_FALSE(netLog->empty());
+    EXPECT_EQ(netLog->back(), "Exit ball") << netFirst;
+    EXPECT_LE(std::count(netLog->begin(), netLog->end(), "Enter ball"), 1);
+  }
+}
+
 TEST_F(PhysicsComponentsTest, ChildCollidersArePartsOfTheParentBodyAndReportToBoth) {
   auto avatarLog = std::make_shared<Lines>();
   auto headLog = std::make_shared<Lines>();
