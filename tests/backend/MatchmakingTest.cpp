@@ -1,0 +1,191 @@
+#include "common/base/UrlEncoding.h"
+#include "common/wire/JoinToken.h"
+#include "common/wire/MatchRecords.h"
+#include "tests/backend/Endpoints.h"
+#include "tests/backend/TestBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvaro::backend::testing {
+namespace {
+
+struct Seat {
+  std::string player;
+  std::string ticket;
+  int league = 1;
+};
+
+Reply Join(TestClient& client, const std::string& player, int league, const std::string& key) {
+  return client.PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                 {"idempotency_key", key},
+                                                 {"league", std::to_string(league)}}));
+}
+
+Seat Queue(TestClient& client, const std::string& player, int league) {
+  Reply joined = Join(client, player, league, player + "0123456789abcdef0123456789abcd");
+  EXPECT_EQ(joined.status, 200) << joined.body;
+  return Seat{player, Member(joined, "ticket"), league};
+}
+
+Json Wait(TestClient& client, const Seat& seat) {
+  return Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", seat.player},
+                                                       {"ticket", seat.ticket},
+                                                       {"league", std::to_string(seat.league)}})));
+}
+
+class Matchmaking : public BackendTest {};
+
+TEST_P(Matchmaking, two_waiting_players_of_a_league_get_one_match_and_both_roles) {
+  Seat ava = Queue(client(), "ava", 2);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  Seat ben = Queue(client(), "ben", 2);
+  Json first = Wait(client(), ava);
+  Json second = Wait(client(), ben);
+  EXPECT_EQ(first["matchStatus"], "matched");
+  EXPECT_EQ(second["matchStatus"], "matched");
+  EXPECT_EQ(first["matchId"], second["matchId"]);
+  EXPECT_EQ(first["playerRole"], "player1") << "the longer wait plays side 1";
+  EXPECT_EQ(second["playerRole"], "player2");
+  auto launches = backend().launcher.Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  const std::string match_id = std::to_string(first["matchId"].get<std::int64_t>());
+  const std::int64_t now = backend().clock.NowMilliseconds() / 1000;
+  auto claims = VerifyJoinToken(first["joinToken"].get<std::string>(), launches[0].secret, match_id, now);
+  ASSERT_TRUE(claims.ok());
+  EXPECT_EQ(claims.value().username, "ava");
+  EXPECT_EQ(claims.value().side, "player1");
+  EXPECT_FALSE(VerifyJoinToken(second["joinToken"].get<std::string>(), "another secret", match_id, now).ok());
+}
+
+TEST_P(Matchmaking, the_same_key_in_the_same_league_gives_back_the_live_ticket) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  std::string ticket = Member(Join(client(), "ava", 1, key), "ticket");
+  EXPECT_EQ(ticket.size(), 32u);
+  EXPECT_EQ(Member(Join(client(), "ava", 1, key), "ticket"), ticket);
+  std::string other_league = Member(Join(client(), "ava", 3, key), "ticket");
+  EXPECT_NE(other_league, ticket);
+  EXPECT_EQ(Wait(client(), {"ava", ticket, 1})["matchStatus"], "replaced")
+      << "joining elsewhere withdraws the older ticket";
+  EXPECT_NE(Member(Join(client(), "ava", 1, key), "ticket"), ticket) << "a withdrawn ticket is not reused";
+}
+
+TEST_P(Matchmaking, players_of_different_leagues_or_one_player_twice_are_never_paired) {
+  Seat ava = Queue(client(), "ava", 1);
+  Seat ben = Queue(client(), "ben", 2);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  EXPECT_EQ(Wait(client(), ben)["matchStatus"], "waiting");
+  Reply again = Join(client(), "ava", 1, "ffffffffffffffffffffffffffffffff");
+  EXPECT_EQ(Wait(client(), {"ava", Member(again, "ticket"), 1})["matchStatus"], "waiting");
+  EXPECT_TRUE(backend().launcher.Launches().empty());
+}
+
+TEST_P(Matchmaking, cancel_withdraws_only_the_holders_waiting_ticket) {
+  Seat ava = Queue(client(), "ava", 1);
+  auto cancel = [&](const std::string& player) {
+    return Parse(client().PostForm("/mm/cancel", FormEncode({{"player_id", player},
+                                                             {"ticket", ava.ticket},
+                                                             {"league", "1"}})));
+  };
+  EXPECT_EQ(cancel("mallory")["removed"], 0);
+  EXPECT_EQ(cancel("ava")["removed"], 1);
+  EXPECT_EQ(cancel("ava")["removed"], 0);
+  Queue(client(), "ben", 1);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "cancelled");
+  EXPECT_TRUE(backend().launcher.Launches().empty());
+}
+
+TEST_P(Matchmaking, a_ticket_not_polled_for_fifteen_seconds_leaves_the_queue) {
+  Seat ava = Queue(client(), "ava", 4);
+  backend().clock.Advance(14'000);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  backend().clock.Advance(15'001);
+  Seat ben = Queue(client(), "ben", 4);
+  EXPECT_EQ(Wait(client(), ben)["matchStatus"], "waiting");
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "expired");
+  EXPECT_TRUE(backend().launcher.Launches().empty());
+}
+
+TEST_P(Matchmaking, without_a_match_server_the_pair_goes_back_to_the_queue) {
+  backend().launcher.fail = true;
+  Seat ava = Queue(client(), "ava", 1);
+  Seat ben = Queue(client(), "ben", 1);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  backend().launcher.fail = false;
+  EXPECT_EQ(Wait(client(), ben)["matchStatus"], "matched");
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "matched");
+}
+
+TEST_P(Matchmaking, refuses_bad_forms_and_unknown_tickets) {
+  EXPECT_EQ(client().PostForm("/mm/join", "player_id=ava&idempotency_key=k&league=5").status, 400);
+  EXPECT_EQ(client().PostForm("/mm/join", "player_id=&idempotency_key=k&league=1").status, 400);
+  EXPECT_EQ(client().PostForm("/mm/join", "player_id=ava&idempotency_key=a%20b&league=1").status, 400);
+  EXPECT_EQ(client().PostForm("/mm/wait", "player_id=ava&ticket=abc&league=1").status, 404);
+  Seat ava = Queue(client(), "ava", 1);
+  EXPECT_EQ(Wait(client(), {"eve", ava.ticket, 1})["matchStatus"], "unknown");
+}
+
+ZELVARO_BOTH_STORAGES(Matchmaking);
+
+class MatchEntry : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    ava_ = Queue(client(), "ava", 1);
+    ben_ = Queue(client(), "ben", 1);
+    match_id_ = Wait(client(), ava_)["matchId"].get<std::int64_t>();
+    Wait(client(), ben_);
+  }
+  Json Port(std::int64_t match_id) {
+    return Parse(client().PostJson("/get_port", "{\"match_id\": \"" + std::to_string(match_id) + "\"}"));
+  }
+  Json Ready(const Seat& seat) {
+    return Parse(client().PostForm("/mm/scene_ready.php",
+                                   FormEncode({{"player_id", seat.player},
+                                               {"ticket", seat.ticket},
+                                               {"match_id", std::to_string(match_id_)},
+                                               {"league", "1"}})));
+  }
+  Json Api(const Json& body) { return Parse(client().PostJson("/api_matching/api.php", DumpJson(body))); }
+
+  Seat ava_, ben_;
+  std::int64_t match_id_ = 0;
+};
+
+TEST_P(MatchEntry, the_port_lookup_follows_the_match_server) {
+  EXPECT_EQ(Port(match_id_)["port"], RecordingLauncher::PortOf(match_id_));
+  EXPECT_EQ(Parse(client().PostJson("/get_port", "{\"match_id\": " + std::to_string(match_id_) + "}"))["port"],
+            RecordingLauncher::PortOf(match_id_));
+  EXPECT_EQ(Port(match_id_ + 100)["error"], "not_found");
+  EXPECT_EQ(client().PostJson("/get_port", R"({"match_id": "x1"})").status, 400);
+  backend().launcher.End(match_id_, "died");
+  Json gone = Port(match_id_);
+  EXPECT_EQ(gone["port"], 0);
+  EXPECT_EQ(gone["error"], "server_died");
+}
+
+TEST_P(MatchEntry, mode_one_readiness_is_reported_only_after_both_players_called) {
+  EXPECT_EQ(Ready(ava_)["bothReady"], false);
+  EXPECT_EQ(Ready(ava_)["bothReady"], false);
+  EXPECT_EQ(Ready(ben_)["bothReady"], true);
+  EXPECT_EQ(Ready(ava_)["bothReady"], true);
+  Seat stranger = Queue(client(), "eve", 1);
+  EXPECT_EQ(Ready(stranger)["message"], "the ticket holds no side of that match");
+}
+
+TEST_P(MatchEntry, mode_two_arrival_and_polls_see_both_players_only_after_both_arrived) {
+  Json arrived = Api({{"action", "scene_arrived"}, {"username", " ava "}, {"matchId", match_id_}});
+  EXPECT_EQ(arrived, Json({{"ok", true}, {"bothArrived", false}, {"error", ""}}));
+  EXPECT_EQ(Api({{"action", "poll_scene"}, {"matchId", match_id_}})["bothArrived"], false);
+  EXPECT_EQ(Api({{"action", "scene_arrived"}, {"username", "eve"}, {"matchId", match_id_}})["ok"], false);
+  EXPECT_EQ(Api({{"action", "scene_arrived"}, {"username", "ben"}, {"matchId", match_id_}})["bothArrived"], true);
+  Json poll = Api({{"action", "poll_scene"}, {"matchId", match_id_}});
+  EXPECT_EQ(poll["bothArrived"], true);
+  EXPECT_EQ(poll["status"], "ready");
+  EXPECT_EQ(Api({{"action", "dance"}})["error"], "unknown_action");
+}
+
+ZELVARO_BOTH_STORAGES(MatchEntry);
+
+}  // namespace
+}  // namespace zelvaro::backend::testing

@@ -1,0 +1,73 @@
+#include "common/base/UrlEncoding.h"
+#include "tests/backend/Endpoints.h"
+#include "tests/backend/PostgresCluster.h"
+#include "tests/backend/TestBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvaro::backend::testing {
+namespace {
+
+Reply JoinThrough(TestBackend& instance, const std::string& player) {
+  return instance.client().PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                            {"idempotency_key", player + "key"},
+                                                            {"league", "3"}}));
+}
+
+Json WaitThrough(TestBackend& instance, const std::string& player, const std::string& ticket) {
+  return Parse(instance.client().PostForm(
+      "/mm/wait", FormEncode({{"player_id", player}, {"ticket", ticket}, {"league", "3"}})));
+}
+
+TEST(SharedDatabase, two_instances_on_one_postgresql_pair_players_who_joined_through_each) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
+  TestDatabase database(Storage::Postgres);
+  ASSERT_FALSE(database.url().empty());
+  TestBackend east(database.url());
+  TestBackend west(database.url());
+  std::string ava = Member(JoinThrough(east, "ava"), "ticket");
+  std::string ben = Member(JoinThrough(west, "ben"), "ticket");
+  Json ava_wait = WaitThrough(east, "ava", ava);
+  Json ben_wait = WaitThrough(west, "ben", ben);
+  EXPECT_EQ(ava_wait["matchStatus"], "matched");
+  EXPECT_EQ(ben_wait["matchStatus"], "matched");
+  EXPECT_EQ(ava_wait["matchId"], ben_wait["matchId"]);
+  EXPECT_NE(ava_wait["playerRole"], ben_wait["playerRole"]);
+  EXPECT_EQ(east.launcher.Launches().size() + west.launcher.Launches().size(), 1u);
+  Json port = Parse(east.client().PostJson(
+      "/get_port", "{\"match_id\": \"" + std::to_string(ava_wait["matchId"].get<long long>()) + "\"}"));
+  EXPECT_GT(port["port"].get<int>(), 0) << "either instance answers for the match";
+}
+
+TEST(SharedDatabase, concurrent_joins_through_two_instances_pair_everyone_exactly_once) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
+  TestDatabase database(Storage::Postgres);
+  TestBackend east(database.url());
+  TestBackend west(database.url());
+  constexpr int kPlayers = 20;
+  std::vector<std::string> tickets(kPlayers);
+  std::vector<std::thread> joiners;
+  for (int i = 0; i < kPlayers; ++i) {
+    joiners.emplace_back([&, i] {
+      TestClient client(i % 2 ? east.port() : west.port());
+      std::string player = "p" + std::to_string(i);
+      tickets[i] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                                  {"idempotency_key", "k"},
+                                                                  {"league", "2"}})), "ticket");
+    });
+  }
+  for (auto& joiner : joiners) joiner.join();
+  std::map<long long, int> sides;
+  for (int i = 0; i < kPlayers; ++i) {
+    Json wait = Parse(east.client().PostForm("/mm/wait", FormEncode({{"player_id", "p" + std::to_string(i)},
+                                                                     {"ticket", tickets[i]},
+                                                                     {"league", "2"}})));
+    ASSERT_EQ(wait["matchStatus"], "matched") << i;
+    ++sides[wait["matchId"].get<long long>()];
+  }
+  EXPECT_EQ(sides.size(), kPlayers / 2u);
+  for (const auto& [match, count] : sides) EXPECT_EQ(count, 2) << match;
+}
+
+}  // namespace
+}  // namespace zelvaro::backend::testing

@@ -1,0 +1,125 @@
+#include "backend/BackendServer.h"
+#include "backend/match/ProcessLauncher.h"
+#include "common/base/UrlEncoding.h"
+#include "tests/backend/Endpoints.h"
+#include "tests/backend/TestBackend.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zelvaro::backend::testing {
+namespace {
+
+// Stands in for the match server: writes what it was given, then behaves as told by its match
+// id (an odd id fails at once, an even one runs until stopped or ends cleanly after a while).
+class ProcessLauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelvaro-launch-XXXXXX";
+    directory_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  ProcessLauncherOptions Options(const std::string& behaviour, int first = 47100, int last = 47103) {
+    return ProcessLauncherOptions{
+        "127.0.0.1", "/bin/sh",
+        {"-c", "echo \"$ZELVARO_MATCH_SECRET {port} {match_id}\" > " + directory_ +
+                   "/match-{match_id}; " + behaviour},
+        first, last};
+  }
+
+  // Real child processes: poll for the file they write, for a bounded time.
+  std::string WaitForFile(const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+      std::ifstream file(directory_ + "/" + name);
+      std::stringstream text;
+      text << file.rdbuf();
+      if (!text.str().empty()) return text.str();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+  }
+
+  std::string directory_;
+};
+
+TEST_F(ProcessLauncherTest, starts_each_match_on_its_own_free_port_with_the_secret_in_its_environment) {
+  int blocker = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(47100);
+  ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ProcessLauncher launcher(Options("exec sleep 30"));
+  auto first = launcher.Launch(7, "secret-seven");
+  auto second = launcher.Launch(8, "secret-eight");
+  ::close(blocker);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.value().port, 47101) << "a port in use is skipped";
+  EXPECT_EQ(second.value().port, 47102);
+  EXPECT_EQ(WaitForFile("match-7"), "secret-seven 47101 7\n");
+  EXPECT_EQ(WaitForFile("match-8"), "secret-eight 47102 8\n");
+  EXPECT_EQ(launcher.RunningCount(), 2u);
+}
+
+TEST_F(ProcessLauncherTest, reports_a_clean_end_and_a_death_and_frees_the_port) {
+  ProcessLauncher launcher(Options("exit $(( {match_id} % 2 * 3 ))", 47110, 47110));
+  std::mutex mutex;
+  std::map<std::int64_t, std::string> ended;
+  launcher.SetEndedCallback([&](std::int64_t match_id, const std::string& state) {
+    std::lock_guard lock(mutex);
+    ended[match_id] = state;
+  });
+  ASSERT_TRUE(launcher.Launch(2, "s").ok());
+  for (int i = 0; i < 250 && launcher.RunningCount() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  auto reused = launcher.Launch(3, "s");
+  ASSERT_TRUE(reused.ok()) << "the one port of the range is free again";
+  EXPECT_EQ(reused.value().port, 47110);
+  for (int i = 0; i < 250 && launcher.RunningCount() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ended[2], "exited");
+  EXPECT_EQ(ended[3], "died");
+}
+
+TEST_F(ProcessLauncherTest, a_matched_pair_gets_the_port_of_a_really_started_server) {
+  TestDatabase database(Storage::Sqlite);
+  BackendSettings settings = DefaultSettings();
+  settings.database = database.url();
+  settings.port = 0;
+  ManualClock clock;
+  ProcessLauncher launcher(Options("exec sleep 30", 47120, 47129));
+  BackendServer server(settings, clock, launcher);
+  ASSERT_TRUE(server.Start().ok());
+  TestClient client(server.Ports().front());
+  std::map<std::string, std::string> tickets;
+  for (const std::string player : {"ava", "ben"}) {
+    tickets[player] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                                      {"idempotency_key", "k"},
+                                                                      {"league", "1"}})), "ticket");
+  }
+  Json wait = Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", "ava"},
+                                                            {"ticket", tickets["ava"]},
+                                                            {"league", "1"}})));
+  ASSERT_EQ(wait["matchStatus"], "matched");
+  const std::string match_id = std::to_string(wait["matchId"].get<long long>());
+  Json port = Parse(client.PostJson("/get_port", "{\"match_id\": \"" + match_id + "\"}"));
+  std::string started = WaitForFile("match-" + match_id);
+  EXPECT_NE(started.find(" " + std::to_string(port["port"].get<int>()) + " " + match_id), std::string::npos)
+      << started;
+  EXPECT_EQ(launcher.RunningCount(), 1u);
+  server.Stop();
+}
+
+}  // namespace
+}  // namespace zelvaro::backend::testing
