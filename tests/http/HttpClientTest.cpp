@@ -217,17 +217,23 @@ TEST_F(HttpClientTest, redirects_are_followed_to_http_only) {
 
 TEST_F(HttpClientTest, responses_over_a_mebibyte_fit_the_default_limit_and_a_set_limit_holds) {
   const std::string large(3 * 1024 * 1024 + 17, 'x');
-  LoopbackServer server([&](const LoopbackRequest&) { return LoopbackResponse{.body = large}; });
-  auto fits = HttpRequest::Get(server.Url("/large"));
-  auto too_large = HttpRequest::Get(server.Url("/large"));
-  too_large->SetMaxResponseBytes(1024 * 1024);
-  client_.Send(fits);
-  client_.Send(too_large);
-  ASSERT_TRUE(PumpUntil(client_, [&] { return client_.ActiveCount() == 0; }));
-  EXPECT_EQ(fits->outcome(), HttpOutcome::Success) << fits->error();
-  EXPECT_EQ(fits->response_body(), large);
-  EXPECT_EQ(too_large->outcome(), HttpOutcome::DataError);
-  EXPECT_EQ(too_large->error(), "Response larger than 1048576 bytes");
+  // Sized answers are refused from their Content-Length, unsized ones while they stream in.
+  LoopbackServer server([&](const LoopbackRequest& request) {
+    return LoopbackResponse{.body = large, .unsized = request.target == "/unsized"};
+  });
+  for (const char* path : {"/sized", "/unsized"}) {
+    auto fits = HttpRequest::Get(server.Url(path));
+    auto too_large = HttpRequest::Get(server.Url(path));
+    too_large->SetMaxResponseBytes(1024 * 1024);
+    client_.Send(fits);
+    client_.Send(too_large);
+    ASSERT_TRUE(PumpUntil(client_, [&] { return client_.ActiveCount() == 0; }));
+    EXPECT_EQ(fits->outcome(), HttpOutcome::Success) << path << fits->error();
+    EXPECT_EQ(fits->response_body(), large) << path;
+    EXPECT_EQ(too_large->outcome(), HttpOutcome::DataError) << path;
+    EXPECT_EQ(too_large->error(), "Response larger than 1048576 bytes") << path;
+    EXPECT_LE(too_large->response_body().size(), 1024u * 1024u) << path;
+  }
 }
 
 TEST(HttpClient, destroying_the_client_aborts_outstanding_requests_without_callbacks) {

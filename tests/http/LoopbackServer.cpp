@@ -175,9 +175,9 @@ bool LoopbackServer::ReadRequest(Connection& connection, LoopbackRequest& reques
 }
 
 void LoopbackServer::Answer(int fd, const LoopbackResponse& response) {
-  std::string head =
-      "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
-      "\r\nConnection: close\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\n";
+  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
+                     "\r\nConnection: close\r\n";
+  if (!response.unsized) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
   SendAll(fd, head);

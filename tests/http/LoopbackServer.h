@@ -27,6 +27,7 @@ struct LoopbackResponse {
   std::vector<std::pair<std::string, std::string>> headers{};
   std::string body{};
   bool never_answer = false;  // keep the connection open and silent until the server stops
+  bool unsized = false;       // no Content-Length: the body ends where the connection closes
 };
 
 // A tiny HTTP/1.1 server on 127.0.0.1 and a free port, run by one thread of its own, for tests of
