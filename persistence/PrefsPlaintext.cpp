@@ -5,6 +5,7 @@
 #include "common/base/Json.h"
 #include "common/base/JsonFields.h"
 #include "common/base/JsonRecord.h"
+#include "persistence/JsonText.h"
 #include "persistence/SerializableValue.h"
 
 namespace zelvaro {
@@ -24,14 +25,26 @@ struct SaveContainer {
 
 }  // namespace
 
+// Written directly rather than through a JSON document: a full profile is about 2,000 entries and
+// this runs at every save.
 std::string WritePlaintext(const PrefSnapshot& snapshot) {
-  SaveContainer container;
-  container.entries.reserve(snapshot.size());
+  std::string text = R"({"entries":[)";
+  text.reserve(64 * snapshot.size() + 16);
+  bool first = true;
   snapshot.ForEach([&](const PrefEntry& entry) {
+    if (!first) text += ',';
+    first = false;
     SerializableValue value = ToSerializable(entry.value);
-    container.entries.push_back({entry.key, std::move(value.t), std::move(value.v)});
+    text += R"({"k":)";
+    AppendJsonString(text, entry.key);
+    text += R"(,"t":)";
+    AppendJsonString(text, value.t);
+    text += R"(,"v":)";
+    AppendJsonString(text, value.v);
+    text += '}';
   });
-  return ToJsonText(container);
+  text += "]}";
+  return text;
 }
 
 Result<PrefMap> ReadPlaintext(std::string_view text) {

@@ -8,18 +8,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 #include "bench/persistence/FullProfile.h"
 #include "common/base/Log.h"
 #include "persistence/PrefsFileImage.h"
 #include "persistence/PrefsFiles.h"
+#include "engine/App.h"
+#include "engine/ThreadPool.h"
 #include "persistence/PrefsStore.h"
+#include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro::bench {
 namespace {
@@ -32,72 +30,15 @@ const PrefsLocation& Location() {
   return location;
 }
 
-// Work on a thread of its own, continuations when the main loop drains them.
-class ThreadScheduler : public SaveScheduler {
- public:
-  ThreadScheduler() : worker_([this] { Loop(); }) {}
-  ~ThreadScheduler() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-  }
-  void RunInBackground(std::function<void()> work, std::function<void()> continuation) override {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back([this, work = std::move(work), continuation = std::move(continuation)] {
-      work();
-      std::lock_guard inner(mutex_);
-      continuations_.push_back(continuation);
-      done_.notify_all();
-    });
-    wake_.notify_one();
-  }
-  double Now() const override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-  // Main thread: waits for one continuation and returns it to run.
-  std::function<void()> WaitForContinuation() {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return !continuations_.empty(); });
-    std::function<void()> continuation = std::move(continuations_.front());
-    continuations_.pop_front();
-    return continuation;
-  }
-
- private:
-  void Loop() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::deque<std::function<void()>> jobs_;
-  std::deque<std::function<void()>> continuations_;
-  bool stopping_ = false;
-  std::thread worker_;
-};
-
 PrefsKeys Keys() {
   return CachedPrefsKeys(Location().application_identifier, Location().key_derivation).value();
 }
 
 PrefSnapshot FullSnapshot() {
-  ThreadScheduler scheduler;
-  PrefsStore store(Location(), scheduler);
+  AppSettings settings;
+  settings.dataDirectory = Location().data_directory;
+  App app(settings);
+  PrefsStore& store = SecurePlayerPrefs::Of(app);
   FillFullProfile(store);
   return store.Snapshot();
 }
@@ -153,13 +94,15 @@ double ThreadCpuMicros() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// Main-thread time of one asynchronous save: Save() (snapshot and hand-off) plus its
-// continuation, while the worker encodes and writes on its own thread. Wall time includes the
-// moments the operating system gives the main thread's core to another thread; the CPU time is
-// the main thread's own work.
+// Main-thread time of one asynchronous save in an App: Save() (snapshot and hand-off to the
+// pool) plus the frame that runs its continuation, while a pool thread encodes and writes. Wall
+// time includes moments the operating system gives the main thread's core to another thread;
+// CPU time is the main thread's own work.
 void BM_AsyncSaveMainThreadStall(benchmark::State& state) {
-  ThreadScheduler scheduler;
-  PrefsStore store(Location(), scheduler);
+  AppSettings settings;
+  settings.dataDirectory = Location().data_directory;
+  App app(settings);
+  PrefsStore& store = SecurePlayerPrefs::Of(app);
   FillFullProfile(store);
   double longest_wall = 0;
   double longest_cpu = 0;
@@ -170,10 +113,10 @@ void BM_AsyncSaveMainThreadStall(benchmark::State& state) {
     store.Save();
     const double handed_off_cpu = ThreadCpuMicros();
     const auto handed_off = std::chrono::steady_clock::now();
-    std::function<void()> continuation = scheduler.WaitForContinuation();
+    app.threadPool().WaitIdle();
     const auto continued = std::chrono::steady_clock::now();
     const double continued_cpu = ThreadCpuMicros();
-    continuation();
+    app.Step(0.0f);  // runs the continuation
     const double ended_cpu = ThreadCpuMicros();
     const auto ended = std::chrono::steady_clock::now();
     const double wall = std::chrono::duration<double, std::micro>(
