@@ -25,10 +25,13 @@ struct PrefsLocation {
   KeyDerivationSettings key_derivation;
 };
 
-// Timing of runner-started saves, in seconds of unscaled real time.
-struct SaveTiming {
-  double save_debounce_seconds = 0.4;        // from being marked dirty to the save
-  double min_interval_between_saves = 0.9;   // from the end of one save to the next
+// When the runner saves, in seconds of unscaled real time.
+struct SaveSettings {
+  double SaveDebounceSeconds = 0.4;      // from being marked dirty to the runner's save
+  double MinIntervalBetweenSaves = 0.9;  // from the end of one save to the next runner save
+  // When true every set and every successful delete marks the store dirty. Off in the game:
+  // callers save explicitly after each group of changes.
+  bool AutoSave = false;
 };
 
 }  // namespace zelvaro

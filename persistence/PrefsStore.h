@@ -17,14 +17,6 @@
 
 namespace zelvaro {
 
-struct SaveSettings {
-  double SaveDebounceSeconds = 0.4;      // from being marked dirty to the runner's save
-  double MinIntervalBetweenSaves = 0.9;  // from the end of one save to the next runner save
-  // When true every set and every successful delete marks the store dirty. Off in the game:
-  // callers save explicitly after each group of changes.
-  bool AutoSave = false;
-};
-
 // The saved-state store of one data directory: typed values in memory, persisted as one
 // encrypted and authenticated file with a one-generation backup beside it. The game reaches it
 // through the class-level SecurePlayerPrefs; tests and tools may own one directly.
@@ -33,6 +25,7 @@ struct SaveSettings {
 // writes touch memory only; Save() encodes and writes a snapshot on a pool thread.
 class PrefsStore {
  public:
+  // The scheduler must outlive the store.
   PrefsStore(PrefsLocation location, SaveScheduler& scheduler, SaveSettings settings = {});
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;

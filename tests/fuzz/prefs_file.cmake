@@ -1,0 +1,1 @@
+zelvaro_fuzzer(prefs_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrefsFileFuzz.cpp DEPS zelvaro_persistence)
