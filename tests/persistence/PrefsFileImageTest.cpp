@@ -81,7 +81,7 @@ TEST(PrefsFileImage, round_trips_every_kind_of_value_exactly) {
                           std::numeric_limits<float>::denorm_min(),
                           std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()};
-  const std::string strings[] = {"", "say \"hi\"", "back\\slash", std::string("nul\0tab\t\x01\x1f", 12),
+  const std::string strings[] = {"", "say \"hi\"", "back\\slash", std::string("nul\0tab\t\x01\x1f", 10),
                                  "کاربر مهمان ۱۲", "line\nbreak"};
   PrefMap map;
   for (std::size_t i = 0; i < std::size(floats); ++i) {
