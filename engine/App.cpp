@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <thread>
 
 #include "common/base/Log.h"
@@ -47,7 +48,11 @@ App::~App() {
 }
 
 App& App::Current() {
-  assert(current_app && "no App is current: use App::Scope or call from inside a frame");
+  if (!current_app) {
+    // A programming mistake, but one a release build must not turn into a null dereference.
+    LogError("[Engine] no App is current: use App::Scope or call from inside a frame");
+    std::abort();
+  }
   return *current_app;
 }
 

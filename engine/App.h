@@ -68,7 +68,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The App whose frame or entry point is running on this thread. Asserts when there is none.
+  // The App whose frame or entry point is running on this thread. Aborts (logged) when there is
+  // none: a programming mistake.
   static App& Current();
   static App* CurrentOrNull();
 

@@ -60,6 +60,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   return App::Current().sceneLoader().Load(name, mode);
 }
 
+void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  App::Current().sceneLoader().Load(name, mode);
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
   return App::Current().sceneLoader().Unload(name);
 }

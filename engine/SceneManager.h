@@ -10,6 +10,9 @@
 // load makes it the active scene (activeSceneChanged), sceneLoaded is raised, and the operation
 // is done (progress 1). Loads activate in request order, one per frame; a held load holds the
 // ones requested after it. UnloadSceneAsync takes effect in the next frame's scene stage.
+//
+// A builder makes the scene's roots with GameObject::Create(name, scene) and their children
+// with GameObject::Create(name, parent); the objects wake only after the builder returns.
 
 #include <functional>
 #include <memory>
@@ -57,6 +60,8 @@ class SceneManager {
   // An unknown name logs an error and returns an operation that is done and failed.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                         LoadSceneMode mode = LoadSceneMode::Single);
+  // LoadSceneAsync without the operation: the scene replaces (or joins) the others next frame.
+  static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
 
