@@ -235,6 +235,22 @@ void PhysicsWorld::SetGravityScale(BodyId id, float scale) {
   if (BodyRecord* record = state_->bodies.Find(id)) record->body->SetGravityScale(scale);
 }
 
+float PhysicsWorld::LinearDamping(BodyId id) const {
+  return state_->BodyOf(id)->GetLinearDamping();
+}
+
+void PhysicsWorld::SetLinearDamping(BodyId id, float perSecond) {
+  if (BodyRecord* record = state_->bodies.Find(id)) record->body->SetLinearDamping(perSecond);
+}
+
+float PhysicsWorld::AngularDamping(BodyId id) const {
+  return state_->BodyOf(id)->GetAngularDamping();
+}
+
+void PhysicsWorld::SetAngularDamping(BodyId id, float perSecond) {
+  if (BodyRecord* record = state_->bodies.Find(id)) record->body->SetAngularDamping(perSecond);
+}
+
 float PhysicsWorld::Mass(BodyId id) const { return state_->BodyOf(id)->GetMass(); }
 
 void PhysicsWorld::SetMass(BodyId id, float kilograms) {

@@ -81,6 +81,10 @@ class PhysicsWorld {
   void SetSimulated(BodyId body, bool simulated);
   float GravityScale(BodyId body) const;
   void SetGravityScale(BodyId body, float scale);
+  float LinearDamping(BodyId body) const;  // per second
+  void SetLinearDamping(BodyId body, float perSecond);
+  float AngularDamping(BodyId body) const;  // per second
+  void SetAngularDamping(BodyId body, float perSecond);
   float Mass(BodyId body) const;  // kilograms; 0 for static and kinematic bodies
   void SetMass(BodyId body, float kilograms);
   bool RotationFrozen(BodyId body) const;

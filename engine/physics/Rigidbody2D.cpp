@@ -105,6 +105,24 @@ void Rigidbody2D::SetRotation(float degrees) {
   RememberPose();
 }
 
+float Rigidbody2D::linearDamping() const {
+  return HasBody() ? World().LinearDamping(body_) : definition_.linearDamping;
+}
+
+void Rigidbody2D::SetLinearDamping(float perSecond) {
+  definition_.linearDamping = perSecond;
+  if (HasBody()) World().SetLinearDamping(body_, perSecond);
+}
+
+float Rigidbody2D::angularDamping() const {
+  return HasBody() ? World().AngularDamping(body_) : definition_.angularDamping;
+}
+
+void Rigidbody2D::SetAngularDamping(float perSecond) {
+  definition_.angularDamping = perSecond;
+  if (HasBody()) World().SetAngularDamping(body_, perSecond);
+}
+
 float Rigidbody2D::gravityScale() const {
   return HasBody() ? World().GravityScale(body_) : definition_.gravityScale;
 }

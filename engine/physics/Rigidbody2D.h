@@ -58,6 +58,11 @@ class Rigidbody2D : public Behaviour {
 
   float gravityScale() const;
   void SetGravityScale(float scale);
+  // Per second; slow the body's motion and spin down.
+  float linearDamping() const;
+  void SetLinearDamping(float perSecond);
+  float angularDamping() const;
+  void SetAngularDamping(float perSecond);
   // Kilograms, > 0; the colliders' densities only spread it. Reads 0 unless dynamic.
   float mass() const;
   void SetMass(float kilograms);

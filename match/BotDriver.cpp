@@ -1,0 +1,55 @@
+#include "match/BotDriver.h"
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "match/PlayerMovement.h"
+#include "net/NetworkTransform.h"
+
+namespace zelvaro {
+namespace {
+
+rules::Vec2 Flat(const GameObject& object) {
+  Vector3 p = object.transform().position();
+  return {p.x, p.y};
+}
+
+}  // namespace
+
+PlayerMovement* BotDriver::LocalPlayer() {
+  if (player_) return player_.get();
+  for (PlayerMovement* candidate : FindObjectsOfType<PlayerMovement>()) {
+    if (candidate->isLocalPlayer()) player_ = candidate;
+  }
+  return player_.get();
+}
+
+void BotDriver::Update() {
+  PlayerMovement* player = LocalPlayer();
+  GameObject* ball = GameObject::FindWithTag("Ball");
+  if (player == nullptr || ball == nullptr) return;
+  rules::BotView view;
+  view.side = player->chosenRole.get() == "player1" ? Role::Player1 : Role::Player2;
+  view.avatarPosition = Flat(player->gameObject());
+  view.ballPosition = Flat(*ball);
+  if (auto* sync = ball->GetComponent<NetworkTransform>()) {
+    view.ballVelocity = {sync->velocity().x, sync->velocity().y};
+  }
+  view.canball = player->canball;
+  view.now = Time::time();
+  Press(*player, brain_.Decide(view));
+}
+
+void BotDriver::Press(PlayerMovement& player, const rules::BotIntent& intent) {
+  if (intent.move != heldMove_) {
+    heldMove_ = intent.move;
+    if (intent.move < 0) player.MoveLeftDown();
+    if (intent.move > 0) player.MoveRightDown();
+    if (intent.move == 0) player.MoveStop();
+  }
+  if (intent.jump) player.JumpButton();
+  if (intent.highKick) player.shootButton();
+  if (intent.groundKick) player.GroundShootButton();
+}
+
+}  // namespace zelvaro
