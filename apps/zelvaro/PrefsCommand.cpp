@@ -1,6 +1,7 @@
 #include "apps/zelvaro/PrefsCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,8 +70,14 @@ int Verify(const PrefsInspection& inspection) {
                 inspection.main.path.filename().c_str());
   }
   const PrefsFileReport* source = inspection.LoadSource();
-  std::printf("a load would use: %s\n",
-              source ? source->path.filename().c_str() : "neither (the store would start empty)");
+  if (!source) {
+    std::printf("a load would use: neither (the store would start empty)\n");
+  } else if (source == &inspection.backup) {
+    std::printf("a load would use: %s (and rewrite %s from it)\n", source->path.filename().c_str(),
+                inspection.main.path.filename().c_str());
+  } else {
+    std::printf("a load would use: %s\n", source->path.filename().c_str());
+  }
   const bool healthy = source == &inspection.main &&
                        inspection.backup.state != PrefsFileReport::State::Damaged;
   return healthy ? 0 : 1;
@@ -102,6 +109,12 @@ int RunPrefsCommand(int argc, char** argv) {
   if (!arguments) {
     std::fputs(kPrefsUsage, stderr);
     return 2;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(arguments->location.data_directory, error)) {
+    std::fprintf(stderr, "zelvaro prefs: %s is not a directory\n",
+                 arguments->location.data_directory.c_str());
+    return 1;
   }
   Result<PrefsInspection> inspection = InspectPrefs(arguments->location);
   if (!inspection) {

@@ -103,7 +103,9 @@ TEST_F(PrefsInspectionTest, tool_exits_with_the_health_of_the_files) {
   DamageMain();
   EXPECT_EQ(RunTool("verify --data-dir " + directory.path().string(), output), 1);
   EXPECT_NE(output.find("secureprefs.dat: damaged: tag mismatch"), std::string::npos) << output;
-  EXPECT_NE(output.find("a load would use: secureprefs.dat.bak"), std::string::npos) << output;
+  EXPECT_NE(output.find("a load would use: secureprefs.dat.bak (and rewrite secureprefs.dat"),
+            std::string::npos)
+      << output;
   EXPECT_EQ(RunTool("dump --data-dir " + directory.path().string(), output), 0);
   EXPECT_NE(output.find("showing the backup"), std::string::npos) << output;
   EXPECT_NE(output.find(R"("value": "100")"), std::string::npos) << output;
@@ -111,6 +113,8 @@ TEST_F(PrefsInspectionTest, tool_exits_with_the_health_of_the_files) {
   std::filesystem::remove(paths().backup);
   EXPECT_EQ(RunTool("dump --data-dir " + directory.path().string(), output), 1);
   EXPECT_NE(output.find("no readable saved-state file"), std::string::npos) << output;
+  EXPECT_EQ(RunTool("verify --data-dir " + (directory.path() / "missing").string(), output), 1);
+  EXPECT_NE(output.find("is not a directory"), std::string::npos) << output;
   EXPECT_EQ(RunTool("verify", output), 2);
   EXPECT_EQ(RunTool("repair --data-dir x", output), 2);
 }
