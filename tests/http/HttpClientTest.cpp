@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "tests/http/LoopbackServer.h"
+#include "tests/http/SelfSignedTlsServer.h"
 
 namespace zelvaro {
 namespace {
@@ -234,6 +235,17 @@ TEST_F(HttpClientTest, responses_over_a_mebibyte_fit_the_default_limit_and_a_set
     EXPECT_EQ(too_large->error(), "Response larger than 1048576 bytes") << path;
     EXPECT_LE(too_large->response_body().size(), 1024u * 1024u) << path;
   }
+}
+
+TEST_F(HttpClientTest, a_certificate_nobody_vouches_for_is_refused) {
+  testing::SelfSignedTlsServer server;
+  auto request = HttpRequest::Get(server.Url());
+  client_.Send(request);
+  ASSERT_TRUE(PumpUntilDone(client_, request));
+  EXPECT_EQ(request->outcome(), HttpOutcome::ConnectionError);
+  EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();
+  EXPECT_EQ(request->response_body(), "");
+  EXPECT_FALSE(server.handshake_completed());
 }
 
 TEST(HttpClient, destroying_the_client_aborts_outstanding_requests_without_callbacks) {
