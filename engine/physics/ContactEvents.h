@@ -8,11 +8,13 @@
 
 namespace zelvaro::physics {
 
-enum class TriggerPhase { Enter, Stay, Exit };
+// Each pair of colliders is reported at most once per physics step: Enter on the step it starts
+// touching, Stay on every later step while it lasts, Exit on the step it ends or at once when a
+// collider leaves the simulation.
+enum class ContactPhase { Enter, Stay, Exit };
+using TriggerPhase = ContactPhase;
 
-// An overlap report for a pair of colliders of which at least one is a trigger. Each pair is
-// reported at most once per physics step: Enter on the step it starts, Stay on every later step
-// while it lasts, Exit on the step it ends or at once when a collider leaves the simulation.
+// A pair of colliders of which at least one is a trigger.
 struct TriggerEvent {
   TriggerPhase phase = TriggerPhase::Enter;
   ColliderId first;
@@ -22,13 +24,16 @@ struct TriggerEvent {
   std::uintptr_t secondUserData = 0;
 };
 
-// Two solid colliders started touching during the step.
+// A pair of solid colliders.
 struct CollisionEvent {
+  ContactPhase phase = ContactPhase::Enter;
   ColliderId first;
   ColliderId second;
+  // Enter: where and how they met. Stay: the current contact. Exit: where they met.
   Vec2 point;             // a world point of the contact
   Vec2 normal;            // unit, pointing from first towards second
-  Vec2 relativeVelocity;  // second's body velocity minus first's, units/s, just before contact
+  // Second's body velocity minus first's, units/s: just before contact for Enter, now otherwise.
+  Vec2 relativeVelocity;
   std::uintptr_t firstUserData = 0;
   std::uintptr_t secondUserData = 0;
 };

@@ -49,19 +49,12 @@ void ContactTracker::FinishStep(ContactEvents& events) {
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     Pair& pair = it->second;
     if (pair.Overlapping()) {
-      if (pair.trigger) {
-        events.triggers.push_back(
-            {pair.reported ? TriggerPhase::Stay : TriggerPhase::Enter, pair.first, pair.second});
-      } else if (!pair.reported) {
-        events.collisions.push_back(pair.collision);
-      }
+      Report(pair, pair.reported ? ContactPhase::Stay : ContactPhase::Enter, events);
       pair.reported = true;
       ++it;
       continue;
     }
-    if (pair.trigger && pair.reported) {
-      events.triggers.push_back({TriggerPhase::Exit, pair.first, pair.second});
-    }
+    if (pair.reported) Report(pair, ContactPhase::Exit, events);
     it = pairs_.erase(it);
   }
 }
@@ -73,11 +66,18 @@ void ContactTracker::Remove(ColliderId collider, ContactEvents& events) {
       ++it;
       continue;
     }
-    if (pair.trigger && pair.reported) {
-      events.triggers.push_back({TriggerPhase::Exit, pair.first, pair.second});
-    }
+    if (pair.reported) Report(pair, ContactPhase::Exit, events);
     it = pairs_.erase(it);
   }
+}
+
+void ContactTracker::Report(const Pair& pair, ContactPhase phase, ContactEvents& events) {
+  if (pair.trigger) {
+    events.triggers.push_back({phase, pair.first, pair.second});
+    return;
+  }
+  events.collisions.push_back(pair.collision);
+  events.collisions.back().phase = phase;
 }
 
 bool ContactTracker::Touching(ColliderId a, ColliderId b) const {

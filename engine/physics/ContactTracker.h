@@ -31,7 +31,7 @@ class ContactTracker {
 
   // Once after each step: appends each pair's report and forgets finished pairs.
   void FinishStep(ContactEvents& events);
-  // A collider left the simulation: its reported trigger pairs exit now, the rest is forgotten.
+  // A collider left the simulation: its reported pairs exit now, the rest is forgotten.
   void Remove(ColliderId collider, ContactEvents& events);
 
   bool Touching(ColliderId a, ColliderId b) const;
@@ -51,6 +51,7 @@ class ContactTracker {
   };
 
   static Key KeyOf(ColliderId a, ColliderId b);
+  static void Report(const Pair& pair, ContactPhase phase, ContactEvents& events);
   Pair& Find(ColliderId first, ColliderId second, bool trigger);
 
   std::map<Key, Pair> pairs_;

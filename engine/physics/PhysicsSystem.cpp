@@ -54,8 +54,10 @@ Collision2D Describe(Collider2D& self, Collider2D& other, const physics::Collisi
   collision.otherCollider = &self;
   collision.rigidbody = other.attachedRigidbody();
   collision.relativeVelocity = {event.relativeVelocity.x * sign, event.relativeVelocity.y * sign};
-  collision.contacts[0] = {event.point.x, event.point.y};
-  collision.contactCount = 1;
+  if (event.phase != physics::ContactPhase::Exit) {
+    collision.contacts[0] = {event.point.x, event.point.y};
+    collision.contactCount = 1;
+  }
   return collision;
 }
 
@@ -171,18 +173,35 @@ void PhysicsSystem::DispatchTrigger(const physics::TriggerEvent& event) {
 }
 
 void PhysicsSystem::DispatchCollision(const physics::CollisionEvent& event) {
-  if (!world_.IsAlive(event.first) || !world_.IsAlive(event.second)) return;
   auto* first = reinterpret_cast<Collider2D*>(event.firstUserData);
   auto* second = reinterpret_cast<Collider2D*>(event.secondUserData);
-  const Collision2D forFirst = Describe(*first, *second, event, 1.0f);
-  const Collision2D forSecond = Describe(*second, *first, event, -1.0f);
-  auto current = [&] { return world_.IsAlive(event.first) && world_.IsAlive(event.second); };
-  Notify(
-      *first, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(forFirst); },
-      current);
-  Notify(
-      *second, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(forSecond); },
-      current);
+  if (!first || !second) return;
+  auto current = [&] {
+    return event.phase == physics::ContactPhase::Exit ||
+           world_.Touching(event.first, event.second);
+  };
+  auto deliver = [&](Collider2D& self, Collider2D& other, float sign) {
+    const Collision2D collision = Describe(self, other, event, sign);
+    switch (event.phase) {
+      case physics::ContactPhase::Enter:
+        Notify(
+            self, "OnCollisionEnter2D", [&](Behaviour& b) { b.OnCollisionEnter2D(collision); },
+            current);
+        break;
+      case physics::ContactPhase::Stay:
+        Notify(
+            self, "OnCollisionStay2D", [&](Behaviour& b) { b.OnCollisionStay2D(collision); },
+            current);
+        break;
+      case physics::ContactPhase::Exit:
+        Notify(
+            self, "OnCollisionExit2D", [&](Behaviour& b) { b.OnCollisionExit2D(collision); },
+            current);
+        break;
+    }
+  };
+  deliver(*first, *second, 1.0f);
+  deliver(*second, *first, -1.0f);
 }
 
 }  // namespace zelvaro

@@ -10,7 +10,7 @@
 // behaviours included, so that a report can enable one). Trigger callbacks: Enter on the step an
 // overlap starts, Stay once per later step while it lasts, Exit on the step it ends or at once
 // when a collider is disabled or destroyed, its body leaves the simulation or its object is
-// deactivated. Collision callbacks: Enter only.
+// deactivated. Collision callbacks for solid pairs follow the same rhythm (Enter, Stay, Exit).
 //
 // Made on first use by the physics components (App::Service<PhysicsSystem>()).
 

@@ -61,9 +61,10 @@ void PhysicsWorld::State::DetachFixtures(ColliderId id, ColliderRecord& record) 
 }
 
 void PhysicsWorld::State::RemovePairs(ColliderId id) {
-  const std::size_t before = events.triggers.size();
+  const std::size_t triggers = events.triggers.size();
+  const std::size_t collisions = events.collisions.size();
   tracker.Remove(id, events);
-  LabelEvents(before, events.collisions.size());
+  LabelEvents(triggers, collisions);
 }
 
 void PhysicsWorld::State::LabelEvents(std::size_t triggersBefore, std::size_t collisionsBefore) {
@@ -74,8 +75,32 @@ void PhysicsWorld::State::LabelEvents(std::size_t triggersBefore, std::size_t co
   }
   for (std::size_t i = collisionsBefore; i < events.collisions.size(); ++i) {
     CollisionEvent& event = events.collisions[i];
-    event.firstUserData = colliders.Get(event.first).definition.userData;
-    event.secondUserData = colliders.Get(event.second).definition.userData;
+    const ColliderRecord& first = colliders.Get(event.first);
+    const ColliderRecord& second = colliders.Get(event.second);
+    event.firstUserData = first.definition.userData;
+    event.secondUserData = second.definition.userData;
+    if (event.phase == ContactPhase::Enter) continue;
+    event.relativeVelocity = physics::FromB2(BodyOf(second.body)->GetLinearVelocity() -
+                                             BodyOf(first.body)->GetLinearVelocity());
+    if (event.phase == ContactPhase::Stay) DescribeCurrentContact(event);
+  }
+}
+
+void PhysicsWorld::State::DescribeCurrentContact(CollisionEvent& event) {
+  const ColliderRecord& first = colliders.Get(event.first);
+  for (b2ContactEdge* edge = BodyOf(first.body)->GetContactList(); edge; edge = edge->next) {
+    b2Contact* contact = edge->contact;
+    if (!contact->IsTouching() || contact->GetManifold()->pointCount == 0) continue;
+    const ColliderId a = IdOf(contact->GetFixtureA());
+    const ColliderId b = IdOf(contact->GetFixtureB());
+    if (!((a == event.first && b == event.second) || (a == event.second && b == event.first))) {
+      continue;
+    }
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    event.point = physics::FromB2(manifold.points[0]);
+    event.normal = physics::FromB2(a == event.first ? manifold.normal : -manifold.normal);
+    return;
   }
 }
 
@@ -150,8 +175,9 @@ BodyId PhysicsWorld::CreateBody(const BodyDefinition& definition) {
 void PhysicsWorld::DestroyBody(BodyId id) {
   BodyRecord* record = state_->bodies.Find(id);
   if (!record) return;
-  state_->world.DestroyBody(record->body);
+  // Exits first, while the body can still tell its velocity.
   for (ColliderId collider : record->colliders) state_->RemovePairs(collider);
+  state_->world.DestroyBody(record->body);
   for (ColliderId collider : record->colliders) state_->colliders.Remove(collider);
   state_->bodies.Remove(id);
 }

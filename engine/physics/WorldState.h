@@ -128,8 +128,10 @@ struct PhysicsWorld::State {
   void DetectNonDynamicOverlaps();
   // Ends the collider's pairs now (their trigger exits join the events).
   void RemovePairs(ColliderId id);
-  // Names the owners of the events appended since the given counts.
+  // Names the owners of the events appended since the given counts; brings the velocities (and
+  // for Stay the contact) of later collision reports up to date.
   void LabelEvents(std::size_t triggersBefore, std::size_t collisionsBefore);
+  void DescribeCurrentContact(CollisionEvent& event);
 };
 
 // Box2D shapes in the body frame for a definition, or why it cannot be built.

@@ -33,7 +33,13 @@ class Reports : public Behaviour {
     Add("Hit", *collision.collider);
     hits.push_back(collision);
   }
+  void OnCollisionStay2D(const Collision2D& collision) override { stays.push_back(collision); }
+  void OnCollisionExit2D(const Collision2D& collision) override {
+    Add("Left", *collision.collider);
+    EXPECT_EQ(collision.contactCount, 0);
+  }
   std::vector<Collision2D> hits;
+  std::vector<Collision2D> stays;
 
  private:
   void Add(const char* what, Collider2D& other) {
@@ -240,6 +246,13 @@ TEST_F(PhysicsComponentsTest, CollisionEnterCarriesTheOtherMinusThisVelocity) {
   EXPECT_EQ(seenByBall.contactCount, 1);
   EXPECT_NEAR(seenByBall.contacts[0].y, 0.5f, 0.02f);
   EXPECT_NEAR(ball->transform().position().y, 0.7f, 0.02f) << "it rests on the ground";
+  EXPECT_GE(ballReports->stays.size(), 20u) << "one Stay per step while resting";
+  EXPECT_NEAR(ballReports->stays.back().relativeVelocity.y, 0.0f, 0.3f);
+  EXPECT_EQ(ballReports->stays.size(), groundReports->stays.size());
+
+  ball->SetActive(false);
+  EXPECT_EQ(*ballLog, Lines{"Hit ground"}) << "the inactive object hears nothing";
+  EXPECT_EQ(*groundLog, (Lines{"Hit ball", "Left ball"}));
 }
 
 TEST_F(PhysicsComponentsTest, KinematicBodiesFollowTheirVelocityPushAndIgnoreForcesAndGravity) {

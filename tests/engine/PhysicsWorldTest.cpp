@@ -208,25 +208,46 @@ TEST_F(PhysicsWorldTest, LayerMatrixSilencesPairsAndQueriesFilterByMask) {
   EXPECT_EQ(world_.OverlapCircle({0.0f, 0.0f}, 0.1f, 1u << 4, true), Ids{});
 }
 
-TEST_F(PhysicsWorldTest, CollisionReportsRelativeVelocityOnceFromFirstToSecond) {
+TEST_F(PhysicsWorldTest, CollisionReportsRelativeVelocityFromFirstToSecondThenStaysAndExits) {
   const BodyId ground = Body(BodyType::Static, {0.0f, 0.0f});
   const ColliderId floor = Box(ground, {10.0f, 1.0f});
   const BodyId ball = Body(BodyType::Dynamic, {0.0f, 1.0f}, {0.0f, -6.0f});
   const ColliderId ballCollider = Circle(ball, 0.25f);
 
   std::vector<CollisionEvent> collisions;
-  for (int i = 0; i < 20; ++i) {
+  int steps = 0;
+  for (; steps < 20 && collisions.empty(); ++steps) {
     world_.Step(kStep);
-    for (const auto& event : world_.TakeEvents().collisions) collisions.push_back(event);
+    collisions = world_.TakeEvents().collisions;
   }
   ASSERT_EQ(collisions.size(), 1u);
-  const CollisionEvent& hit = collisions[0];
+  const CollisionEvent hit = collisions[0];
+  EXPECT_EQ(hit.phase, ContactPhase::Enter);
   EXPECT_EQ(hit.first, floor);
   EXPECT_EQ(hit.second, ballCollider);
   EXPECT_NEAR(hit.relativeVelocity.x, 0.0f, 1e-4f);
   EXPECT_NEAR(hit.relativeVelocity.y, -6.0f, 1e-3f);
   EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
   EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+
+  world_.SetGravity({0.0f, -9.81f});
+  for (int i = 0; i < 5; ++i) {
+    world_.Step(kStep);
+    collisions = world_.TakeEvents().collisions;
+    ASSERT_EQ(collisions.size(), 1u);
+    EXPECT_EQ(collisions[0].phase, ContactPhase::Stay);
+  }
+  EXPECT_NEAR(collisions[0].relativeVelocity.y, 0.0f, 0.2f) << "resting: the current velocity";
+  EXPECT_NEAR(collisions[0].normal.y, 1.0f, 1e-4f);
+  world_.SetVelocity(ball, {0.0f, 5.0f});
+  world_.SetGravity({});
+  std::vector<ContactPhase> later;
+  for (int i = 0; i < 5; ++i) {
+    world_.Step(kStep);
+    for (const auto& event : world_.TakeEvents().collisions) later.push_back(event.phase);
+  }
+  EXPECT_EQ(later.back(), ContactPhase::Exit);
+  EXPECT_EQ(std::count(later.begin(), later.end(), ContactPhase::Exit), 1);
 }
 
 TEST_F(PhysicsWorldTest, ForceActsForOneStepAndImpulseAtOnce) {
@@ -352,7 +373,9 @@ TEST_F(PhysicsWorldTest, EdgeStripStopsABallFromEitherSideAndReportsOneCollision
   std::size_t collisions = 0;
   for (int i = 0; i < 20; ++i) {
     world_.Step(kStep);
-    collisions += world_.TakeEvents().collisions.size();
+    for (const auto& event : world_.TakeEvents().collisions) {
+      collisions += event.phase == ContactPhase::Enter;
+    }
   }
   EXPECT_LT(world_.Position(below).y, 0.0f);
   EXPECT_GT(world_.Position(above).y, 0.0f);
