@@ -56,7 +56,9 @@ function(zelvaro_fuzzer name)
     return()
   endif()
   add_executable(fuzz_${name} ${ARG_SOURCES})
-  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  # No function sanitizer: clang 14 fails on it for coroutines (see the top-level CMakeLists).
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined
+                         -fno-sanitize=function)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY ZELVARO_FUZZERS fuzz_${name})
