@@ -84,7 +84,7 @@ Result<void> PlayerPrefsStore::Save() {
   if (!unsaved_) return {};
   Json json = Json::object();
   for (const auto& [key, value] : values_) {
-    std::visit([&](const auto& held) { json[key] = ToJson(held); }, value);
+    std::visit([&json, &name = key](const auto& held) { json[name] = ToJson(held); }, value);
   }
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
