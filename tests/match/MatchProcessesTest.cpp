@@ -1,0 +1,154 @@
+// The real programs on loopback: one zelvaro-match and two zelvaro-match-bot phones.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/wire/JoinToken.h"
+#include "engine/App.h"
+#include "persistence/SecurePlayerPrefs.h"
+
+extern char** environ;
+
+namespace zelvaro {
+namespace {
+
+// A child process with its standard input and output on pipes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+        const std::string& input) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    std::string line = input + "\n";
+    EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(in[1]);
+    output_ = fdopen(out[0], "r");
+  }
+  ~Child() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      Wait(1);
+    }
+    if (output_ != nullptr) fclose(output_);
+  }
+
+  std::string ReadLine() {
+    char buffer[256];
+    if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+  // The exit code, or -1 when it did not exit within the time.
+  int Wait(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  FILE* output_ = nullptr;
+};
+
+std::string Program(const char* name) {
+  return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name;
+}
+
+int Saved(const std::filesystem::path& folder, const char* key) {
+  AppSettings settings;
+  settings.dataDirectory = folder.string();
+  App app(settings);
+  App::Scope scope(app);
+  return SecurePlayerPrefs::GetInt(key, 0);
+}
+
+TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own_goals) {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvaro-e2e-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  const std::string secret = "e2e per-match secret";
+  const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
+
+  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
+                "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "e2e-1"},
+               {"ZELVARO_MATCH_SECRET=" + secret}, "");
+  std::string listening = server.ReadLine();
+  ASSERT_EQ(listening.rfind("[SERVER] Listening on port ", 0), 0u) << listening;
+  std::string address = "127.0.0.1:" + listening.substr(listening.rfind(' ') + 1);
+
+  auto phone = [&](const char* side, const char* name) {
+    std::string token = IssueJoinToken({"e2e-1", name, side, expiry}, secret);
+    return std::make_unique<Child>(
+        std::vector<std::string>{Program("zelvaro-match-bot"), "--connect", address, "--side",
+                                 side, "--data-dir", (folder / side).string(), "--username", name,
+                                 "--season", "4", "--timeout", "90", "--credential-stdin"},
+        std::vector<std::string>{}, token);
+  };
+  auto one = phone("player1", "sara");
+  auto two = phone("player2", "reza");
+
+  std::string finalOne = one->ReadLine();
+  std::string finalTwo = two->ReadLine();
+  EXPECT_EQ(one->Wait(30), 0);
+  EXPECT_EQ(two->Wait(30), 0);
+  EXPECT_EQ(server.Wait(30), 0);
+  ASSERT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+
+  int goals1 = 0, goals2 = 0;
+  ASSERT_EQ(std::sscanf(finalOne.c_str(), "final %d:%d", &goals1, &goals2), 2);
+  EXPECT_EQ(Saved(folder / "player1", "goals"), goals1);
+  EXPECT_EQ(Saved(folder / "player1", "goals_un"), goals2);
+  EXPECT_EQ(Saved(folder / "player1", "number_crown4"), goals1);
+  EXPECT_EQ(Saved(folder / "player2", "goals"), goals2);
+  EXPECT_EQ(Saved(folder / "player2", "goals_un"), goals1);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(MatchProcesses, the_server_refuses_a_secret_on_its_command_line) {
+  Child server({Program("zelvaro-match"), "--secret", "visible-to-everyone"}, {}, "");
+  EXPECT_EQ(server.Wait(10), 2);
+}
+
+}  // namespace
+}  // namespace zelvaro
