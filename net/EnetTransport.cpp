@@ -174,6 +174,14 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
   Flush();
 }
 
+std::uint64_t EnetTransport::sentWireBytes() const {
+  return state_->host != nullptr ? state_->host->totalSentData : 0;
+}
+
+std::uint64_t EnetTransport::sentDatagrams() const {
+  return state_->host != nullptr ? state_->host->totalSentPackets : 0;
+}
+
 void EnetTransport::Flush() {
   if (state_->host != nullptr) enet_host_flush(state_->host);
 }

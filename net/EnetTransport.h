@@ -25,6 +25,11 @@ class EnetTransport final : public Transport {
   void Poll(std::vector<TransportEvent>& events) override;
   void Flush() override;
 
+  // What ENet put on the wire since the transport started: UDP payloads (ENet's headers
+  // included, IP and UDP headers not) and datagrams.
+  std::uint64_t sentWireBytes() const;
+  std::uint64_t sentDatagrams() const;
+
   // Milliseconds without an answer before ENet gives a connection up.
   std::uint32_t timeoutMilliseconds = 10000;
 

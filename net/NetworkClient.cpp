@@ -41,7 +41,9 @@ NetworkClient::~NetworkClient() {
 
 void NetworkClient::RegisterOwnHandlers() {
   handlers_.Register<AuthResultMessage>(
-      [this](NetworkConnection&, AuthResultMessage& result) { OnAuthResult(result); },
+      [this](NetworkConnection& connection, AuthResultMessage& result) {
+        OnAuthResult(connection, result);
+      },
       Authentication::NotRequired);
   handlers_.RegisterRaw(
       MessageType::Spawn, [this](NetworkConnection&, Reader& reader) { return OnSpawn(reader); },
@@ -157,12 +159,13 @@ void NetworkClient::Disconnected() {
   if (onDisconnected) onDisconnected();
 }
 
-void NetworkClient::OnAuthResult(AuthResultMessage& result) {
+void NetworkClient::OnAuthResult(NetworkConnection& connection, AuthResultMessage& result) {
   if (!result.accepted) {
     LogWarning("[Net] the server refused this client: " + result.reason);
     return;
   }
-  connection_->isAuthenticated = true;
+  if (connection.isAuthenticated) return;
+  connection.isAuthenticated = true;
   if (onConnected) onConnected();
 }
 

@@ -80,7 +80,7 @@ class NetworkClient {
   void HandleEvent(TransportEvent& event);
   void HandlePacket(std::span<const std::uint8_t> packet);
   void Disconnected();
-  void OnAuthResult(AuthResultMessage& result);
+  void OnAuthResult(NetworkConnection& connection, AuthResultMessage& result);
   bool OnSpawn(Reader& reader);
   bool OnDestroy(Reader& reader);
   bool OnSyncUpdate(Reader& reader);

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace zelvaro {
 
@@ -42,6 +43,8 @@ bool NetworkTransform::TakeSample(double network_time, TransformSnapshotEntry& e
   Vector2 velocity;
   if (readVelocity) {
     velocity = readVelocity();
+  } else if (const auto* body = GetComponent<Rigidbody2D>()) {
+    velocity = body->velocity();
   } else if (last_sample_time_ >= 0 && network_time > last_sample_time_) {
     velocity =
         (position.xy() - last_position_) / static_cast<float>(network_time - last_sample_time_);
@@ -94,6 +97,12 @@ void NetworkTransform::Teleport(Vector2 position, Vector2 velocity) {
 void NetworkTransform::Apply(Vector2 position, float rotation, Vector2 velocity) {
   velocity_ = velocity;
   if (applySample) return applySample(position, rotation, velocity);
+  if (auto* body = GetComponent<Rigidbody2D>()) {
+    body->SetPosition(position);
+    body->SetRotation(rotation);
+    body->SetVelocity(velocity);
+    return;
+  }
   Transform& target = transform();
   target.SetPosition({position.x, position.y, target.position().z});
   target.SetRotation(rotation);

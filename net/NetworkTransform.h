@@ -21,10 +21,11 @@ class NetworkTransform : public NetworkBehaviour {
   float sendRate = 30;
   // Seconds the client stays behind the server; about three snapshot intervals at 30 Hz.
   double bufferTime = 0.1;
-  // Server: the object's velocity; unset, it is worked out from successive positions.
+  // Server: the object's velocity; unset, the Rigidbody2D's, or without one worked out from
+  // successive positions.
   std::function<Vector2()> readVelocity;
-  // Client: puts the interpolated sample on the object; unset, it sets the Transform's position
-  // (keeping z) and rotation. A body that simulates on the client wants its own.
+  // Client: puts the interpolated sample on the object; unset, on its Rigidbody2D (pose and
+  // velocity), or without one on the Transform (position keeping z, and rotation).
   std::function<void(Vector2 position, float rotation, Vector2 velocity)> applySample;
 
   // Client: shows the object here at once and forgets the buffered snapshots, so the correction

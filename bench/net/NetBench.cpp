@@ -1,0 +1,256 @@
+// Prints the downstream bandwidth one client needs while the server moves three bodies (two
+// avatars and a ball) at 50 Hz physics with the default replication settings, next to the floor
+// that packet headers alone set at the snapshot rate; then times the snapshot encoder and the
+// client's state decoder.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "engine/App.h"
+#include "engine/GameObject.h"
+#include "net/EnetTransport.h"
+#include "net/MemoryNetwork.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkTransform.h"
+#include "net/ObjectState.h"
+#include "net/SyncVar.h"
+
+namespace zelvaro {
+namespace {
+
+constexpr double kIpUdpHeader = 28;
+// One datagram carrying one unreliable command: ENet's protocol header without the sent time
+// (2 bytes) and the send-unreliable command (8 bytes).
+constexpr double kEnetHeader = 2 + 8;
+
+// Moves its object along a path in FixedUpdate on the server: avatars run to and fro and jump,
+// the ball flies in circles and spins.
+class Mover : public NetworkBehaviour {
+ public:
+  int kind = 0;
+  Vector2 velocity;
+
+  void FixedUpdate() override {
+    if (!isServer()) return;
+    time_ += 0.02;
+    Vector2 next;
+    if (kind == 0) {
+      next = {static_cast<float>(3 * std::cos(time_)), static_cast<float>(1 + 3 * std::sin(time_))};
+      transform().SetRotation(static_cast<float>(std::fmod(time_ * 200, 360.0)));
+    } else {
+      const float side = kind == 1 ? 1.0f : -1.0f;
+      next = {side * static_cast<float>(6 * std::sin(time_ * 0.7)),
+              static_cast<float>(-2 + std::fabs(1.5 * std::sin(time_ * 2)))};
+    }
+    velocity = (next - transform().position().xy()) / 0.02f;
+    transform().SetPosition(next);
+  }
+
+ private:
+  double time_ = 0;
+};
+
+GameObject* BuildBody() {
+  GameObject* object = GameObject::Create("Body");
+  object->AddComponent<NetworkIdentity>();
+  auto* mover = object->AddComponent<Mover>();
+  auto* sync = object->AddComponent<NetworkTransform>();
+  sync->readVelocity = [mover] { return mover->velocity; };
+  return object;
+}
+
+struct Node {
+  std::unique_ptr<App> app;
+  NetworkManager* manager = nullptr;
+};
+
+Node MakeNode(const char* name, std::unique_ptr<Transport> transport) {
+  Node node;
+  AppSettings settings;
+  settings.name = name;
+  node.app = std::make_unique<App>(settings);
+  App::Scope scope(*node.app);
+  node.manager = GameObject::Create("NetworkManager")->AddComponent<NetworkManager>();
+  node.manager->SetTransport(std::move(transport));
+  node.manager->RegisterTemplate("Body", BuildBody);
+  return node;
+}
+
+void SpawnBodies(Node& server) {
+  App::Scope scope(*server.app);
+  for (int kind = 0; kind < 3; ++kind) {
+    GameObject* body = server.manager->Instantiate(*server.manager->FindTemplate("Body"));
+    body->GetComponent<Mover>()->kind = kind;
+    server.manager->server().Spawn(body);
+  }
+}
+
+struct Traffic {
+  double messageBytes = 0, datagrams = 0, enetPayload = 0, seconds = 0;
+};
+
+void Report(const char* title, const Traffic& traffic, double snapshot_rate) {
+  const double message_rate = traffic.messageBytes / traffic.seconds;
+  const double datagram_rate = traffic.datagrams / traffic.seconds;
+  const double wire_rate =
+      traffic.enetPayload > 0
+          ? (traffic.enetPayload + kIpUdpHeader * traffic.datagrams) / traffic.seconds
+          : message_rate + datagram_rate * (kIpUdpHeader + kEnetHeader);
+  const double floor = snapshot_rate * (kIpUdpHeader + kEnetHeader);
+  std::printf("%s\n", title);
+  std::printf("  measured over            %.1f s\n", traffic.seconds);
+  std::printf("  message bytes/s          %.0f\n", message_rate);
+  std::printf("  datagrams/s              %.1f\n", datagram_rate);
+  if (traffic.enetPayload > 0) {
+    std::printf("  ENet overhead/datagram   %.1f bytes (measured)\n",
+                (traffic.enetPayload - traffic.messageBytes) / traffic.datagrams);
+  }
+  std::printf("  wire bytes/s (IP+UDP+ENet+messages)  %.0f\n", wire_rate);
+  std::printf("  header floor bytes/s     %.0f  (%.0f/s x (%.0f IP/UDP + %.0f ENet))\n", floor,
+              snapshot_rate, kIpUdpHeader, kEnetHeader);
+  std::printf("  ratio to the floor       %.2f x\n\n", wire_rate / floor);
+}
+
+// Real ENet on loopback, real time: the figure a phone would see.
+void MeasureOverEnet(double seconds) {
+  Node server = MakeNode("server", std::make_unique<EnetTransport>());
+  Node client = MakeNode("client", std::make_unique<EnetTransport>());
+  server.manager->transport().set_port(0);
+  {
+    App::Scope scope(*server.app);
+    if (!server.manager->StartServer().ok()) return;
+  }
+  client.manager->networkAddress = "127.0.0.1";
+  client.manager->transport().set_port(server.manager->transport().port());
+  {
+    App::Scope scope(*client.app);
+    if (!client.manager->StartClient().ok()) return;
+  }
+  SpawnBodies(server);
+  auto* enet = dynamic_cast<EnetTransport*>(&server.manager->transport());
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  auto run = [&](double duration) {
+    const auto end = Clock::now() + std::chrono::duration<double>(duration);
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::microseconds(16667));
+      const auto now = Clock::now();
+      const float delta = std::chrono::duration<float>(now - last).count();
+      last = now;
+      server.app->Step(delta);
+      client.app->Step(delta);
+    }
+  };
+  run(1.5);  // connect, spawn, settle
+  NetworkConnection* link = server.manager->server().connections().at(0);
+  const double bytes0 = static_cast<double>(link->stats().totalBytesOut());
+  const double wire0 = static_cast<double>(enet->sentWireBytes());
+  const double datagrams0 = static_cast<double>(enet->sentDatagrams());
+  const auto start = Clock::now();
+  run(seconds);
+  Traffic traffic;
+  traffic.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  traffic.messageBytes = static_cast<double>(link->stats().totalBytesOut()) - bytes0;
+  traffic.enetPayload = static_cast<double>(enet->sentWireBytes()) - wire0;
+  traffic.datagrams = static_cast<double>(enet->sentDatagrams()) - datagrams0;
+  Report("Downstream per client, ENet on loopback (real clock)", traffic, 30);
+}
+
+// The in-memory transport on the manual clock: deterministic message figures, with ENet's
+// headers added per datagram.
+void MeasureInMemory(double seconds) {
+  double now = 0;
+  MemoryNetwork network([&now] { return now; });
+  Node server = MakeNode("server", std::make_unique<MemoryTransport>(network));
+  Node client = MakeNode("client", std::make_unique<MemoryTransport>(network));
+  {
+    App::Scope scope(*server.app);
+    if (!server.manager->StartServer().ok()) return;
+  }
+  {
+    App::Scope scope(*client.app);
+    if (!client.manager->StartClient().ok()) return;
+  }
+  SpawnBodies(server);
+  auto run = [&](double duration) {
+    for (int frame = 0; frame < static_cast<int>(duration * 60); ++frame) {
+      now += 1.0 / 60;
+      server.app->Step(1.0f / 60);
+      client.app->Step(1.0f / 60);
+    }
+  };
+  run(1);
+  NetworkConnection* link = server.manager->server().connections().at(0);
+  const double bytes0 = static_cast<double>(link->stats().totalBytesOut());
+  const double packets0 = static_cast<double>(link->stats().totalPacketsOut());
+  run(seconds);
+  Traffic traffic;
+  traffic.seconds = seconds;
+  traffic.messageBytes = static_cast<double>(link->stats().totalBytesOut()) - bytes0;
+  traffic.datagrams = static_cast<double>(link->stats().totalPacketsOut()) - packets0;
+  Report("Downstream per client, in-memory transport (manual clock, one datagram per message)",
+         traffic, 30);
+}
+
+void BM_EncodeThreeBodySnapshot(benchmark::State& state) {
+  TransformSnapshotEntry entry{
+      .netId = 3, .x = 612, .y = -180, .rotation = 900, .velocityX = 400, .velocityY = -250};
+  for (auto _ : state) {
+    Writer writer;
+    writer.WriteU16(TransformSnapshotsMessage::kType);
+    TransformSnapshotsMessage header{.serverMilliseconds = 61234, .count = 3};
+    WriteMessageBody(writer, header);
+    for (int body = 0; body < 3; ++body) WriteMessageBody(writer, entry);
+    benchmark::DoNotOptimize(writer.bytes().data());
+  }
+}
+BENCHMARK(BM_EncodeThreeBodySnapshot);
+
+class Scoreboard : public NetworkBehaviour {
+ public:
+  SyncVar<std::int32_t> goals1{this, 0}, goals2{this, 0}, timer{this, 100};
+  SyncVar<bool> finished{this, false};
+  SyncVar<std::string> name1{this, ""}, name2{this, ""};
+};
+
+void BM_ApplyFullState(benchmark::State& state) {
+  App app;
+  App::Scope scope(app);
+  GameObject* source = GameObject::Create("source");
+  source->AddComponent<NetworkIdentity>();
+  auto* board = source->AddComponent<Scoreboard>();
+  board->name1 = "player one";
+  board->name2 = "بازیکن دو";
+  board->timer = 87;
+  Writer writer;
+  WriteObjectState(*source->GetComponent<NetworkIdentity>(), writer, StateRows::All);
+  GameObject* target = GameObject::Create("target");
+  auto* identity = target->AddComponent<NetworkIdentity>();
+  auto* copy = target->AddComponent<Scoreboard>();
+  for (auto _ : state) {
+    copy->timer = 0;
+    Reader reader(writer.bytes());
+    benchmark::DoNotOptimize(ApplyObjectState(*identity, reader));
+  }
+}
+BENCHMARK(BM_ApplyFullState);
+
+}  // namespace
+}  // namespace zelvaro
+
+int main(int argc, char** argv) {
+  zelvaro::Logger::SetMinimumLevel(zelvaro::LogLevel::Warning);
+  zelvaro::MeasureInMemory(20);
+  zelvaro::MeasureOverEnet(5);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,1 @@
+zelvaro_fuzzer(net SOURCES ${CMAKE_CURRENT_LIST_DIR}/NetFuzz.cpp DEPS zelvaro_net)
