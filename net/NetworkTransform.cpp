@@ -11,7 +11,8 @@ namespace zelvaro {
 namespace {
 
 constexpr float kPositionScale = 100;  // hundredths of a unit
-constexpr float kRotationScale = 10;   // tenths of a degree
+constexpr float kVelocityScale = 10;   // tenths of a unit per second
+constexpr float kDegreesPerStep = 360.0f / 256;
 constexpr std::size_t kBufferLimit = 32;
 
 std::int32_t Quantize(float value, float scale) {
@@ -53,9 +54,10 @@ bool NetworkTransform::TakeSample(double network_time, TransformSnapshotEntry& e
   last_sample_time_ = network_time;
   entry.x = Quantize(position.x, kPositionScale);
   entry.y = Quantize(position.y, kPositionScale);
-  entry.rotation = Quantize(Wrap(transform().rotation()), kRotationScale);
-  entry.velocityX = Quantize(velocity.x, kPositionScale);
-  entry.velocityY = Quantize(velocity.y, kPositionScale);
+  entry.rotation =
+      static_cast<std::uint8_t>(Quantize(Wrap(transform().rotation()), 1 / kDegreesPerStep) & 0xFF);
+  entry.velocityX = Quantize(velocity.x, kVelocityScale);
+  entry.velocityY = Quantize(velocity.y, kVelocityScale);
   const bool unchanged = has_sent_ && SameSample(entry, last_sent_);
   unchanged_sends_ = unchanged ? unchanged_sends_ + 1 : 0;
   has_sent_ = true;
@@ -69,8 +71,8 @@ void NetworkTransform::AddSnapshot(double server_time, const TransformSnapshotEn
   newest_ = server_time;
   buffer_.push_back({server_time,
                      {entry.x / kPositionScale, entry.y / kPositionScale},
-                     entry.rotation / kRotationScale,
-                     {entry.velocityX / kPositionScale, entry.velocityY / kPositionScale}});
+                     Wrap(entry.rotation * kDegreesPerStep),
+                     {entry.velocityX / kVelocityScale, entry.velocityY / kVelocityScale}});
   if (buffer_.size() > kBufferLimit) buffer_.pop_front();
 }
 

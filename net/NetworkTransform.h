@@ -13,8 +13,8 @@ namespace zelvaro {
 // snapshots on the unreliable channel. A client shows the object as it was bufferTime before
 // the newest snapshot it can have (network time less half the round trip), interpolating
 // between the two snapshots around that moment, so a lost or late snapshot does not make the
-// object jump. Positions and velocities travel in
-// hundredths of a unit, rotations in tenths of a degree.
+// object jump. Positions travel in hundredths of a unit,
+// rotations in 256ths of a turn, velocities in tenths of a unit per second.
 class NetworkTransform : public NetworkBehaviour {
  public:
   // Snapshots per second (server).

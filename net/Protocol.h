@@ -158,18 +158,18 @@ struct TransformSnapshotsMessage {
   }
 };
 
-// One body's sample, quantized: positions and velocities in hundredths of a unit (per second),
-// rotation in tenths of a degree.
+// One body's sample, quantized: position in hundredths of a unit, rotation in 256ths of a turn,
+// velocity in tenths of a unit per second.
 struct TransformSnapshotEntry {
   NetId netId = 0;
   std::int32_t x = 0, y = 0;
-  std::int32_t rotation = 0;
+  std::uint8_t rotation = 0;
   std::int32_t velocityX = 0, velocityY = 0;
 
   template <typename Stream>
   bool Serialize(Stream& stream) {
-    return stream.VarUint(netId) && stream.VarInt(x) && stream.VarInt(y) &&
-           stream.VarInt(rotation) && stream.VarInt(velocityX) && stream.VarInt(velocityY);
+    return stream.VarUint(netId) && stream.VarInt(x) && stream.VarInt(y) && stream.U8(rotation) &&
+           stream.VarInt(velocityX) && stream.VarInt(velocityY);
   }
 };
 

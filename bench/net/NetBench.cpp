@@ -201,7 +201,7 @@ void MeasureInMemory(double seconds) {
 
 void BM_EncodeThreeBodySnapshot(benchmark::State& state) {
   TransformSnapshotEntry entry{
-      .netId = 3, .x = 612, .y = -180, .rotation = 900, .velocityX = 400, .velocityY = -250};
+      .netId = 3, .x = 612, .y = -180, .rotation = 64, .velocityX = 400, .velocityY = -250};
   for (auto _ : state) {
     Writer writer;
     writer.WriteU16(TransformSnapshotsMessage::kType);
