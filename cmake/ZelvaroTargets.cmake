@@ -1,7 +1,8 @@
 # Helpers that turn a folder into one library target, a gtest binary, a benchmark or a fuzz target.
 # Sources are globbed so that adding a file needs no CMake edit; the dependency list is the contract.
 
-set(ZELVARO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+set(ZELVARO_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
 # zelvaro_library(<target> DIR <folder> [DEPS <targets...>] [EXCLUDE <subfolders...>])
 # A folder without sources yet becomes an interface target carrying its dependencies.
