@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace zelvaro::backend {
 namespace {
@@ -18,6 +19,17 @@ void RaiseDescriptorLimit() {
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
   }
+}
+
+// A bare program name means the match server installed beside this program, when there is one,
+// and otherwise the one found on the PATH.
+std::string MatchProgram(const std::string& configured) {
+  if (configured.find('/') != std::string::npos) return configured;
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return configured;
+  auto sibling = self.parent_path() / configured;
+  return std::filesystem::exists(sibling, error) ? sibling.string() : configured;
 }
 
 }  // namespace
@@ -33,7 +45,7 @@ int Serve(const BackendSettings& settings) {
   signal(SIGPIPE, SIG_IGN);
 
   SystemClock clock;
-  ProcessLauncher launcher({settings.match_server_host, settings.match_program,
+  ProcessLauncher launcher({settings.match_server_host, MatchProgram(settings.match_program),
                             settings.match_arguments, settings.match_port_first,
                             settings.match_port_last});
   BackendServer server(settings, clock, launcher);

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Load figures for the back-end on loopback, measured with wrk: "/ping.txt" (with nginx serving
+# a static copy as the ceiling), a token restore, "?upsert_user" and a join/wait/cancel cycle, on
+# SQLite and on a private PostgreSQL cluster. Prints figures; never fails on them.
+# Usage: bench/backend/run.sh [seconds per run] (needs a release build, wrk and nginx)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-5}
+backend=$PWD/build/release/apps/zelvaro-backend
+bench=$PWD/bench/backend
+cores=$(nproc)
+threads=$(( cores < 8 ? cores : 8 ))
+work=$(mktemp -d /tmp/zelvaro-bench-XXXXXX)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [[ -f $work/pg/data/postmaster.pid ]]; then
+    runuser -u nobody -- /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg/data" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+ulimit -n "$(ulimit -Hn)"
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# "<requests/s> <p50> <p99>" from wrk's --latency output.
+measure() {
+  local out
+  out=$(wrk --latency "$@" 2>&1)
+  local rps p50 p99
+  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+  p50=$(awk '$1=="50%" {print $2}' <<<"$out")
+  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
+  echo "${rps:-0} ${p50:-?} ${p99:-?}"
+}
+
+row() { printf '%-34s %-10s %12s %10s %10s\n' "$1" "$2" "$3" "$4" "$5"; }
+
+start_backend() {  # database url -> sets port
+  port=$(free_port)
+  "$backend" serve --listen "127.0.0.1:$port" --db "$1" --io-threads "$threads" \
+    --workers "$threads" --settings "$work/settings.json" >"$work/backend-$port.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/ping.txt" >/dev/null && return; sleep 0.1; done
+  echo "the back-end did not start" >&2; cat "$work/backend-$port.log" >&2; exit 1
+}
+
+prepare_documents() {  # sign up the bench player, write the bodies
+  local answer
+  answer=$(curl -s -X POST -H 'Content-Type: application/json' \
+    -d '{"username":"bench","phone":"0","password":"bench-password"}' \
+    "http://127.0.0.1:$port/tavrin/zelvaro/account/user_auth.php?set_auth")
+  token=$(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$answer")
+  echo '{"username":"bench","password":""}' >"$work/restore.json"
+  python3 - "$work/profile.json" <<'PY'
+import json, sys
+doc = {"username": "bench", "level": 12, "hp": 345, "gems": 17, "coins": 5230, "wins": 40,
+       "goals": 120, "goals_un": 95, "champ_value": 80, "season_offer": True, "league": 4,
+       "wins_max": 9, "number_crown": 95, "league1_steps": [1, 2, 3, 4, 5, 6],
+       "league2_steps": [1, 2, 3, 4, 5, 6], "league3_steps": [1, 2, 3, 4, 5, 6],
+       "has_lock_pele2": True, "lock_pele2": 3, "has_lock_pele3": True, "lock_pele3": 5,
+       "gift_league_states": [1] * 18, "gift_tiket_states": [0] * 60, "gift_free_states": [1] * 60,
+       "pack_type": ["1", "2", "", "4"], "chest_state": ["on", "", "", "wait"],
+       "last_server_time": [1700000000] * 4, "last_timer_value": [120.5, 0, 3600, 10],
+       "selected_player": "gorlin", "selected_team": "real_madrid",
+       "unlocked_player_ids": ["tolvar", "benkor", "gorlin", "fasko"],
+       "player_levels": [{"key": k, "value": 3} for k in ["tolvar", "benkor", "gorlin", "fasko"]],
+       "player_hps": [{"key": k, "value": 10} for k in ["tolvar", "benkor", "gorlin", "fasko"]],
+       "client_time_utc": "2026-01-31T08:15:00.1234567Z", "payload_version": "v2.2-gifts60-stats",
+       "change_user": 0}
+open(sys.argv[1], "w").write(json.dumps(doc, separators=(",", ":")))
+PY
+}
+
+run_suite() {  # storage label
+  local url="http://127.0.0.1:$port"
+  read -r rps p50 p99 < <(measure -t"$threads" -c64 -d"${seconds}s" "$url/ping.txt")
+  row "/ping.txt (64 connections)" "$1" "$rps" "$p50" "$p99"
+  read -r rps p50 p99 < <(BENCH_BODY=$work/restore.json BENCH_TOKEN=$token \
+    measure -t"$threads" -c32 -d"${seconds}s" -s "$bench/post.lua" \
+    "$url/tavrin/zelvaro/profile_send/login_profile.php?login_and_get_profile")
+  row "token restore (32 connections)" "$1" "$rps" "$p50" "$p99"
+  read -r rps p50 p99 < <(BENCH_BODY=$work/profile.json BENCH_TOKEN=$token \
+    measure -t"$threads" -c32 -d"${seconds}s" -s "$bench/post.lua" \
+    "$url/tavrin/zelvaro/profile_send/profile_send.php?upsert_user")
+  row "?upsert_user (32 connections)" "$1" "$rps" "$p50" "$p99"
+  read -r rps p50 p99 < <(BENCH_BODY=$work/profile.json BENCH_TOKEN=$token \
+    measure -t2 -c4 -d"${seconds}s" -s "$bench/post.lua" \
+    "$url/tavrin/zelvaro/profile_send/profile_send.php?upsert_user")
+  row "?upsert_user (4 connections)" "$1" "$rps" "$p50" "$p99"
+  read -r rps p50 p99 < <(measure -t4 -c4 -d"${seconds}s" -s "$bench/cycle.lua" "$url/mm/join")
+  row "join/wait/cancel (4 players)" "$1" "$rps" "$p50" "$p99"
+}
+
+echo '{"user_throttle":{"max_failures":1000000},"address_throttle":{"max_failures":1000000}}' \
+  >"$work/settings.json"
+echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)); wrk threads: $threads"
+row "target" "storage" "requests/s" "p50" "p99"
+
+# The ceiling: nginx serving the same small file.
+mkdir -p "$work/www" "$work/nginx"
+echo ok >"$work/www/ping.txt"
+nginx_port=$(free_port)
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes $threads;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 20000; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx; proxy_temp_path $work/nginx; fastcgi_temp_path $work/nginx;
+  uwsgi_temp_path $work/nginx; scgi_temp_path $work/nginx;
+  keepalive_requests 1000000;
+  server { listen 127.0.0.1:$nginx_port; root $work/www; }
+}
+CONF
+nginx -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+pids+=($!)
+sleep 0.5
+read -r rps p50 p99 < <(measure -t"$threads" -c64 -d"${seconds}s" "http://127.0.0.1:$nginx_port/ping.txt")
+row "nginx static /ping.txt (64 conn.)" "-" "$rps" "$p50" "$p99"
+
+start_backend "sqlite:$work/bench.db"
+prepare_documents
+run_suite sqlite
+read -r rps p50 p99 < <(measure -t"$threads" -c10000 -d"${seconds}s" --timeout 10s "http://127.0.0.1:$port/ping.txt")
+row "/ping.txt (10000 connections)" sqlite "$rps" "$p50" "$p99"
+
+mkdir -p "$work/pg" && chown nobody "$work/pg"
+pg_port=$(free_port)
+runuser -u nobody -- /usr/lib/postgresql/15/bin/initdb -D "$work/pg/data" -A trust -U zelvaro \
+  --no-sync -E UTF8 --locale=C.UTF-8 >/dev/null
+runuser -u nobody -- /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg/data" -l "$work/pg/log" -w \
+  -o "-p $pg_port -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=100" start >/dev/null
+start_backend "postgresql://zelvaro@127.0.0.1:$pg_port/postgres"
+prepare_documents
+run_suite postgresql
