@@ -26,8 +26,13 @@ Result<void> BackendServer::Start() {
   options.worker_threads = settings_.worker_threads;
   options.max_body_bytes = settings_.max_body_bytes;
   options.idle_timeout = std::chrono::seconds(settings_.idle_timeout_seconds);
-  http_ = std::make_unique<HttpServer>(options,
-                                       [this](const HttpRequest& request) { return Handle(request); });
+  http_ = std::make_unique<HttpServer>(
+      options,
+      [this](const HttpRequest& request) {
+        RequestContext context(*services_);
+        return router_.DispatchWithoutDatabase(request, context);
+      },
+      [this](const HttpRequest& request) { return Handle(request); });
   return http_->Start();
 }
 

@@ -83,8 +83,9 @@ int StatusForReadError(const error_code& error) {
 
 class HttpServer::Impl {
  public:
-  Impl(HttpServerOptions options, Handler handler)
+  Impl(HttpServerOptions options, QuickHandler quick, Handler handler)
       : options_(std::move(options)),
+        quick_(std::move(quick)),
         handler_(std::move(handler)),
         workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))) {}
 
@@ -184,8 +185,12 @@ class HttpServer::Impl {
       }
       const auto& request = parser.get();
       const bool keep_alive = request.keep_alive();
-      HttpResponse answer = co_await RunHandler(ToRequest(request, remote));
-      auto response = ToResponse(answer, request.version(), keep_alive);
+      HttpRequest ours = ToRequest(request, remote);
+      // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
+      // twice.
+      std::optional<HttpResponse> answer = quick_(ours);
+      if (!answer) answer = co_await RunHandler(std::move(ours));
+      auto response = ToResponse(*answer, request.version(), keep_alive);
       co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
       if (error || !keep_alive) break;
     }
@@ -228,6 +233,7 @@ class HttpServer::Impl {
   }
 
   HttpServerOptions options_;
+  QuickHandler quick_;
   Handler handler_;
   asio::io_context io_;
   asio::thread_pool workers_;
@@ -236,8 +242,8 @@ class HttpServer::Impl {
   bool stopped_ = false;
 };
 
-HttpServer::HttpServer(HttpServerOptions options, Handler handler)
-    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(quick), std::move(handler))) {}
 
 HttpServer::~HttpServer() = default;
 

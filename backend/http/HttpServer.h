@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ struct HttpServerOptions {
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  // Answers at once on the I/O thread when it can (work that never blocks); empty sends the
+  // request on to the worker pool.
+  using QuickHandler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
 
-  HttpServer(HttpServerOptions options, Handler handler);
+  HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler);
   ~HttpServer();
 
   Result<void> Start();

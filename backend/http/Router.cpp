@@ -5,11 +5,28 @@
 
 namespace zelvaro::backend {
 
-void Router::Add(std::string method, std::string path, std::string selector, Handler handler) {
-  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler)});
+void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
+                 Needs needs) {
+  routes_.push_back(
+      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs});
 }
 
 HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& context) const {
+  auto found = Find(request);
+  if (auto* refusal = std::get_if<HttpResponse>(&found)) return std::move(*refusal);
+  return std::get<const Route*>(found)->handler(request, context);
+}
+
+std::optional<HttpResponse> Router::DispatchWithoutDatabase(const HttpRequest& request,
+                                                            RequestContext& context) const {
+  auto found = Find(request);
+  if (auto* refusal = std::get_if<HttpResponse>(&found)) return std::move(*refusal);
+  const Route* route = std::get<const Route*>(found);
+  if (route->needs == Needs::Database) return std::nullopt;
+  return route->handler(request, context);
+}
+
+std::variant<const Router::Route*, HttpResponse> Router::Find(const HttpRequest& request) const {
   const std::string selector = QuerySelector(request.query);
   std::string allowed;
   bool path_known = false;
@@ -17,7 +34,7 @@ HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& contex
     if (route.path != request.path) continue;
     path_known = true;
     if (!route.selector.empty() && route.selector != selector) continue;
-    if (route.method == request.method) return route.handler(request, context);
+    if (route.method == request.method) return &route;
     allowed += (allowed.empty() ? "" : ", ") + route.method;
   }
   if (allowed.empty()) {

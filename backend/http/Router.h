@@ -4,7 +4,9 @@
 #include "backend/http/RequestContext.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zelvaro::backend {
@@ -15,8 +17,15 @@ using Handler = std::function<HttpResponse(const HttpRequest&, RequestContext&)>
 // known one asked with another method 405.
 class Router {
  public:
-  void Add(std::string method, std::string path, std::string selector, Handler handler);
+  enum class Needs { Database, Nothing };
+
+  void Add(std::string method, std::string path, std::string selector, Handler handler,
+           Needs needs = Needs::Database);
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context) const;
+  // The answer when it needs no database (refusals, the probe, the clock), so that it can be
+  // given at once on the I/O thread; empty otherwise.
+  std::optional<HttpResponse> DispatchWithoutDatabase(const HttpRequest& request,
+                                                      RequestContext& context) const;
 
  private:
   struct Route {
@@ -24,7 +33,11 @@ class Router {
     std::string path;
     std::string selector;
     Handler handler;
+    Needs needs;
   };
+  // The route for the request, or the refusal when there is none.
+  std::variant<const Route*, HttpResponse> Find(const HttpRequest& request) const;
+
   std::vector<Route> routes_;
 };
 

@@ -84,8 +84,8 @@ HttpResponse Catalogue(const HttpRequest&, RequestContext& context) {
 }  // namespace
 
 void AddServiceRoutes(Router& router) {
-  router.Add("GET", endpoints::kPing, "", Ping);
-  router.Add("GET", endpoints::kServerClock, "", ServerClock);
+  router.Add("GET", endpoints::kPing, "", Ping, Router::Needs::Nothing);
+  router.Add("GET", endpoints::kServerClock, "", ServerClock, Router::Needs::Nothing);
   router.Add("GET", endpoints::kSeasonEnd, "", SeasonEnd);
   router.Add("GET", endpoints::kSeasonNumber, "", SeasonNumber);
   router.Add("GET", endpoints::kOnlineMode, "", OnlineMode);
