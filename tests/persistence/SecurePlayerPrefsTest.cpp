@@ -99,6 +99,21 @@ TEST_F(SecurePlayerPrefsTest, runner_starts_one_follow_up_save_no_sooner_than_0_
   }
 }
 
+// Blocking saves race real pool writes here; whichever reaches the disk last, the file must be
+// whole and hold the snapshot taken last.
+TEST_F(SecurePlayerPrefsTest, a_blocking_save_during_a_pool_write_leaves_the_later_snapshot) {
+  auto app = MakeApp("phone");
+  PrefsStore& store = SecurePlayerPrefs::Of(*app);
+  for (int generation = 1; generation <= 40; generation += 2) {
+    store.SetInt("generation", generation);
+    store.Save();
+    store.SetInt("generation", generation + 1);
+    ASSERT_TRUE(store.SaveBlocking().ok());
+    FinishSave(*app, 1.0f);
+    EXPECT_EQ(DiskContents("phone").Find("generation")->IntVal, generation + 1);
+  }
+}
+
 TEST_F(SecurePlayerPrefsTest, saves_when_the_app_is_paused_loses_focus_or_quits) {
   auto app = MakeApp("phone");
   PrefsStore& store = SecurePlayerPrefs::Of(*app);
