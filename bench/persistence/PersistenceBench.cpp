@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "bench/persistence/FullProfile.h"
 #include "common/base/Log.h"
@@ -94,41 +96,86 @@ double ThreadCpuMicros() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// Main-thread time of one asynchronous save in an App: Save() (snapshot and hand-off to the
-// pool) plus the frame that runs its continuation, while a pool thread encodes and writes. Wall
-// time includes moments the operating system gives the main thread's core to another thread;
-// CPU time is the main thread's own work.
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// Main-thread time of one asynchronous save in an App: the Save() call (snapshot and hand-off to
+// the pool) and the frame that runs its continuation, while a pool thread encodes and writes.
+// Wall time includes moments the operating system gives the main thread's core to another
+// thread; CPU time is the main thread's own work. An empty frame is measured for comparison.
 void BM_AsyncSaveMainThreadStall(benchmark::State& state) {
   AppSettings settings;
   settings.dataDirectory = Location().data_directory;
   App app(settings);
   PrefsStore& store = SecurePlayerPrefs::Of(app);
   FillFullProfile(store);
-  double longest_wall = 0;
-  double longest_cpu = 0;
+  std::vector<double> save_wall, save_cpu, frame_wall, empty_frame_wall;
   for (auto _ : state) {
-    store.SetInt("coinui", static_cast<int>(state.iterations()));
+    store.SetInt("coinui", static_cast<int>(save_wall.size()));
     const auto started = std::chrono::steady_clock::now();
     const double started_cpu = ThreadCpuMicros();
     store.Save();
-    const double handed_off_cpu = ThreadCpuMicros();
+    save_cpu.push_back(ThreadCpuMicros() - started_cpu);
     const auto handed_off = std::chrono::steady_clock::now();
     app.threadPool().WaitIdle();
     const auto continued = std::chrono::steady_clock::now();
-    const double continued_cpu = ThreadCpuMicros();
     app.Step(0.0f);  // runs the continuation
-    const double ended_cpu = ThreadCpuMicros();
     const auto ended = std::chrono::steady_clock::now();
-    const double wall = std::chrono::duration<double, std::micro>(
-                            (handed_off - started) + (ended - continued)).count();
-    longest_wall = std::max(longest_wall, wall);
-    longest_cpu = std::max(longest_cpu, (handed_off_cpu - started_cpu) + (ended_cpu - continued_cpu));
-    state.SetIterationTime(wall / 1e6);
+    app.Step(0.0f);
+    const auto empty_ended = std::chrono::steady_clock::now();
+    save_wall.push_back(std::chrono::duration<double, std::micro>(handed_off - started).count());
+    frame_wall.push_back(std::chrono::duration<double, std::micro>(ended - continued).count());
+    empty_frame_wall.push_back(
+        std::chrono::duration<double, std::micro>(empty_ended - ended).count());
+    state.SetIterationTime((save_wall.back() + frame_wall.back()) / 1e6);
   }
-  state.counters["longest_wall_us"] = longest_wall;
-  state.counters["longest_cpu_us"] = longest_cpu;
+  state.counters["save_call_median_us"] = Percentile(save_wall, 0.5);
+  state.counters["save_call_p99_us"] = Percentile(save_wall, 0.99);
+  state.counters["save_call_max_us"] = Percentile(save_wall, 1.0);
+  state.counters["save_call_max_cpu_us"] = Percentile(save_cpu, 1.0);
+  state.counters["continuation_frame_median_us"] = Percentile(frame_wall, 0.5);
+  state.counters["continuation_frame_max_us"] = Percentile(frame_wall, 1.0);
+  state.counters["empty_frame_median_us"] = Percentile(empty_frame_wall, 0.5);
 }
-BENCHMARK(BM_AsyncSaveMainThreadStall)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AsyncSaveMainThreadStall)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The store's own share of Save(): the same call with a scheduler that only keeps the work, so
+// no thread is woken.
+class KeepingScheduler : public SaveScheduler {
+ public:
+  void RunInBackground(std::function<void()> work, std::function<void()> continuation) override {
+    work_ = std::move(work);
+    continuation_ = std::move(continuation);
+  }
+  double Now() const override { return 0.0; }
+  // Runs and then drops both, as the pool does, so the snapshot is released.
+  void Finish() {
+    std::function<void()> work = std::move(work_);
+    std::function<void()> continuation = std::move(continuation_);
+    work();
+    continuation();
+  }
+
+ private:
+  std::function<void()> work_;
+  std::function<void()> continuation_;
+};
+
+void BM_SaveCallWithoutThreadWake(benchmark::State& state) {
+  KeepingScheduler scheduler;
+  PrefsStore store(Location(), scheduler);
+  FillFullProfile(store);
+  for (auto _ : state) {
+    store.SetInt("coinui", 1);
+    store.Save();
+    state.PauseTiming();
+    scheduler.Finish();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SaveCallWithoutThreadWake)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelvaro::bench

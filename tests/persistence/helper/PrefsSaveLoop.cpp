@@ -3,6 +3,7 @@
 // N+1, N+2, ... into every key, alternating asynchronous and blocking saves so that blocking saves
 // meet asynchronous writes in flight. Prints "saved N" after each blocking save.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
