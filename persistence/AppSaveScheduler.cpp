@@ -14,6 +14,8 @@ void AppSaveScheduler::RunInBackground(std::function<void()> work,
   });
 }
 
-double AppSaveScheduler::Now() const { return app_.realtimeSinceStartup(); }
+double AppSaveScheduler::Now() const {
+  return app_.realtimeSinceStartup();
+}
 
 }  // namespace zelvaro

@@ -38,7 +38,7 @@ Result<Bytes> RunAesCbc(Direction direction, const Key256& key, const Iv128& iv,
   int tail = 0;
   if (EVP_CipherFinal_ex(context.get(), output.data() + written, &tail) != 1) {
     return MakeError(direction == Direction::Decrypt ? "bad padding after decryption"
-                                                      : "AES-256-CBC failed");
+                                                     : "AES-256-CBC failed");
   }
   output.resize(static_cast<std::size_t>(written + tail));
   return output;
@@ -52,9 +52,8 @@ Result<PrefsKeys> DerivePrefsKeys(std::string_view application_identifier,
   PrefsKeys keys;
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                         reinterpret_cast<const unsigned char*>(settings.salt.data()),
-                        static_cast<int>(settings.salt.size()), settings.iterations,
-                        EVP_sha256(), static_cast<int>(keys.master.size()),
-                        keys.master.data()) != 1) {
+                        static_cast<int>(settings.salt.size()), settings.iterations, EVP_sha256(),
+                        static_cast<int>(keys.master.size()), keys.master.data()) != 1) {
     return MakeError("PBKDF2 key derivation failed");
   }
   keys.hmac = ComputeHmac(keys.master, keys.master);
@@ -66,8 +65,8 @@ Result<PrefsKeys> CachedPrefsKeys(std::string_view application_identifier,
   using CacheKey = std::tuple<std::string, std::string, std::string, int>;
   static std::mutex mutex;
   static std::map<CacheKey, PrefsKeys> cache;
-  CacheKey cache_key{std::string(application_identifier), settings.password_suffix,
-                     settings.salt, settings.iterations};
+  CacheKey cache_key{std::string(application_identifier), settings.password_suffix, settings.salt,
+                     settings.iterations};
   std::lock_guard lock(mutex);
   if (auto found = cache.find(cache_key); found != cache.end()) return found->second;
   Result<PrefsKeys> keys = DerivePrefsKeys(application_identifier, settings);
@@ -79,8 +78,7 @@ Result<Bytes> AesEncrypt(const Key256& key, const Iv128& iv, std::span<const std
   return RunAesCbc(Direction::Encrypt, key, iv, plain);
 }
 
-Result<Bytes> AesDecrypt(const Key256& key, const Iv128& iv,
-                         std::span<const std::uint8_t> cipher) {
+Result<Bytes> AesDecrypt(const Key256& key, const Iv128& iv, std::span<const std::uint8_t> cipher) {
   if (cipher.empty() || cipher.size() % 16 != 0) {
     return MakeError("ciphertext is not a whole number of AES blocks");
   }

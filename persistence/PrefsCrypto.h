@@ -34,8 +34,7 @@ Result<PrefsKeys> CachedPrefsKeys(std::string_view application_identifier,
 
 Result<Bytes> AesEncrypt(const Key256& key, const Iv128& iv, std::span<const std::uint8_t> plain);
 // Fails on a ciphertext that is empty, not a whole number of blocks, or badly padded.
-Result<Bytes> AesDecrypt(const Key256& key, const Iv128& iv,
-                         std::span<const std::uint8_t> cipher);
+Result<Bytes> AesDecrypt(const Key256& key, const Iv128& iv, std::span<const std::uint8_t> cipher);
 Digest256 ComputeHmac(const Key256& key, std::span<const std::uint8_t> data);
 bool EqualInConstantTime(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 Result<Iv128> RandomIv();

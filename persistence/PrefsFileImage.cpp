@@ -34,8 +34,7 @@ Result<Bytes> SerializeAndEncrypt(const PrefSnapshot& snapshot, const PrefsKeys&
   return SealPrefsBody(body, keys);
 }
 
-Result<PrefMap> LoadFromEncryptedBytes(std::span<const std::uint8_t> image,
-                                       const PrefsKeys& keys) {
+Result<PrefMap> LoadFromEncryptedBytes(std::span<const std::uint8_t> image, const PrefsKeys& keys) {
   if (image.size() < kPrefsMinimumFileSize) {
     return MakeError("too short: " + std::to_string(image.size()) + " bytes, at least " +
                      std::to_string(kPrefsMinimumFileSize) + " expected");
@@ -54,8 +53,8 @@ Result<PrefMap> LoadFromEncryptedBytes(std::span<const std::uint8_t> image,
   std::copy_n(image.begin() + kPrefsIvOffset, iv.size(), iv.begin());
   Result<Bytes> plain = AesDecrypt(keys.master, iv, image.subspan(kPrefsCipherOffset));
   if (!plain) return plain.error();
-  Result<PrefMap> map = ReadPlaintext(std::string_view(
-      reinterpret_cast<const char*>(plain.value().data()), plain.value().size()));
+  Result<PrefMap> map = ReadPlaintext(
+      std::string_view(reinterpret_cast<const char*>(plain.value().data()), plain.value().size()));
   if (!map) return MakeError("bad contents: " + map.error().message);
   return map;
 }

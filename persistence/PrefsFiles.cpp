@@ -54,8 +54,7 @@ void SyncDirectory(const std::filesystem::path& directory) {
 }
 
 Result<void> WriteAndSync(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  FileDescriptor descriptor(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  FileDescriptor descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!descriptor.valid()) return SystemError("cannot create", path);
   if (!WriteAll(descriptor.get(), bytes)) return SystemError("cannot write", path);
   if (::fsync(descriptor.get()) != 0) return SystemError("cannot flush", path);

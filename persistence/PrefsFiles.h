@@ -25,7 +25,8 @@ Result<std::optional<Bytes>> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes the image to path + ".tmp", flushes it to the device and renames it over the path, so
 // that at every moment the path holds either the old file or the whole new one.
-Result<void> WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> image);
+Result<void> WriteFileAtomic(const std::filesystem::path& path,
+                             std::span<const std::uint8_t> image);
 
 // Replaces `to` with a copy of `from`, through the same atomic write.
 Result<void> CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -71,7 +71,8 @@ Result<PrefsInspection> InspectPrefs(const PrefsLocation& location) {
   inspection.main = InspectFile(paths.main, keys.value());
   inspection.backup = InspectFile(paths.backup, keys.value());
   std::error_code ignored;
-  inspection.temporary_left = std::filesystem::exists(PrefsPaths::TemporaryFor(paths.main), ignored);
+  inspection.temporary_left =
+      std::filesystem::exists(PrefsPaths::TemporaryFor(paths.main), ignored);
   return inspection;
 }
 

@@ -15,9 +15,9 @@ namespace {
 void WriteInBackground(PrefsDiskWriter& writer, const PrefSnapshot& snapshot,
                        std::uint64_t sequence, const std::optional<PrefsKeys>& keys) {
   try {
-    Result<void> written = keys ? writer.Write(snapshot, sequence, *keys,
-                                               BackupPolicy::RefreshOncePerRun)
-                                : Result<void>(MakeError("no keys"));
+    Result<void> written =
+        keys ? writer.Write(snapshot, sequence, *keys, BackupPolicy::RefreshOncePerRun)
+             : Result<void>(MakeError("no keys"));
     if (!written) LogWarning("[SecurePlayerPrefs] save failed: " + written.error().message);
   } catch (const std::exception& error) {
     LogWarning(std::string("[SecurePlayerPrefs] save failed: ") + error.what());
@@ -152,8 +152,8 @@ bool PrefsStore::LoadFile(const std::filesystem::path& path) {
   if (!image || !image.value()) return false;
   Result<PrefMap> decoded = LoadFromEncryptedBytes(*image.value(), *keys_);
   if (!decoded) {
-    LogWarning("[SecurePlayerPrefs] " + path.filename().string() + " unreadable: " +
-               decoded.error().message);
+    LogWarning("[SecurePlayerPrefs] " + path.filename().string() +
+               " unreadable: " + decoded.error().message);
     return false;
   }
   cache_ = std::move(decoded).value();
@@ -212,8 +212,7 @@ Result<void> PrefsStore::SaveBlocking() {
 
 void PrefsStore::Update() {
   const double now = scheduler_.Now();
-  if (dirty_ && now >= nextFlushTime_ &&
-      now - lastSaveTime_ >= settings_.MinIntervalBetweenSaves) {
+  if (dirty_ && now >= nextFlushTime_ && now - lastSaveTime_ >= settings_.MinIntervalBetweenSaves) {
     Save();
   }
 }
@@ -221,8 +220,8 @@ void PrefsStore::Update() {
 void PrefsStore::SaveBlockingFor(std::string_view reason) {
   Result<void> saved = SaveBlocking();
   if (!saved) {
-    LogError("[SecurePlayerPrefs] save on " + std::string(reason) + " failed: " +
-             saved.error().message);
+    LogError("[SecurePlayerPrefs] save on " + std::string(reason) +
+             " failed: " + saved.error().message);
   }
 }
 
@@ -234,6 +233,8 @@ void PrefsStore::OnApplicationFocus(bool focused) {
   if (!focused) SaveBlockingFor("focus loss");
 }
 
-void PrefsStore::OnApplicationQuit() { SaveBlockingFor("quit"); }
+void PrefsStore::OnApplicationQuit() {
+  SaveBlockingFor("quit");
+}
 
 }  // namespace zelvaro

@@ -88,10 +88,10 @@ class PrefsStore {
   const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   std::mutex syncRoot_;
-  PrefMap cache_;                       // guarded by syncRoot_
-  std::uint64_t next_sequence_ = 0;     // guarded by syncRoot_
+  PrefMap cache_;                    // guarded by syncRoot_
+  std::uint64_t next_sequence_ = 0;  // guarded by syncRoot_
   std::atomic<bool> isLoaded_ = false;
-  std::optional<PrefsKeys> keys_;       // set once under syncRoot_ during the load
+  std::optional<PrefsKeys> keys_;  // set once under syncRoot_ during the load
 
   // Main thread only.
   bool dirty_ = false;

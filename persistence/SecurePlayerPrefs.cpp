@@ -46,11 +46,15 @@ class SecurePlayerPrefsService {
   ObjectRef<GameObject> runner_;
 };
 
-PrefsStore& Current() { return SecurePlayerPrefs::Of(App::Current()); }
+PrefsStore& Current() {
+  return SecurePlayerPrefs::Of(App::Current());
+}
 
 }  // namespace
 
-PrefsStore& SecurePlayerPrefs::Of(App& app) { return app.Service<SecurePlayerPrefsService>().store(); }
+PrefsStore& SecurePlayerPrefs::Of(App& app) {
+  return app.Service<SecurePlayerPrefsService>().store();
+}
 
 void SecurePlayerPrefs::Configure(App& app, SecurePrefsSettings settings) {
   assert(!app.FindService<SecurePlayerPrefsService>() &&
@@ -58,7 +62,9 @@ void SecurePlayerPrefs::Configure(App& app, SecurePrefsSettings settings) {
   app.EmplaceService<SecurePrefsSettings>(std::move(settings));
 }
 
-bool SecurePlayerPrefs::HasKey(std::string_view key) { return Current().HasKey(key); }
+bool SecurePlayerPrefs::HasKey(std::string_view key) {
+  return Current().HasKey(key);
+}
 std::int32_t SecurePlayerPrefs::GetInt(std::string_view key, std::int32_t def) {
   return Current().GetInt(key, def);
 }
@@ -77,9 +83,15 @@ std::string SecurePlayerPrefs::GetString(std::string_view key, std::string_view 
 void SecurePlayerPrefs::SetString(std::string_view key, std::optional<std::string_view> value) {
   Current().SetString(key, value);
 }
-void SecurePlayerPrefs::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
-void SecurePlayerPrefs::DeleteAll() { Current().DeleteAll(); }
-void SecurePlayerPrefs::Save() { Current().Save(); }
+void SecurePlayerPrefs::DeleteKey(std::string_view key) {
+  Current().DeleteKey(key);
+}
+void SecurePlayerPrefs::DeleteAll() {
+  Current().DeleteAll();
+}
+void SecurePlayerPrefs::Save() {
+  Current().Save();
+}
 
 void SecurePlayerPrefs::Mark(const PresenceKey& key) {
   if (key.mark == PresenceMark::Ok) {

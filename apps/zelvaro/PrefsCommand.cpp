@@ -42,11 +42,16 @@ std::optional<PrefsArguments> ParseArguments(int argc, char** argv) {
     const std::string_view flag = argv[i];
     if (i + 1 >= argc) return std::nullopt;
     const char* value = argv[++i];
-    if (flag == "--data-dir") arguments.location.data_directory = value;
-    else if (flag == "--app-id") arguments.location.application_identifier = value;
-    else if (flag == "--password-suffix") arguments.location.key_derivation.password_suffix = value;
-    else if (flag == "--salt") arguments.location.key_derivation.salt = value;
-    else return std::nullopt;
+    if (flag == "--data-dir")
+      arguments.location.data_directory = value;
+    else if (flag == "--app-id")
+      arguments.location.application_identifier = value;
+    else if (flag == "--password-suffix")
+      arguments.location.key_derivation.password_suffix = value;
+    else if (flag == "--salt")
+      arguments.location.key_derivation.salt = value;
+    else
+      return std::nullopt;
   }
   if (arguments.location.data_directory.empty()) return std::nullopt;
   return arguments;
@@ -78,8 +83,8 @@ int Verify(const PrefsInspection& inspection) {
   } else {
     std::printf("a load would use: %s\n", source->path.filename().c_str());
   }
-  const bool healthy = source == &inspection.main &&
-                       inspection.backup.state != PrefsFileReport::State::Damaged;
+  const bool healthy =
+      source == &inspection.main && inspection.backup.state != PrefsFileReport::State::Damaged;
   return healthy ? 0 : 1;
 }
 

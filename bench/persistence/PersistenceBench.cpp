@@ -14,10 +14,10 @@
 
 #include "bench/persistence/FullProfile.h"
 #include "common/base/Log.h"
-#include "persistence/PrefsFileImage.h"
-#include "persistence/PrefsFiles.h"
 #include "engine/App.h"
 #include "engine/ThreadPool.h"
+#include "persistence/PrefsFileImage.h"
+#include "persistence/PrefsFiles.h"
 #include "persistence/PrefsStore.h"
 #include "persistence/SecurePlayerPrefs.h"
 
@@ -139,7 +139,10 @@ void BM_AsyncSaveMainThreadStall(benchmark::State& state) {
   state.counters["continuation_frame_max_us"] = Percentile(frame_wall, 1.0);
   state.counters["empty_frame_median_us"] = Percentile(empty_frame_wall, 0.5);
 }
-BENCHMARK(BM_AsyncSaveMainThreadStall)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AsyncSaveMainThreadStall)
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The store's own share of Save(): the same call with a scheduler that only keeps the work, so
 // no thread is woken.

@@ -48,7 +48,8 @@ class SaveLoopProcess {
   // Waits until the child reports a blocking save, or the time-out passes.
   void WaitForSave(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (text_.find("saved") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (text_.find("saved") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
       pollfd poller{output_, POLLIN, 0};
       if (::poll(&poller, 1, 10) > 0) ReadSome();
     }

@@ -19,13 +19,14 @@ const PrefsKeys& Keys() {
   return keys;
 }
 
-Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 std::string DecryptPlaintext(const Bytes& image) {
   Iv128 iv{};
   std::memcpy(iv.data(), image.data() + kPrefsIvOffset, iv.size());
-  Bytes plain = AesDecrypt(Keys().master, iv,
-                           std::span(image).subspan(kPrefsCipherOffset)).value();
+  Bytes plain = AesDecrypt(Keys().master, iv, std::span(image).subspan(kPrefsCipherOffset)).value();
   return std::string(plain.begin(), plain.end());
 }
 
@@ -76,13 +77,22 @@ TEST(PrefsFileImage, uses_a_fresh_iv_for_every_write) {
 }
 
 TEST(PrefsFileImage, round_trips_every_kind_of_value_exactly) {
-  const float floats[] = {0.1f, -0.0f, 1.5f, 1e20f, 1e-5f, std::numeric_limits<float>::max(),
+  const float floats[] = {0.1f,
+                          -0.0f,
+                          1.5f,
+                          1e20f,
+                          1e-5f,
+                          std::numeric_limits<float>::max(),
                           std::numeric_limits<float>::lowest(),
                           std::numeric_limits<float>::denorm_min(),
                           std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()};
-  const std::string strings[] = {"", "say \"hi\"", "back\\slash", std::string("nul\0tab\t\x01\x1f", 10),
-                                 "کاربر مهمان ۱۲", "line\nbreak"};
+  const std::string strings[] = {"",
+                                 "say \"hi\"",
+                                 "back\\slash",
+                                 std::string("nul\0tab\t\x01\x1f", 10),
+                                 "کاربر مهمان ۱۲",
+                                 "line\nbreak"};
   PrefMap map;
   for (std::size_t i = 0; i < std::size(floats); ++i) {
     map.Set("f" + std::to_string(i), PrefValue::OfFloat(floats[i]));
@@ -94,15 +104,16 @@ TEST(PrefsFileImage, round_trips_every_kind_of_value_exactly) {
   map.Set("Level", PrefValue::OfInt(-5));
   map.Set("level", PrefValue::OfInt(7));
 
-  PrefMap back = LoadFromEncryptedBytes(SerializeAndEncrypt(map.Snapshot(), Keys()).value(),
-                                        Keys()).value();
+  PrefMap back =
+      LoadFromEncryptedBytes(SerializeAndEncrypt(map.Snapshot(), Keys()).value(), Keys()).value();
 
   ASSERT_EQ(back.size(), map.size());
   for (std::size_t i = 0; i < std::size(floats); ++i) {
     const PrefValue* value = back.Find("f" + std::to_string(i));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->ValueType, Type::Float);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(value->FloatVal), std::bit_cast<std::uint32_t>(floats[i]))
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value->FloatVal),
+              std::bit_cast<std::uint32_t>(floats[i]))
         << floats[i];
   }
   for (std::size_t i = 0; i < std::size(strings); ++i) {
@@ -155,9 +166,12 @@ TEST(PrefsPlaintext, reads_what_the_format_allows) {
     ASSERT_TRUE(map.ok()) << c.plaintext << ": " << map.error().message;
     EXPECT_EQ(map.value().size(), c.entries) << c.plaintext;
   }
-  PrefMap later = ReadPlaintext(R"({"entries":[{"k":"a","t":"i","v":"1"},{"k":"a","t":"f","v":"2.5"}]})").value();
+  PrefMap later =
+      ReadPlaintext(R"({"entries":[{"k":"a","t":"i","v":"1"},{"k":"a","t":"f","v":"2.5"}]})")
+          .value();
   EXPECT_EQ(later.Find("a")->FloatVal, 2.5f);
-  EXPECT_EQ(ReadPlaintext(R"({"entries":[{"k":"a","t":"x","v":"1"}]})").value().Find("a")->StrVal, "1");
+  EXPECT_EQ(ReadPlaintext(R"({"entries":[{"k":"a","t":"x","v":"1"}]})").value().Find("a")->StrVal,
+            "1");
 }
 
 TEST(PrefsFileImage, rejects_every_kind_of_damage_with_its_reason) {

@@ -155,7 +155,9 @@ TEST_F(PrefsStoreTest, falls_back_to_the_backup_for_every_unreadable_main_file) 
   const Bytes main = ReadBytes(paths().main);
   Bytes wrong_magic = main;
   wrong_magic[1] = 'X';
-  const Bytes cases[] = {{}, Bytes(main.begin(), main.begin() + 68), wrong_magic,
+  const Bytes cases[] = {{},
+                         Bytes(main.begin(), main.begin() + 68),
+                         wrong_magic,
                          Bytes(main.begin(), main.end() - 16)};
   for (const Bytes& damaged : cases) {
     WriteBytes(paths().main, damaged);

@@ -81,15 +81,36 @@ TEST(SavedStateKeys, carries_the_documented_types_and_defaults) {
 }
 
 TEST(SavedStateKeys, fixed_keys_match_their_patterns) {
-  for (const std::string& name :
-       {Username().name, FakeUsername().name, ChangeUser().name, OneTimeLogin().name,
-        FirstStartEconomy().name, FirstStartSecondStep().name, StartScreenFirstRun().name,
-        SeasonNumber().name, SetProf().name, SelectMode().name, GameOnlineMode().name,
-        InGameOnline().name, OppentNull().name, MmLeague().name, MmTicket().name,
-        SessionToken().name, Coins().name, Gems().name, Experience().name, Level().name,
-        Wins().name, Losses().name, GoalsScored().name, GoalsConceded().name,
-        SelectedPlayer().name, SelectedTeam().name, ReceiveLastChest().name,
-        QueueHasChest().name, QueueChestNumber().name, QueueChestTimer().name}) {
+  for (const std::string& name : {Username().name,
+                                  FakeUsername().name,
+                                  ChangeUser().name,
+                                  OneTimeLogin().name,
+                                  FirstStartEconomy().name,
+                                  FirstStartSecondStep().name,
+                                  StartScreenFirstRun().name,
+                                  SeasonNumber().name,
+                                  SetProf().name,
+                                  SelectMode().name,
+                                  GameOnlineMode().name,
+                                  InGameOnline().name,
+                                  OppentNull().name,
+                                  MmLeague().name,
+                                  MmTicket().name,
+                                  SessionToken().name,
+                                  Coins().name,
+                                  Gems().name,
+                                  Experience().name,
+                                  Level().name,
+                                  Wins().name,
+                                  Losses().name,
+                                  GoalsScored().name,
+                                  GoalsConceded().name,
+                                  SelectedPlayer().name,
+                                  SelectedTeam().name,
+                                  ReceiveLastChest().name,
+                                  QueueHasChest().name,
+                                  QueueChestNumber().name,
+                                  QueueChestTimer().name}) {
     EXPECT_TRUE(MatchesSomePattern(name)) << name;
   }
 }
@@ -97,9 +118,8 @@ TEST(SavedStateKeys, fixed_keys_match_their_patterns) {
 TEST(SavedStateKeys, share_no_name_with_the_plain_settings_store) {
   for (const std::string& plain : plain_settings::AllNames()) {
     for (const KeyPattern& pattern : AllPatterns()) {
-      EXPECT_FALSE(pattern.Matches(plain))
-          << plain << " is also a saved-state key (" << pattern.prefix << "..." << pattern.suffix
-          << ")";
+      EXPECT_FALSE(pattern.Matches(plain)) << plain << " is also a saved-state key ("
+                                           << pattern.prefix << "..." << pattern.suffix << ")";
     }
   }
 }
