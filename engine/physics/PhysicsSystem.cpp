@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "common/base/Log.h"
@@ -20,26 +21,26 @@ void AddOnce(std::vector<T*>& list, T& item) {
 }
 
 // The objects a collider's reports go to: its own, and its body's when that is another one.
-std::vector<GameObject*> Recipients(const Collider2D& collider) {
-  std::vector<GameObject*> objects{&collider.gameObject()};
+std::array<ObjectRef<GameObject>, 2> Recipients(const Collider2D& collider) {
+  std::array<ObjectRef<GameObject>, 2> objects{&collider.gameObject(), nullptr};
   if (Rigidbody2D* body = collider.attachedRigidbody()) {
-    if (&body->gameObject() != objects.front()) objects.push_back(&body->gameObject());
+    if (&body->gameObject() != &collider.gameObject()) objects[1] = &body->gameObject();
   }
   return objects;
 }
 
 // Calls each recipient behaviour while `current()` holds: a callback that ends the pair (by
 // freezing a body, say) has its exits delivered at once, and nobody may hear the older report
-// after them.
+// after them. Components are only appended while a frame runs (destruction waits for its end),
+// so the indices stay valid across the callbacks.
 template <typename Call, typename Current>
 void Notify(const Collider2D& collider, const char* callback, Call call, Current current) {
-  for (GameObject* object : Recipients(collider)) {
-    if (!object->activeInHierarchy()) continue;
-    std::vector<ObjectRef<Behaviour>> behaviours;
-    for (Behaviour* behaviour : object->GetComponents<Behaviour>()) behaviours.emplace_back(behaviour);
-    for (const ObjectRef<Behaviour>& reference : behaviours) {
-      Behaviour* behaviour = reference.get();
-      if (!current()) return;
+  for (const ObjectRef<GameObject>& recipient : Recipients(collider)) {
+    const std::size_t count = recipient ? recipient->componentCount() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      GameObject* object = recipient.get();
+      if (!object || !object->activeInHierarchy() || !current()) break;
+      auto* behaviour = dynamic_cast<Behaviour*>(object->GetComponentAt(i));
       if (!behaviour || !behaviour->awakened()) continue;
       CallSafely(*behaviour, callback, [&] { call(*behaviour); });
     }
@@ -86,7 +87,9 @@ void PhysicsSystem::Step(float seconds) {
 
 void PhysicsSystem::DispatchPending() {
   physics::ContactEvents events = world_.TakeEvents();
-  if (!events.Empty()) Dispatch(events);
+  if (events.Empty()) return;
+  ++exitBatches_;
+  Dispatch(events);
 }
 
 // Transforms moved by code since the last step take their bodies along.
@@ -147,9 +150,11 @@ void PhysicsSystem::DispatchTrigger(const physics::TriggerEvent& event) {
   auto* first = reinterpret_cast<Collider2D*>(event.firstUserData);
   auto* second = reinterpret_cast<Collider2D*>(event.secondUserData);
   if (!first || !second) return;
-  // Enter and Stay are news only while the pair lasts; a callback may end it.
+  // Enter and Stay are news only while the pair lasts; a callback may end it (and have its
+  // exits delivered at once).
+  const std::uint64_t exitBatches = exitBatches_;
   auto current = [&] {
-    return event.phase == physics::TriggerPhase::Exit ||
+    return event.phase == physics::TriggerPhase::Exit || exitBatches == exitBatches_ ||
            world_.Touching(event.first, event.second);
   };
   auto deliver = [&](Collider2D& self, Collider2D& other) {
@@ -176,8 +181,9 @@ void PhysicsSystem::DispatchCollision(const physics::CollisionEvent& event) {
   auto* first = reinterpret_cast<Collider2D*>(event.firstUserData);
   auto* second = reinterpret_cast<Collider2D*>(event.secondUserData);
   if (!first || !second) return;
+  const std::uint64_t exitBatches = exitBatches_;
   auto current = [&] {
-    return event.phase == physics::ContactPhase::Exit ||
+    return event.phase == physics::ContactPhase::Exit || exitBatches == exitBatches_ ||
            world_.Touching(event.first, event.second);
   };
   auto deliver = [&](Collider2D& self, Collider2D& other, float sign) {

@@ -14,6 +14,7 @@
 //
 // Made on first use by the physics components (App::Service<PhysicsSystem>()).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/ContactEvents.h"
@@ -62,6 +63,7 @@ class PhysicsSystem {
   physics::PhysicsWorld world_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
+  std::uint64_t exitBatches_ = 0;  // removals whose reports went out; see DispatchTrigger
 };
 
 }  // namespace zelvaro
