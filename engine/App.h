@@ -5,7 +5,7 @@
 // the HTTP client...). Several Apps live in one process (a server and two clients in a test);
 // nothing in the engine is process-wide except the registry of scene builders and the logger.
 //
-// The Unity-style static accessors (Time::deltaTime(), GameObject::Find, SceneManager, ...)
+// The static accessors (Time::deltaTime(), GameObject::Find, SceneManager, ...)
 // resolve through App::Current(): Step and Run set it while they run, engine entry points that
 // call back into game code (AddComponent, SetActive, ...) set it for the call, and App::Scope
 // sets it for a test that touches an App between frames.
@@ -90,7 +90,8 @@ class App {
   // Real clock: frames until Quit, sleeping to keep targetFrameRate. Returns the exit code.
   int Run();
 
-  // Raises OnApplicationQuit and onQuit once, then ends Run after the current frame.
+  // Raises OnApplicationQuit and onQuit once, then ends Run after the current frame. Destroying
+  // an App without Quit raises no quit notification (only OnDisable and OnDestroy).
   void Quit(int exit_code = 0);
   bool quitRequested() const { return quit_requested_; }
   int exitCode() const { return exit_code_; }
