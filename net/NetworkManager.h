@@ -93,6 +93,7 @@ class NetworkManager : public Behaviour {
   virtual void OnClientConnect();
   virtual void OnClientDisconnect() {}
 
+  // A subclass that overrides these calls the base.
   void Awake() override;
   void OnDestroy() override;
 
