@@ -52,7 +52,7 @@ ProcessLauncher::~ProcessLauncher() {
 }
 
 void ProcessLauncher::SetEndedCallback(EndedCallback callback) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(callback_mutex_);
   ended_ = std::move(callback);
 }
 
@@ -108,7 +108,6 @@ Result<LaunchedServer> ProcessLauncher::Launch(std::int64_t match_id, const std:
 void ProcessLauncher::ReapLoop() {
   while (!stopping_) {
     std::vector<std::pair<std::int64_t, std::string>> ended;
-    EndedCallback callback;
     {
       std::lock_guard lock(mutex_);
       for (auto it = children_.begin(); it != children_.end();) {
@@ -122,11 +121,11 @@ void ProcessLauncher::ReapLoop() {
           ++it;
         }
       }
-      callback = ended_;
     }
     for (const auto& [match_id, state] : ended) {
       LogInfo("[MatchLauncher] match " + std::to_string(match_id) + " server " + state);
-      if (callback) callback(match_id, state);
+      std::lock_guard lock(callback_mutex_);
+      if (ended_) ended_(match_id, state);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -45,6 +45,8 @@ class ProcessLauncher final : public MatchLauncher {
   std::map<int, Child> children_;  // by process id
   std::set<int> ports_in_use_;
   int next_port_;
+  // Held while the callback runs, so that once SetEndedCallback returns the old one is done.
+  std::mutex callback_mutex_;
   EndedCallback ended_;
   std::atomic<bool> stopping_{false};
   std::thread reaper_;
