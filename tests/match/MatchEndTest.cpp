@@ -1,0 +1,58 @@
+#include "MatchWorld.h"
+#include "engine/AudioSource.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "match/MatchServerLifetime.h"
+
+namespace zelvaro::testing {
+namespace {
+
+bool Played(MatchNode& node, const std::string& clip) {
+  const auto& played = node.app->Service<AudioOutput>().played;
+  return std::any_of(played.begin(), played.end(),
+                     [&](const PlayedSound& sound) { return sound.clip == clip; });
+}
+
+TEST(MatchEnd, the_winner_hears_the_win_sound_and_the_server_quits_after_its_grace_time) {
+  MatchSceneSettings settings = MatchWorld::ShortMatch();
+  settings.matchSeconds = 4;
+  MatchWorld world(settings);
+  MatchNode& server = world.StartServer();
+  server.In([&] {
+    server.manager->gameObject().AddComponent<MatchServerLifetime>()->exitGraceSeconds = 2;
+  });
+  MatchNode& one = world.StartPhone("sara", "player1");
+  MatchNode& two = world.StartPhone("reza", "player2");
+  world.Run(1.5);
+  server.In([&] {
+    server.Ball()->gameObject().GetComponent<Rigidbody2D>()->SetPosition({-9.5f, -1.5f});
+  });
+  ASSERT_TRUE(world.RunUntil([&] { return server.State()->finish_game.get(); }, 6));
+  world.Run(0.3);
+  EXPECT_EQ(one.State()->goal_player1, 1);
+  EXPECT_TRUE(Played(one, "sound12"));
+  EXPECT_FALSE(Played(one, "sound13"));
+  EXPECT_TRUE(Played(two, "sound13"));
+  EXPECT_TRUE(Played(one, "Referee"));
+  EXPECT_FALSE(server.app->quitRequested());
+  world.Run(2.0);
+  EXPECT_TRUE(server.app->quitRequested());
+  EXPECT_EQ(server.app->exitCode(), 0);
+}
+
+TEST(MatchEnd, a_finished_match_that_everyone_left_ends_at_once) {
+  MatchWorld world;
+  MatchNode& server = world.StartServer();
+  server.In([&] {
+    server.manager->gameObject().AddComponent<MatchServerLifetime>()->exitGraceSeconds = 60;
+  });
+  MatchNode& lone = world.StartPhone("sara", "player1");
+  ASSERT_TRUE(world.RunUntil([&] { return server.State()->finish_game.get(); }, 6));
+  world.Run(0.5);
+  EXPECT_FALSE(server.app->quitRequested());
+  world.Stop(lone);
+  world.Run(0.5);
+  EXPECT_TRUE(server.app->quitRequested());
+}
+
+}  // namespace
+}  // namespace zelvaro::testing
