@@ -11,6 +11,10 @@ namespace zelvaro::testing {
 namespace {
 
 constexpr int kPhysicsSteps = 3000;
+// The state of the scripted match when its numbers were last tuned. A change of the engine, the
+// physics, the networking or the rules that changes play changes it: when that change is meant,
+// put the printed hash here.
+constexpr std::uint64_t kGoldenHash = 12159503894949330357ull;
 constexpr double kStepSeconds = 0.02;
 
 struct Hash {
@@ -68,6 +72,7 @@ TEST(MatchDeterminism, the_same_inputs_give_the_same_state_after_3000_physics_st
   Outcome first = PlayScriptedMatch();
   Outcome second = PlayScriptedMatch();
   EXPECT_EQ(first.hash, second.hash);
+  EXPECT_EQ(first.hash, kGoldenHash) << "play changed; see kGoldenHash";
   EXPECT_GT(first.goals, 0) << "the bots should score in a minute of play";
   RecordProperty("state_hash", std::to_string(first.hash));
   std::printf("match state hash after %d steps: %llu (%d goals)\n", kPhysicsSteps,
