@@ -121,5 +121,52 @@ TEST_F(ProcessLauncherTest, a_matched_pair_gets_the_port_of_a_really_started_ser
   server.Stop();
 }
 
+
+bool UdpPortTaken(int port) {
+  int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  bool taken = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+  ::close(probe);
+  return taken;
+}
+
+TEST(MatchServerLaunch, a_matched_pair_gets_the_port_the_real_match_server_listens_on) {
+  const std::string program = std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro-match";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "zelvaro-match is not built";
+  TestDatabase database(Storage::Sqlite);
+  BackendSettings settings = DefaultSettings();
+  settings.database = database.url();
+  settings.port = 0;
+  ManualClock clock;
+  ProcessLauncher launcher({"127.0.0.1", program, settings.match_arguments, 47130, 47139});
+  BackendServer server(settings, clock, launcher);
+  ASSERT_TRUE(server.Start().ok());
+  TestClient client(server.Ports().front());
+  std::map<std::string, std::string> tickets;
+  for (const std::string player : {"ava", "ben"}) {
+    tickets[player] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                                      {"idempotency_key", "k"},
+                                                                      {"league", "2"}})), "ticket");
+  }
+  Json wait = Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", "ben"},
+                                                            {"ticket", tickets["ben"]},
+                                                            {"league", "2"}})));
+  ASSERT_EQ(wait["matchStatus"], "matched");
+  Json port = Parse(client.PostJson(
+      "/get_port", "{\"match_id\": \"" + std::to_string(wait["matchId"].get<long long>()) + "\"}"));
+  const int match_port = port["port"].get<int>();
+  ASSERT_GE(match_port, 47130);
+  bool listening = false;
+  for (int i = 0; i < 250 && !listening; ++i) {
+    listening = UdpPortTaken(match_port);
+    if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(listening) << "nothing listens on UDP port " << match_port;
+  EXPECT_EQ(launcher.RunningCount(), 1u);
+  server.Stop();
+}
+
 }  // namespace
 }  // namespace zelvaro::backend::testing
