@@ -1,5 +1,6 @@
 #include "match/MatchScene.h"
 
+#include "common/SoundManager.h"
 #include "engine/App.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -8,7 +9,6 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "match/MatchObjects.h"
 #include "match/MatchScene.h"
-#include "match/MatchScreen.h"
 #include "match/MatchSceneSettings.h"
 #include "match/NetworkManagerFootball.h"
 #include "match/ScreenText.h"
@@ -74,8 +74,9 @@ AudioSource* Sound(GameObject* parent, const std::string& name, float seconds) {
 void BuildSounds(Scene& scene) {
   GameObject* bank = GameObject::Create("sounds_manager", scene);
   for (int index = 1; index <= 13; ++index) Sound(bank, "sound" + std::to_string(index), 1.0f);
-  GameObject* named = GameObject::Create(std::string(kNamedSoundsObject), scene);
+  GameObject* named = GameObject::Create("SoundManager", scene);
   for (const char* name : {"Referee", "Goal", "Kick", "Jump"}) Sound(named, name, 0.5f);
+  named->AddComponent<SoundManager>();  // after its children: it reads them when it wakes
 }
 
 void BuildNetworkManager(Scene& scene, const MatchSceneSettings& settings) {

@@ -2,7 +2,9 @@
 
 #include "common/base/Log.h"
 #include "engine/AudioSource.h"
+#include "common/SoundManager.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "match/ScreenText.h"
 
 namespace zelvaro {
@@ -22,14 +24,11 @@ void PlayBankSound(GameObject* bank, int soundIndex1Based, bool play) {
 }
 
 void PlayNamedSound(std::string_view name) {
-  GameObject* player = GameObject::Find(kNamedSoundsObject);
-  GameObject* sound = player ? player->FindChild(name) : nullptr;
-  AudioSource* source = sound ? sound->GetComponent<AudioSource>() : nullptr;
-  if (source == nullptr) {
+  if (auto* player = FindObjectOfType<SoundManager>()) {
+    player->Play(name);
+  } else {
     LogWarning("Sound not found: " + std::string(name));
-    return;
   }
-  source->Play();
 }
 
 }  // namespace zelvaro
