@@ -19,14 +19,20 @@
 namespace zelvaro {
 namespace {
 
-rules::Vec2 ToRules(Vector2 v) { return {v.x, v.y}; }
-Vector2 ToVector(rules::Vec2 v) { return {v.x, v.y}; }
+rules::Vec2 ToRules(Vector2 v) {
+  return {v.x, v.y};
+}
+Vector2 ToVector(rules::Vec2 v) {
+  return {v.x, v.y};
+}
 Vector2 Flat(const Transform& transform) {
   Vector3 p = transform.position();
   return {p.x, p.y};
 }
 
-double RealNow() { return Time::realtimeSinceStartup(); }
+double RealNow() {
+  return Time::realtimeSinceStartup();
+}
 
 void SetSimulated(Rigidbody2D* body, bool simulated) {
   if (body != nullptr) body->SetSimulated(simulated);
@@ -49,7 +55,9 @@ void BallController::OnStartClient() {
   if (!isServer() && rb_) rb_->SetBodyType(RigidbodyType2D::Kinematic);
 }
 
-void BallController::Awake() { rb_ = gameObject().GetComponent<Rigidbody2D>(); }
+void BallController::Awake() {
+  rb_ = gameObject().GetComponent<Rigidbody2D>();
+}
 
 bool BallController::WarnUnlessServer(const char* operation) const {
   if (isServer()) return false;

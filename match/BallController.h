@@ -36,16 +36,17 @@ class BallController : public NetworkBehaviour {
   Vector2 player2Respawn{-6.6f, -2.0f};
   Vector2 ballLeftServe{5.4f, -1.25f};
   Vector2 ballRightServe{-5.4f, -1.25f};
-  float refSearchTimeout = 3.0f;    // real seconds
-  rules::KickReachSettings reach;   // kickRange 0.9, front 1.0, rear 0.5
+  float refSearchTimeout = 3.0f;   // real seconds
+  rules::KickReachSettings reach;  // kickRange 0.9, front 1.0, rear 0.5
   float kickLockSeconds = 0.15f;
   float headRequiredSeconds = 0.3f;
-  float headLiftAmount = 1.2f;      // units upwards
-  rules::NoBallSettings noBall;     // rectangles inactive by default
+  float headLiftAmount = 1.2f;   // units upwards
+  rules::NoBallSettings noBall;  // rectangles inactive by default
   rules::GoalSequenceTimeline goalTimeline;
 
   ClientRpc<> RpcFreezeBallOnly{this, "RpcFreezeBallOnly", &BallController::FreezeBallOnly};
-  ClientRpc<> RpcFreezePlayersOnly{this, "RpcFreezePlayersOnly", &BallController::FreezePlayersOnly};
+  ClientRpc<> RpcFreezePlayersOnly{this, "RpcFreezePlayersOnly",
+                                   &BallController::FreezePlayersOnly};
   ClientRpc<> RpcUnfreezeObjects{this, "RpcUnfreezeObjects", &BallController::UnfreezeObjects};
   ClientRpc<bool> RpcSetTrailActive{this, "RpcSetTrailActive", &BallController::SetTrailActive};
   ClientRpc<bool> RpcSetHeadUI{this, "RpcSetHeadUI", &BallController::SetHeadUI};

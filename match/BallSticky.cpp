@@ -11,11 +11,15 @@
 namespace zelvaro {
 namespace {
 
-rules::Vec2 ToRules(Vector2 v) { return {v.x, v.y}; }
+rules::Vec2 ToRules(Vector2 v) {
+  return {v.x, v.y};
+}
 
 }  // namespace
 
-void BallSticky::Awake() { rb_ = gameObject().GetComponent<Rigidbody2D>(); }
+void BallSticky::Awake() {
+  rb_ = gameObject().GetComponent<Rigidbody2D>();
+}
 
 void BallSticky::OnCollisionEnter2D(const Collision2D& collision) {
   if (!isServer() || joint_ || !rb_ || collision.collider == nullptr) return;

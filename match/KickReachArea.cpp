@@ -6,9 +6,13 @@
 
 namespace zelvaro {
 
-void KickReachArea::OnTriggerStay2D(Collider2D& other) { Report(other, true); }
+void KickReachArea::OnTriggerStay2D(Collider2D& other) {
+  Report(other, true);
+}
 
-void KickReachArea::OnTriggerExit2D(Collider2D& other) { Report(other, false); }
+void KickReachArea::OnTriggerExit2D(Collider2D& other) {
+  Report(other, false);
+}
 
 void KickReachArea::Report(Collider2D& other, bool inside) {
   if (!other.gameObject().CompareTag("Ball")) return;

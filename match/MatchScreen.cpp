@@ -1,8 +1,8 @@
 #include "match/MatchScreen.h"
 
+#include "common/SoundManager.h"
 #include "common/base/Log.h"
 #include "engine/AudioSource.h"
-#include "common/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "match/ScreenText.h"

@@ -72,9 +72,10 @@ Result<MatchServerSettings> ParseMatchServerSettings(
     } else if (flag == "--secret-stdin") {
       settings.secretFromStdin = true;
     } else if (flag == "--secret") {
-      return MakeError("zelvaro-match: the match secret is never taken from the command line; "
-                       "set ZELVARO_MATCH_SECRET or pass it on standard input with "
-                       "--secret-stdin");
+      return MakeError(
+          "zelvaro-match: the match secret is never taken from the command line; "
+          "set ZELVARO_MATCH_SECRET or pass it on standard input with "
+          "--secret-stdin");
     } else if (TakesValue(flag)) {
       if (i + 1 >= arguments.size()) {
         return MakeError("zelvaro-match: " + std::string(flag) + " needs a value");

@@ -13,13 +13,13 @@ namespace zelvaro {
 
 // How one `zelvaro-match` process runs its match.
 struct MatchServerSettings {
-  std::uint16_t port = 7777;        // UDP port to listen on; 0 picks a free one
-  int matchSeconds = 100;           // match length
-  int pregameSeconds = 15;          // longest wait for both players after the start
-  double exitGraceSeconds = 3.0;    // real seconds between the end of the match and the exit
-  std::string matchId;              // what the join tokens must name
-  bool secretFromStdin = false;     // read the per-match secret from the first line of stdin
-  std::string secret;               // the per-match join-token secret; empty: no tokens needed
+  std::uint16_t port = 7777;      // UDP port to listen on; 0 picks a free one
+  int matchSeconds = 100;         // match length
+  int pregameSeconds = 15;        // longest wait for both players after the start
+  double exitGraceSeconds = 3.0;  // real seconds between the end of the match and the exit
+  std::string matchId;            // what the join tokens must name
+  bool secretFromStdin = false;   // read the per-match secret from the first line of stdin
+  std::string secret;             // the per-match join-token secret; empty: no tokens needed
   bool help = false;
 };
 

@@ -19,7 +19,9 @@ std::string PositionText(const Vector3& p) {
   return text;
 }
 
-std::string Name(Role role) { return std::string(RoleName(role)); }
+std::string Name(Role role) {
+  return std::string(RoleName(role));
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ void NetworkManagerFootball::OnStartServer() {
         OnAddPlayerMessage(connection, message);
       });
   if (managerTemplate == nullptr) {
-    LogError("[SERVER] قالب managerTemplate تنظیم نشده است؛ شیء وضعیت بازی ساخته نمی‌شود.");
+    LogError(
+        "[SERVER] قالب managerTemplate تنظیم نشده است؛ شیء وضعیت بازی ساخته "
+        "نمی‌شود.");
     return;
   }
   GameObject* manager = Instantiate(*managerTemplate);
@@ -58,7 +62,8 @@ AuthDecision NetworkManagerFootball::Authenticate(NetworkConnection& connection,
 void NetworkManagerFootball::OnClientConnect() {
   NetworkManager::OnClientConnect();
   AddPlayerMessage message;
-  message.preferredRole = PreferredRoleFromSetting(PlayerPrefs::GetString("choise_pl_online", "player1"));
+  message.preferredRole =
+      PreferredRoleFromSetting(PlayerPrefs::GetString("choise_pl_online", "player1"));
   LogInfo("<color=green>[CLIENT]</color> sending preferred role = " + Name(message.preferredRole));
   client().Send(message, Channel::Reliable);
 }
@@ -68,9 +73,9 @@ void NetworkManagerFootball::OnAddPlayerMessage(NetworkConnection& connection,
   LogInfo("<color=yellow>[SERVER]</color> received preferred role = " +
           Name(message.preferredRole));
   auto granted = grantedRole_.find(connection.connectionId());
-  Role asked = RequestedRole(granted == grantedRole_.end() ? std::nullopt
-                                                           : std::optional(granted->second),
-                             message.preferredRole);
+  Role asked =
+      RequestedRole(granted == grantedRole_.end() ? std::nullopt : std::optional(granted->second),
+                    message.preferredRole);
   rules::JoinDecision decision = rules::DecideJoin(sides_, connection.connectionId(), asked);
   if (decision.outcome == rules::JoinOutcome::AlreadyJoined) {
     LogWarning("[SERVER] Repeated join request ignored.");
@@ -118,8 +123,8 @@ void NetworkManagerFootball::SpawnBallIfMissing() {
     LogError("[SERVER] قالب توپ (ballTemplate) یا نقطهٔ ballSpawn تنظیم نشده است.");
     return;
   }
-  GameObject* created =
-      Instantiate(*ballTemplate, ballSpawn->transform().position(), ballSpawn->transform().rotation());
+  GameObject* created = Instantiate(*ballTemplate, ballSpawn->transform().position(),
+                                    ballSpawn->transform().rotation());
   ball = created;
   server().Spawn(created);
   LogInfo("[SERVER] Ball spawned.");

@@ -27,7 +27,9 @@ namespace {
 
 constexpr float kPhysicsStep = 0.02f;
 
-Vector2 ToVector(rules::Vec2 v) { return {v.x, v.y}; }
+Vector2 ToVector(rules::Vec2 v) {
+  return {v.x, v.y};
+}
 
 }  // namespace
 
@@ -44,9 +46,13 @@ void PlayerMovement::Awake() {
   freezeGate_ = rules::FreezePowerGate(freezePowerCooldown);
 }
 
-bool PlayerMovement::ActsOnBody() const { return isServer() && rb_; }
+bool PlayerMovement::ActsOnBody() const {
+  return isServer() && rb_;
+}
 
-void PlayerMovement::OnStartLocalPlayer() { SendCardPower(); }
+void PlayerMovement::OnStartLocalPlayer() {
+  SendCardPower();
+}
 
 void PlayerMovement::SendCardPower() {
   std::string card = SecurePlayerPrefs::GetString("selected_player", "");
@@ -88,7 +94,8 @@ void PlayerMovement::FixedUpdate() {
 
 void PlayerMovement::KeepInsideBackWall() {
   Vector2 position = rb_->position();
-  std::optional<rules::Vec2> snapped = rules::BackWallSnap(chosenRole.get(), {position.x, position.y});
+  std::optional<rules::Vec2> snapped =
+      rules::BackWallSnap(chosenRole.get(), {position.x, position.y});
   if (!snapped) return;
   float vy = rb_->velocity().y;
   rb_->SetVelocity({0.0f, vy});
@@ -141,7 +148,8 @@ void PlayerMovement::Kick(bool high) {
   float avatarX = gameObject().transform().position().x;
   float ballX = ballObject->transform().position().x;
   float ahead = rules::AttackDistance(chosenRole.get(), avatarX, ballX);
-  rules::Vec2 force = high ? rules::HighKickForce(ballx, bally, ahead) : rules::GroundKickForce(ballx);
+  rules::Vec2 force =
+      high ? rules::HighKickForce(ballx, bally, ahead) : rules::GroundKickForce(ballx);
   ball->TryKickFromPlayer(identity(), ToVector(force));
 }
 
@@ -200,8 +208,12 @@ void PlayerMovement::JumpButton() {
 void PlayerMovement::TryKick() {
   if (Owned()) CmdKickBall();
 }
-void PlayerMovement::shootButton() { PressKick(true); }
-void PlayerMovement::GroundShootButton() { PressKick(false); }
+void PlayerMovement::shootButton() {
+  PressKick(true);
+}
+void PlayerMovement::GroundShootButton() {
+  PressKick(false);
+}
 void PlayerMovement::FreezeOpponentButton() {
   if (Owned()) CmdFreezeOpponent();
 }

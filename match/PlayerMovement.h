@@ -35,11 +35,11 @@ class PlayerMovement : public NetworkBehaviour {
   SyncVar<double> lastKickCmdTime{this, 0.0};
 
   // Template settings.
-  float kickCmdCooldown = 0.12f;       // seconds of network time between kick commands
-  ObjectRef<GameObject> groundCheck;   // a point at the feet; absent: grounded = not moving up
+  float kickCmdCooldown = 0.12f;      // seconds of network time between kick commands
+  ObjectRef<GameObject> groundCheck;  // a point at the feet; absent: grounded = not moving up
   float groundCheckRadius = 0.1f;
-  int groundLayer = 0;                 // layer mask of what counts as ground
-  float freezePowerCooldown = 25.0f;   // seconds between two uses of the freeze power
+  int groundLayer = 0;                // layer mask of what counts as ground
+  float freezePowerCooldown = 25.0f;  // seconds between two uses of the freeze power
 
   // The controls' value: -1, 0 or 1 (world direction), sent every frame by the owner.
   float horizontalInput = 0.0f;

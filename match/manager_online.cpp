@@ -16,13 +16,19 @@
 namespace zelvaro {
 namespace {
 
-Role LocalSide() { return manager_online::IAmP1Local() ? Role::Player1 : Role::Player2; }
+Role LocalSide() {
+  return manager_online::IAmP1Local() ? Role::Player1 : Role::Player2;
+}
 
-int SeasonNumber() { return SecurePlayerPrefs::GetInt("season_number", 0); }
+int SeasonNumber() {
+  return SecurePlayerPrefs::GetInt("season_number", 0);
+}
 
 }  // namespace
 
-bool manager_online::IAmP1Local() { return IsLocalPreferred("player1"); }
+bool manager_online::IAmP1Local() {
+  return IsLocalPreferred("player1");
+}
 
 bool manager_online::IsLocalPreferred(std::string_view wanted) {
   return PlayerPrefs::GetString("choise_pl_online", "player1") == wanted;
@@ -138,7 +144,9 @@ void manager_online::SubmitHead(int plNumber, std::string headKey) {
   (side == 1 ? head_player1 : head_player2) = details.head;
 }
 
-void manager_online::Awake() { FindSceneParts(); }
+void manager_online::Awake() {
+  FindSceneParts();
+}
 
 void manager_online::FindSceneParts() {
   GameObject* canvas = GameObject::FindIncludingInactive("Canvas");
@@ -205,7 +213,9 @@ void manager_online::ShowBanner() {
   SetTextOf(banner_goal_text_.get(), rules::GoalBannerText(goal_player1, goal_player2));
 }
 
-void manager_online::ShowClock(int seconds) { SetTextOf(timer_text_.get(), rules::ClockText(seconds)); }
+void manager_online::ShowClock(int seconds) {
+  SetTextOf(timer_text_.get(), rules::ClockText(seconds));
+}
 
 void manager_online::ShowPregame(int seconds) {
   SetTextOf(pregame_text_.get(), rules::PregameText(seconds));
@@ -247,8 +257,12 @@ void manager_online::CountGoal(int scorerSide) {
   }
 }
 
-void manager_online::OnGoalPlayer1Changed(int, int) { CountGoal(1); }
-void manager_online::OnGoalPlayer2Changed(int, int) { CountGoal(2); }
+void manager_online::OnGoalPlayer1Changed(int, int) {
+  CountGoal(1);
+}
+void manager_online::OnGoalPlayer2Changed(int, int) {
+  CountGoal(2);
+}
 
 void manager_online::OnTimerChanged(int, int now) {
   ShowClock(now);
@@ -261,7 +275,9 @@ void manager_online::OnFinishGameChanged(bool, bool now) {
   if (timer >= 1) ShowClock(0);
 }
 
-void manager_online::OnPregameChanged(int, int now) { ShowPregame(now); }
+void manager_online::OnPregameChanged(int, int now) {
+  ShowPregame(now);
+}
 
 void manager_online::OnPregameDoneChanged(bool, bool now) {
   if (now) ShowPregame(0);

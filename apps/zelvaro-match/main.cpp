@@ -26,7 +26,9 @@ std::optional<std::string> Environment(std::string_view name) {
   return std::string(value);
 }
 
-std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t UnixNow() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 int Serve(const MatchServerSettings& settings) {
   RegisterScenes();
@@ -47,7 +49,8 @@ int Serve(const MatchServerSettings& settings) {
     LogError("[SERVER] Could not start: " + started.error().message);
     return 1;
   }
-  std::printf("[SERVER] Listening on port %u\n", static_cast<unsigned>(manager->transport().port()));
+  std::printf("[SERVER] Listening on port %u\n",
+              static_cast<unsigned>(manager->transport().port()));
   std::fflush(stdout);
   auto* lifetime = manager->gameObject().AddComponent<MatchServerLifetime>();
   lifetime->exitGraceSeconds = settings.exitGraceSeconds;

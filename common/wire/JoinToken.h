@@ -14,8 +14,8 @@ namespace zelvaro {
 struct JoinClaims {
   std::string matchId;
   std::string username;
-  std::string side;           // "player1" or "player2"
-  std::int64_t expiresAt = 0; // Unix time, seconds
+  std::string side;            // "player1" or "player2"
+  std::int64_t expiresAt = 0;  // Unix time, seconds
 
   friend bool operator==(const JoinClaims&, const JoinClaims&) = default;
 };

@@ -2,8 +2,8 @@
 
 namespace zelvaro::rules {
 
-bool ShouldStick(const StickySettings& settings, Vec2 ballVelocity, Vec2 avatarVelocity,
-                 double now, double lastDetachTime) {
+bool ShouldStick(const StickySettings& settings, Vec2 ballVelocity, Vec2 avatarVelocity, double now,
+                 double lastDetachTime) {
   if (now - lastDetachTime < settings.reattachDelay) return false;
   return Length(ballVelocity - avatarVelocity) < settings.stickRelativeSpeed;
 }

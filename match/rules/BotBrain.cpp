@@ -9,7 +9,9 @@ constexpr float kBehindBall = 0.55f;    // units behind the ball the bot aims fo
 constexpr float kStopWithin = 0.15f;    // units from the aim point where it stops running
 constexpr float kOpponentGoalX = 8.6f;  // |x| of the goal lines
 
-float AttackDirection(Role side) { return side == Role::Player1 ? -1.0f : 1.0f; }
+float AttackDirection(Role side) {
+  return side == Role::Player1 ? -1.0f : 1.0f;
+}
 
 int MoveTowards(float from, float to) {
   if (std::fabs(to - from) <= kStopWithin) return 0;

@@ -28,8 +28,10 @@ GoalActions GoalSequence::Advance(double now, bool bothGrounded) {
     case Stage::Reset:
       if (elapsed < timeline_.resetBeforeResume) return {};
       stage_ = Stage::Idle;
-      return GoalActions{}.Add(GoalAction::TrailOn).Add(GoalAction::Unfreeze).Add(
-          GoalAction::Rearm);
+      return GoalActions{}
+          .Add(GoalAction::TrailOn)
+          .Add(GoalAction::Unfreeze)
+          .Add(GoalAction::Rearm);
   }
   return {};
 }

@@ -9,8 +9,7 @@ GoalTally TallyGoal(Role scorer, Role localSide) {
 
 std::optional<int> EndOfMatchSound(Role localSide, int goalsPlayer1, int goalsPlayer2) {
   if (goalsPlayer1 == goalsPlayer2) return std::nullopt;
-  bool won = localSide == Role::Player1 ? goalsPlayer1 > goalsPlayer2
-                                        : goalsPlayer2 > goalsPlayer1;
+  bool won = localSide == Role::Player1 ? goalsPlayer1 > goalsPlayer2 : goalsPlayer2 > goalsPlayer1;
   return won ? kWinSound : kLossSound;
 }
 

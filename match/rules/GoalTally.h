@@ -8,10 +8,10 @@ namespace zelvaro::rules {
 
 // What one phone does with a goal, counted from its own player's point of view.
 struct GoalTally {
-  bool ownGoal = false;  // the local player scored: show "gool_me", else "gool_you"
-  int crownsAdded = 0;   // added to "number_crown" + season
-  int goalsAdded = 0;    // added to "goals"
-  int concededAdded = 0; // added to "goals_un"
+  bool ownGoal = false;   // the local player scored: show "gool_me", else "gool_you"
+  int crownsAdded = 0;    // added to "number_crown" + season
+  int goalsAdded = 0;     // added to "goals"
+  int concededAdded = 0;  // added to "goals_un"
 };
 
 GoalTally TallyGoal(Role scorer, Role localSide);

@@ -25,9 +25,7 @@ struct HeadSqueeze {
   bool OnExit(std::string_view tag);
 
   // Checked every frame: the squeeze has lasted long enough to lift the ball.
-  bool ShouldLift(float headRequiredSeconds) const {
-    return headSimulTime >= headRequiredSeconds;
-  }
+  bool ShouldLift(float headRequiredSeconds) const { return headSimulTime >= headRequiredSeconds; }
 
   // After the lift: nobody touches, no time; the indicator is to be hidden.
   void Release() { *this = {}; }

@@ -7,13 +7,13 @@ namespace zelvaro::rules {
 // What the server knows when an avatar asks to kick the ball, gathered by the ball's controller.
 struct KickConditions {
   bool ballBodyExists = false;
-  bool ballSimulated = false;       // a frozen ball cannot be kicked
+  bool ballSimulated = false;  // a frozen ball cannot be kicked
   bool kickerGiven = false;
-  bool headSqueezed = false;        // both heads touch the ball
-  bool ballInForbiddenArea = false; // only set when the rectangles are enforced
-  double now = 0.0;                 // network time, seconds
-  double kickLockUntil = 0.0;       // network time, seconds
-  bool kickerHasController = false; // the kicker carries a `PlayerMovement`
+  bool headSqueezed = false;         // both heads touch the ball
+  bool ballInForbiddenArea = false;  // only set when the rectangles are enforced
+  double now = 0.0;                  // network time, seconds
+  double kickLockUntil = 0.0;        // network time, seconds
+  bool kickerHasController = false;  // the kicker carries a `PlayerMovement`
   bool inKickRange = false;
 };
 

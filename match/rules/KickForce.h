@@ -20,7 +20,9 @@ float ClosenessFactor(float aheadDistance);
 Vec2 HighKickForce(float ballx, float bally, float aheadDistance);
 
 // The ground kick: horizontal only.
-inline Vec2 GroundKickForce(float ballx) { return {ballx, 0.0f}; }
+inline Vec2 GroundKickForce(float ballx) {
+  return {ballx, 0.0f};
+}
 
 // A kick command passes the per-avatar cooldown when at least `cooldown` seconds of network
 // time have passed since the last one that passed.

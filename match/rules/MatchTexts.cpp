@@ -12,7 +12,9 @@ std::string ClockText(int seconds) {
   return text;
 }
 
-std::string PregameText(int seconds) { return seconds >= 1 ? ClockText(seconds) : std::string(); }
+std::string PregameText(int seconds) {
+  return seconds >= 1 ? ClockText(seconds) : std::string();
+}
 
 std::string GoalBannerText(int goalsPlayer1, int goalsPlayer2) {
   return "گللل  " + std::to_string(goalsPlayer1) + "  :  " + std::to_string(goalsPlayer2);

@@ -17,9 +17,15 @@ struct Vec2 {
   friend constexpr bool operator==(Vec2 a, Vec2 b) = default;
 };
 
-constexpr float SquaredLength(Vec2 v) { return v.x * v.x + v.y * v.y; }
-inline float Length(Vec2 v) { return std::sqrt(SquaredLength(v)); }
-inline float Distance(Vec2 a, Vec2 b) { return Length(a - b); }
+constexpr float SquaredLength(Vec2 v) {
+  return v.x * v.x + v.y * v.y;
+}
+inline float Length(Vec2 v) {
+  return std::sqrt(SquaredLength(v));
+}
+inline float Distance(Vec2 a, Vec2 b) {
+  return Length(a - b);
+}
 
 // The unit direction of v; zero for vectors of length 1e-5 or less, so that a resting ball has
 // no direction instead of a division by zero.

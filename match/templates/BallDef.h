@@ -9,11 +9,13 @@ struct BallDef {
   float radius = 0.3f;
   float mass = 0.014f;
   float friction = 0.3f;
-  float restitution = 0.65f;    // it keeps bouncing for a while, as a football does
+  float restitution = 0.65f;  // it keeps bouncing for a while, as a football does
   float linearDamping = 0.15f;
   float angularDamping = 0.6f;
 };
 
-inline constexpr BallDef DefaultBallDef() { return {}; }
+inline constexpr BallDef DefaultBallDef() {
+  return {};
+}
 
 }  // namespace zelvaro

@@ -15,10 +15,12 @@ struct GoalDef {
   float crossbarRestitution = 0.5f;
   // The scoring area behind the line: the ball's centre must be about its radius past the goal
   // line before the area reports it, so the whole ball has crossed.
-  float netAreaFrontX = 9.2f;     // |x| where the area begins
-  float netAreaTopY = -0.35f;     // y of the area's top, just under the crossbar
+  float netAreaFrontX = 9.2f;  // |x| where the area begins
+  float netAreaTopY = -0.35f;  // y of the area's top, just under the crossbar
 };
 
-inline constexpr GoalDef DefaultGoalDef() { return {}; }
+inline constexpr GoalDef DefaultGoalDef() {
+  return {};
+}
 
 }  // namespace zelvaro

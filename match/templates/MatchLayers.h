@@ -10,6 +10,8 @@ inline constexpr int kAvatarLayer = 11;
 inline constexpr int kGoalAreaLayer = 12;    // the "LeftNet" / "RightNet" trigger areas
 inline constexpr int kAvatarAreaLayer = 13;  // an avatar's head and kick-reach areas
 
-constexpr unsigned LayerBit(int layer) { return 1u << layer; }
+constexpr unsigned LayerBit(int layer) {
+  return 1u << layer;
+}
 
 }  // namespace zelvaro

@@ -18,10 +18,12 @@ struct MatchPoints {
   ScenePoint ballSpawn{{0.0f, 1.0f}};           // dropped onto the centre spot
   rules::Vec2 player1Respawn{6.6f, -2.0f};
   rules::Vec2 player2Respawn{-6.6f, -2.0f};
-  rules::Vec2 ballLeftServe{5.4f, -1.25f};   // after a goal of side 2: side 1's half
-  rules::Vec2 ballRightServe{-5.4f, -1.25f}; // after a goal of side 1: side 2's half
+  rules::Vec2 ballLeftServe{5.4f, -1.25f};    // after a goal of side 2: side 1's half
+  rules::Vec2 ballRightServe{-5.4f, -1.25f};  // after a goal of side 1: side 2's half
 };
 
-inline MatchPoints DefaultMatchPoints() { return {}; }
+inline MatchPoints DefaultMatchPoints() {
+  return {};
+}
 
 }  // namespace zelvaro

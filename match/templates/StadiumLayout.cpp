@@ -42,15 +42,14 @@ std::vector<StadiumPiece> Shell(const StadiumDef& s) {
   };
 }
 
-void AddGoal(std::vector<StadiumPiece>& pieces, const StadiumDef& s, const GoalDef& g,
-             float side) {
+void AddGoal(std::vector<StadiumPiece>& pieces, const StadiumDef& s, const GoalDef& g, float side) {
   std::vector<Vec2> roof{{g.mouthX, g.crossbarBottom},
                          {s.halfLength, g.crossbarBottom},
                          {s.halfLength, g.roofBackTop},
                          {g.mouthX, g.crossbarFrontTop}};
   std::string where = side > 0 ? "Right" : "Left";
-  pieces.push_back(Solid("Crossbar" + where, kGroundLayer, Mirrored(roof, side),
-                         g.crossbarFriction, g.crossbarRestitution));
+  pieces.push_back(Solid("Crossbar" + where, kGroundLayer, Mirrored(roof, side), g.crossbarFriction,
+                         g.crossbarRestitution));
   StadiumPiece area{where + "Net", where + "Net", kGoalAreaLayer, true,
                     Mirrored(Box(g.netAreaFrontX, s.groundTop, s.halfLength, g.netAreaTopY), side)};
   pieces.push_back(std::move(area));

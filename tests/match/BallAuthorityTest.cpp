@@ -72,8 +72,9 @@ TEST(BallAuthority, kicks_need_reach_ahead_and_wait_out_the_lock) {
   PlayerMovement* kicker = match.server.Avatar("player1");
   Vector3 at = kicker->gameObject().transform().position();
   auto kick = [&] {
-    return match.server.In([&] { return match.server.Ball()->TryKickFromPlayer(
-                                     kicker->identity(), {-8.0f, 8.0f}); });
+    return match.server.In([&] {
+      return match.server.Ball()->TryKickFromPlayer(kicker->identity(), {-8.0f, 8.0f});
+    });
   };
   match.PutBall({at.x + 0.6f, at.y});  // behind side 1: reach 0.45
   EXPECT_FALSE(kick());
@@ -94,8 +95,9 @@ TEST(BallAuthority, a_frozen_ball_cannot_be_kicked) {
   Vector3 at = kicker->gameObject().transform().position();
   match.PutBall({at.x + 0.5f, at.y});
   match.server.In([&] { BodyOf(match.server.Ball())->SetSimulated(false); });
-  EXPECT_FALSE(match.server.In(
-      [&] { return match.server.Ball()->TryKickFromPlayer(kicker->identity(), {8, 8}); }));
+  EXPECT_FALSE(match.server.In([&] {
+    return match.server.Ball()->TryKickFromPlayer(kicker->identity(), {8, 8});
+  }));
 }
 
 TEST(BallAuthority, speeds_are_limited_each_physics_step) {
@@ -110,13 +112,36 @@ TEST(BallAuthority, speeds_are_limited_each_physics_step) {
 TEST(BallAuthority, a_ball_entering_a_no_ball_rectangle_is_put_back) {
   Playing match;
   BallController* ball = match.server.Ball();
-  match.server.In([&] {
-    ball->noBall.forbidden1 = {{2, 2}, {1, 1}};
-  });
+  match.server.In([&] { ball->noBall.forbidden1 = {{2, 2}, {1, 1}}; });
   match.PutBall({0.5f, 2.0f}, {10, 0});
   match.world.Run(0.3);
   EXPECT_LT(match.BallPosition().x, 1.5f);
   EXPECT_LT(match.BallVelocity().x, 0.0f);
+}
+
+}  // namespace
+}  // namespace zelvaro::testing
+
+namespace zelvaro::testing {
+namespace {
+
+TEST(BallAuthority, a_ball_held_between_both_heads_is_lifted_out_and_cannot_be_kicked_meanwhile) {
+  Playing match;
+  PlayerMovement* one = match.server.Avatar("player1");
+  PlayerMovement* two = match.server.Avatar("player2");
+  match.server.In([&] {
+    BodyOf(one)->SetPosition({0.55f, -2.0f});
+    BodyOf(two)->SetPosition({-0.55f, -2.0f});
+  });
+  match.PutBall({0, -1.1f});
+  ASSERT_TRUE(
+      match.world.RunUntil([&] { return match.server.Ball()->headSqueeze().BothTouching(); }, 1));
+  EXPECT_FALSE(match.server.In([&] {
+    return match.server.Ball()->TryKickFromPlayer(one->identity(), {-8, 8});
+  }));
+  float before = match.BallPosition().y;
+  ASSERT_TRUE(match.world.RunUntil([&] { return match.BallPosition().y > before + 0.9f; }, 1));
+  EXPECT_FALSE(match.server.Ball()->headSqueeze().BothTouching());
 }
 
 }  // namespace

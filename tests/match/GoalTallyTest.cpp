@@ -25,9 +25,10 @@ TEST(GoalTally, end_sound_is_win_or_loss_from_the_local_side_and_silent_on_a_dra
     int goals1, goals2;
     std::optional<int> sound;
   };
-  for (Case c : {Case{Role::Player1, 2, 1, kWinSound}, Case{Role::Player1, 1, 2, kLossSound},
-                 Case{Role::Player2, 1, 2, kWinSound}, Case{Role::Player2, 3, 0, kLossSound},
-                 Case{Role::Player1, 2, 2, std::nullopt}, Case{Role::Player2, 0, 0, std::nullopt}}) {
+  for (Case c :
+       {Case{Role::Player1, 2, 1, kWinSound}, Case{Role::Player1, 1, 2, kLossSound},
+        Case{Role::Player2, 1, 2, kWinSound}, Case{Role::Player2, 3, 0, kLossSound},
+        Case{Role::Player1, 2, 2, std::nullopt}, Case{Role::Player2, 0, 0, std::nullopt}}) {
     EXPECT_EQ(EndOfMatchSound(c.local, c.goals1, c.goals2), c.sound)
         << RoleName(c.local) << " " << c.goals1 << ":" << c.goals2;
   }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kSecret = "match secret";
 
-JoinGate Gate() { return JoinGate(kSecret, "m1", [] { return std::int64_t{1000}; }); }
+JoinGate Gate() {
+  return JoinGate(kSecret, "m1", [] { return std::int64_t{1000}; });
+}
 
 std::string Token(const char* side, std::int64_t expiry = 2000) {
   return IssueJoinToken({"m1", "sara", side, expiry}, kSecret);

@@ -41,8 +41,7 @@ TEST(JoinToken, tampered_foreign_or_malformed_tokens_are_refused_with_a_reason) 
   for (const Case& c : cases) {
     auto claims = VerifyJoinToken(c.token, c.secret, c.matchId, 1'000'000);
     ASSERT_FALSE(claims) << c.reason;
-    EXPECT_NE(claims.error().message.find(c.reason), std::string::npos)
-        << claims.error().message;
+    EXPECT_NE(claims.error().message.find(c.reason), std::string::npos) << claims.error().message;
     EXPECT_EQ(claims.error().message.find(kSecret), std::string::npos);
   }
 }

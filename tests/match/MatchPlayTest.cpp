@@ -17,7 +17,9 @@ using physics::Vec2;
 
 constexpr float kStep = 0.02f;
 
-Vec2 ToPhysics(rules::Vec2 v) { return {v.x, v.y}; }
+Vec2 ToPhysics(rules::Vec2 v) {
+  return {v.x, v.y};
+}
 
 struct Pitch {
   StadiumDef stadium = DefaultStadiumDef();
@@ -31,11 +33,10 @@ struct Pitch {
     for (const StadiumPiece& piece : StadiumPieces(stadium, DefaultGoalDef())) {
       physics::PolygonShape shape;
       for (rules::Vec2 point : piece.outline) shape.points.push_back(ToPhysics(point));
-      auto collider = world.CreateCollider(
-          body, {.shape = shape,
-                 .material = {piece.friction, piece.restitution},
-                 .isTrigger = piece.isTrigger,
-                 .layer = piece.layer});
+      auto collider = world.CreateCollider(body, {.shape = shape,
+                                                  .material = {piece.friction, piece.restitution},
+                                                  .isTrigger = piece.isTrigger,
+                                                  .layer = piece.layer});
       EXPECT_TRUE(collider) << piece.name << ": " << (collider ? "" : collider.error().message);
       if (piece.tag == "LeftNet") leftNet = collider.value();
       if (piece.tag == "RightNet") rightNet = collider.value();
@@ -102,7 +103,9 @@ struct Pitch {
   }
 };
 
-float GroundBallY() { return DefaultStadiumDef().groundTop + DefaultBallDef().radius; }
+float GroundBallY() {
+  return DefaultStadiumDef().groundTop + DefaultBallDef().radius;
+}
 
 TEST(MatchPlay, a_high_kick_from_the_centre_spot_reaches_the_goal_within_two_seconds) {
   AvatarDef avatar = DefaultAvatarDef();

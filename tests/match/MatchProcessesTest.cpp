@@ -38,7 +38,8 @@ class Child {
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> environment(extraEnvironment);
     for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
@@ -119,8 +120,8 @@ TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own
   auto phone = [&](const char* side, const char* name) {
     std::string token = IssueJoinToken({"e2e-1", name, side, expiry}, secret);
     return std::make_unique<Child>(
-        std::vector<std::string>{Program("zelvaro-match-bot"), "--connect", address, "--side",
-                                 side, "--data-dir", (folder / side).string(), "--username", name,
+        std::vector<std::string>{Program("zelvaro-match-bot"), "--connect", address, "--side", side,
+                                 "--data-dir", (folder / side).string(), "--username", name,
                                  "--season", "4", "--timeout", "90", "--credential-stdin"},
         std::vector<std::string>{}, token);
   };

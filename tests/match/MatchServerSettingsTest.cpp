@@ -6,7 +6,9 @@
 namespace zelvaro {
 namespace {
 
-std::optional<std::string> NoEnvironment(std::string_view) { return std::nullopt; }
+std::optional<std::string> NoEnvironment(std::string_view) {
+  return std::nullopt;
+}
 
 TEST(MatchServerSettings, flags_set_the_match_and_the_secret_comes_from_the_environment) {
   auto settings = ParseMatchServerSettings(

@@ -28,7 +28,8 @@ TEST(MatchTemplates, avatars_start_standing_on_the_pitch_where_a_goal_puts_them_
   EXPECT_EQ(points.leftRacketSpawn.position, points.player1Respawn);
   EXPECT_EQ(points.rightRacketSpawn.position, points.player2Respawn);
   EXPECT_GT(points.player1Respawn.x, 0);  // side 1 defends the right goal
-  for (rules::Vec2 ball : {points.ballSpawn.position, points.ballLeftServe, points.ballRightServe}) {
+  for (rules::Vec2 ball :
+       {points.ballSpawn.position, points.ballLeftServe, points.ballRightServe}) {
     EXPECT_GT(ball.y - kBall.radius, kStadium.groundTop);
     EXPECT_LT(std::fabs(ball.x), kGoal.mouthX);
   }
