@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -50,8 +51,12 @@ class Child {
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
-    std::string line = input + "\n";
-    EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    // A child that exits at once closes its input: no SIGPIPE for the test then.
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) {
+      std::string line = input + "\n";
+      EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
     close(in[1]);
     output_ = fdopen(out[0], "r");
   }
