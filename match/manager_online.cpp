@@ -5,6 +5,7 @@
 #include "common/PlayerPrefs.h"
 #include "common/base/Log.h"
 #include "common/find.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "match/MatchScreen.h"
 #include "match/rules/GoalTally.h"
@@ -236,9 +237,10 @@ void manager_online::PlaySoundSafe(int soundIndex1Based, bool play) {
 void manager_online::CountGoal(int scorerSide) {
   ShowScores();
   ShowBanner();
+  Role scorer = scorerSide == 1 ? Role::Player1 : Role::Player2;
+  MakeLoserCry(OtherRole(scorer));
   PlaySoundSafe(8, true);
   PlaySoundSafe(6, true);
-  Role scorer = scorerSide == 1 ? Role::Player1 : Role::Player2;
   rules::GoalTally tally = rules::TallyGoal(scorer, LocalSide());
   GameObject* canvas = GameObject::FindIncludingInactive("Canvas");
   GameObject* panel = find::name(canvas, tally.ownGoal ? "gool_me" : "gool_you");
@@ -255,6 +257,14 @@ void manager_online::CountGoal(int scorerSide) {
     PlayNamedSound("Referee");
     PlayNamedSound("Goal");
   }
+}
+
+// The conceding avatar's eyes cry; the heads' celebration belongs to the match visuals.
+void manager_online::MakeLoserCry(Role loser) {
+  GameObject* avatar = GameObject::FindWithTag(RoleTag(loser));
+  GameObject* eyes = find::name(avatar, "EyeCry");
+  Animator* animator = eyes ? eyes->GetComponent<Animator>() : nullptr;
+  if (animator != nullptr) animator->SetTrigger("cry");
 }
 
 void manager_online::OnGoalPlayer1Changed(int, int) {

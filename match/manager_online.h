@@ -5,6 +5,7 @@
 
 #include "engine/ObjectRef.h"
 #include "engine/Routine.h"
+#include "match/Role.h"
 #include "match/rules/PlayerDetails.h"
 #include "net/NetworkBehaviour.h"
 #include "net/RemoteFunction.h"
@@ -79,6 +80,7 @@ class manager_online : public NetworkBehaviour {
   void ShowPregame(int seconds);
   void HideNets();
   void CountGoal(int scorerSide);
+  void MakeLoserCry(Role loser);
   void PlayEndSoundOnce();
 
   void OnGoalPlayer1Changed(int, int);

@@ -1,4 +1,5 @@
 #include "MatchWorld.h"
+#include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "match/MatchServerLifetime.h"
@@ -33,6 +34,11 @@ TEST(MatchEnd, the_winner_hears_the_win_sound_and_the_server_quits_after_its_gra
   EXPECT_FALSE(Played(one, "sound13"));
   EXPECT_TRUE(Played(two, "sound13"));
   EXPECT_TRUE(Played(one, "Referee"));
+  EXPECT_EQ(
+      two.In([&] { return two.Avatar("player2")->gameObject().FindChild("HeadAttachment/EyeCry"); })
+          ->GetComponent<Animator>()
+          ->triggerCount("cry"),
+      1);
   EXPECT_FALSE(server.app->quitRequested());
   world.Run(2.0);
   EXPECT_TRUE(server.app->quitRequested());
