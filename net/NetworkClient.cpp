@@ -72,8 +72,9 @@ Result<void> NetworkClient::Start(Transport& transport, const std::string& addre
   if (active()) return MakeError("client already running");
   if (auto started = transport.StartClient(address); !started) return started;
   transport_ = &transport;
-  now_ = next_ping_ = now;
+  now_ = next_ping_ = next_ack_ = now;
   clock_ = NetworkClockEstimate();
+  snapshots_ = SnapshotReceiver();
   return {};
 }
 
@@ -120,6 +121,7 @@ void NetworkClient::Pump(double now) {
   }
   if (!active()) return;
   SendPingIfDue();
+  SendSnapshotAckIfDue();
   InterpolateTransforms();
   if (connection_ != nullptr) connection_->stats().Update(now);
   if (transport_ != nullptr) transport_->Flush();
@@ -259,21 +261,25 @@ bool NetworkClient::OnRpc(Reader& reader) {
 }
 
 bool NetworkClient::OnTransformSnapshots(Reader& reader) {
-  TransformSnapshotsMessage header;
-  ReadStream stream(reader);
-  if (!header.Serialize(stream)) return false;
-  const double server_time = header.serverMilliseconds / 1000.0;
-  for (std::uint32_t index = 0; index < header.count; ++index) {
-    TransformSnapshotEntry entry;
-    if (!entry.Serialize(stream)) return false;
+  const SnapshotFrame* frame = nullptr;
+  if (!snapshots_.Read(reader, frame)) return false;
+  if (frame == nullptr) return true;
+  const double server_time = frame->milliseconds / 1000.0;
+  for (const TransformSnapshotEntry& entry : frame->entries) {
     NetworkIdentity* identity = FindSpawned(entry.netId);
     if (identity == nullptr) continue;
     if (auto* transform = identity->gameObject().GetComponent<NetworkTransform>()) {
       transform->AddSnapshot(server_time, entry);
     }
   }
-  if (reader.remaining() != 0) return reader.Fail("bytes after the last snapshot");
   return true;
+}
+
+void NetworkClient::SendSnapshotAckIfDue() {
+  if (!isConnected() || isHost() || !snapshots_.hasUnacknowledged() || now_ < next_ack_) return;
+  SnapshotAckMessage ack{.sequence = snapshots_.Acknowledge()};
+  Send(ack, Channel::Unreliable);
+  next_ack_ = now_ + snapshotAckInterval;
 }
 
 void NetworkClient::SendPingIfDue() {

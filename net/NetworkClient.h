@@ -13,6 +13,7 @@
 #include "net/NetworkConnection.h"
 #include "net/NetworkTemplate.h"
 #include "net/NetworkTime.h"
+#include "net/SnapshotReceiver.h"
 #include "net/Transport.h"
 
 namespace zelvaro {
@@ -46,6 +47,9 @@ class NetworkClient {
   std::string credential;
   // Seconds between pings that keep the network clock estimate fresh.
   double pingInterval = 2;
+  // Seconds between acknowledgements of the newest transform snapshot, which the server then
+  // encodes the next ones against.
+  double snapshotAckInterval = 0.1;
 
   // Moments, raised inside Pump: the server accepted this client; the connection closed or
   // could not be opened.
@@ -87,6 +91,7 @@ class NetworkClient {
   bool OnRpc(Reader& reader);
   bool OnTransformSnapshots(Reader& reader);
   void SendPingIfDue();
+  void SendSnapshotAckIfDue();
   void InterpolateTransforms();
   void DestroyAllCopies();
 
@@ -100,6 +105,8 @@ class NetworkClient {
   NetworkClockEstimate clock_;
   double now_ = 0;
   double next_ping_ = 0;
+  double next_ack_ = 0;
+  SnapshotReceiver snapshots_;
   std::vector<TransportEvent> events_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "net/ConnectionStats.h"
 #include "net/Protocol.h"
+#include "net/SnapshotSender.h"
 #include "net/Stream.h"
 #include "net/Transport.h"
 
@@ -39,6 +40,8 @@ class NetworkConnection {
   GameObject* playerObject = nullptr;
   // Net ids of the spawned objects this connection owns.
   std::set<NetId> ownedObjects;
+  // Server side: the transform snapshots sent to this client and what it acknowledged.
+  SnapshotSender snapshots;
 
   template <typename Message>
   void Send(Message& message, Channel channel = Channel::Reliable) {

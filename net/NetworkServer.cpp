@@ -58,6 +58,10 @@ void NetworkServer::RegisterOwnHandlers() {
     PongMessage pong{.clientTime = ping.clientTime, .serverTime = time()};
     connection.Send(pong, Channel::Unreliable);
   });
+  handlers_.Register<SnapshotAckMessage>(
+      [](NetworkConnection& connection, SnapshotAckMessage& ack) {
+        connection.snapshots.Acknowledge(ack.sequence);
+      });
 }
 
 Result<void> NetworkServer::Start(Transport& transport, std::size_t maxConnections, double now) {
@@ -377,26 +381,21 @@ void NetworkServer::SendChangedState() {
 }
 
 void NetworkServer::SendTransformSnapshots() {
-  std::vector<TransformSnapshotEntry> entries;
+  SnapshotFrame frame;
   for (auto& [id, identity] : spawned_) {
     auto* transform = identity->gameObject().GetComponent<NetworkTransform>();
     TransformSnapshotEntry entry;
     if (transform != nullptr && transform->TakeSample(time(), entry)) {
       entry.netId = id;
-      entries.push_back(entry);
+      frame.entries.push_back(entry);
     }
   }
   const auto ready = RemoteReady();
-  if (entries.empty() || ready.empty()) return;
-  TransformSnapshotsMessage header;
-  header.serverMilliseconds = static_cast<std::uint32_t>(std::lround(time() * 1000));
-  header.count = static_cast<std::uint32_t>(entries.size());
-  Writer writer;
-  writer.WriteU16(TransformSnapshotsMessage::kType);
-  WriteMessageBody(writer, header);
-  for (auto& entry : entries) WriteMessageBody(writer, entry);
-  for (NetworkConnection* connection : ready)
-    connection->SendBytes(writer.bytes(), Channel::Unreliable);
+  if (frame.entries.empty() || ready.empty()) return;
+  frame.milliseconds = static_cast<std::uint32_t>(std::lround(time() * 1000));
+  for (NetworkConnection* connection : ready) {
+    connection->SendBytes(connection->snapshots.Encode(frame), Channel::Unreliable);
+  }
 }
 
 }  // namespace zelvaro

@@ -33,6 +33,7 @@ inline constexpr std::uint16_t Rpc = 8;
 inline constexpr std::uint16_t Ping = 9;
 inline constexpr std::uint16_t Pong = 10;
 inline constexpr std::uint16_t TransformSnapshots = 11;
+inline constexpr std::uint16_t SnapshotAck = 12;
 // Types from here on belong to the game (join messages and the like).
 inline constexpr std::uint16_t FirstGameMessage = 64;
 }  // namespace MessageType
@@ -146,15 +147,17 @@ struct PongMessage {
   }
 };
 
-// Server → client, unreliable. Followed by `count` entries of TransformSnapshotEntry.
-struct TransformSnapshotsMessage {
-  static constexpr std::uint16_t kType = MessageType::TransformSnapshots;
-  std::uint32_t serverMilliseconds = 0;  // network time of the sample
-  std::uint32_t count = 0;
+// Server → client, unreliable: the body is bit-packed and encoded against a baseline the client
+// acknowledged (net/TransformSnapshotCodec.h, docs/protocol.md), so it has no record here.
+
+// Client → server, unreliable: the newest transform snapshot received.
+struct SnapshotAckMessage {
+  static constexpr std::uint16_t kType = MessageType::SnapshotAck;
+  std::uint8_t sequence = 0;
 
   template <typename Stream>
   bool Serialize(Stream& stream) {
-    return stream.VarUint(serverMilliseconds) && stream.VarUint(count);
+    return stream.U8(sequence);
   }
 };
 
@@ -166,11 +169,7 @@ struct TransformSnapshotEntry {
   std::uint8_t rotation = 0;
   std::int32_t velocityX = 0, velocityY = 0;
 
-  template <typename Stream>
-  bool Serialize(Stream& stream) {
-    return stream.VarUint(netId) && stream.VarInt(x) && stream.VarInt(y) && stream.U8(rotation) &&
-           stream.VarInt(velocityX) && stream.VarInt(velocityY);
-  }
+  bool operator==(const TransformSnapshotEntry&) const = default;
 };
 
 }  // namespace zelvaro

@@ -20,6 +20,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
+#include "net/SnapshotSender.h"
 #include "net/SyncVar.h"
 
 namespace zelvaro {
@@ -199,16 +200,18 @@ void MeasureInMemory(double seconds) {
          traffic, 30);
 }
 
+// Three moving bodies against an acknowledged baseline one snapshot back.
 void BM_EncodeThreeBodySnapshot(benchmark::State& state) {
-  TransformSnapshotEntry entry{
-      .netId = 3, .x = 612, .y = -180, .rotation = 64, .velocityX = 400, .velocityY = -250};
+  SnapshotFrame frame{.milliseconds = 61234, .entries = {}};
+  for (NetId id = 1; id <= 3; ++id) {
+    frame.entries.push_back(
+        {.netId = id, .x = 612, .y = -180, .rotation = 64, .velocityX = 400, .velocityY = -250});
+  }
+  SnapshotSender sender;
   for (auto _ : state) {
-    Writer writer;
-    writer.WriteU16(TransformSnapshotsMessage::kType);
-    TransformSnapshotsMessage header{.serverMilliseconds = 61234, .count = 3};
-    WriteMessageBody(writer, header);
-    for (int body = 0; body < 3; ++body) WriteMessageBody(writer, entry);
-    benchmark::DoNotOptimize(writer.bytes().data());
+    sender.Acknowledge(static_cast<std::uint8_t>(sender.Encode(frame)[2]));
+    frame.milliseconds += 33;
+    for (auto& entry : frame.entries) entry.x += 13;
   }
 }
 BENCHMARK(BM_EncodeThreeBodySnapshot);

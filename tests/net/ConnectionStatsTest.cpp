@@ -34,7 +34,7 @@ TEST(ConnectionStats, each_side_counts_the_snapshots_of_a_moving_object) {
   }
   const ConnectionStats& down = player.client().connection()->stats();
   EXPECT_NEAR(down.packetsInPerSecond(), 30, 2);
-  EXPECT_GT(down.bytesInPerSecond(), 30 * 10);
+  EXPECT_GT(down.bytesInPerSecond(), 30 * 5);
   EXPECT_EQ(world.ServerConnection(1)->stats().totalBytesOut(), down.totalBytesIn());
 }
 

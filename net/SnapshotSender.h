@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "net/TransformSnapshotCodec.h"
+
+namespace zelvaro {
+
+// The server's side of one client's transform snapshots: numbers them, keeps the last ones sent
+// and encodes each new one against the newest of those the client acknowledged. Without such a
+// baseline (the start, or nothing acknowledged for kMaxBaselineDistance snapshots) the
+// snapshot goes out with absolute values.
+class SnapshotSender {
+ public:
+  // The whole packet (type and body) for the frame, which is kept as a possible baseline. A
+  // frame not later than the previous one is sent a millisecond after it, so times stay unique.
+  std::vector<std::uint8_t> Encode(SnapshotFrame frame);
+  // The client received the snapshot of that sequence; unknown or older ones are ignored.
+  void Acknowledge(std::uint8_t sequence);
+
+ private:
+  struct Sent {
+    std::uint32_t sequence = 0;
+    SnapshotFrame frame;
+  };
+
+  const Sent* Baseline() const;
+
+  std::deque<Sent> sent_;
+  std::uint32_t next_sequence_ = 0;
+  std::optional<std::uint32_t> acknowledged_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,134 @@
+#include "net/TransformSnapshotCodec.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zelvaro {
+
+namespace {
+
+constexpr int kSequenceBits = 8;
+constexpr int kDistanceBits = 5;
+constexpr int kFieldCount = 5;  // x, y, rotation, velocity x, velocity y
+constexpr int kRotationField = 2;
+// The fewest bits a body takes: a one-group net id and an empty mask.
+constexpr std::size_t kMinBodyBits = 4 + kFieldCount;
+
+using Fields = std::array<std::uint32_t, kFieldCount>;
+
+Fields ToFields(const TransformSnapshotEntry& entry) {
+  return {static_cast<std::uint32_t>(entry.x), static_cast<std::uint32_t>(entry.y),
+          entry.rotation, static_cast<std::uint32_t>(entry.velocityX),
+          static_cast<std::uint32_t>(entry.velocityY)};
+}
+
+TransformSnapshotEntry FromFields(NetId id, const Fields& fields) {
+  return {.netId = id,
+          .x = static_cast<std::int32_t>(fields[0]),
+          .y = static_cast<std::int32_t>(fields[1]),
+          .rotation = static_cast<std::uint8_t>(fields[2]),
+          .velocityX = static_cast<std::int32_t>(fields[3]),
+          .velocityY = static_cast<std::int32_t>(fields[4])};
+}
+
+// Hundredths of a unit moved in `milliseconds` at `velocity` tenths of a unit per second.
+std::uint32_t Travel(std::int32_t velocity, std::uint32_t milliseconds) {
+  const std::int64_t product = static_cast<std::int64_t>(velocity) * milliseconds;
+  return static_cast<std::uint32_t>((product >= 0 ? product + 50 : product - 50) / 100);
+}
+
+// The baseline's values moved on by its velocity; all arithmetic wraps modulo 2^32 (rotation
+// modulo 256), the same on both sides.
+Fields Predict(const TransformSnapshotEntry* base, std::uint32_t elapsed) {
+  if (base == nullptr) return {};
+  Fields predicted = ToFields(*base);
+  predicted[0] += Travel(base->velocityX, elapsed);
+  predicted[1] += Travel(base->velocityY, elapsed);
+  return predicted;
+}
+
+std::int32_t Difference(const Fields& actual, const Fields& predicted, int field) {
+  const std::uint32_t wrapped = actual[field] - predicted[field];
+  if (field == kRotationField) return static_cast<std::int8_t>(wrapped & 0xFF);
+  return static_cast<std::int32_t>(wrapped);
+}
+
+}  // namespace
+
+const TransformSnapshotEntry* SnapshotFrame::Find(NetId id) const {
+  const auto found = std::lower_bound(
+      entries.begin(), entries.end(), id,
+      [](const TransformSnapshotEntry& entry, NetId key) { return entry.netId < key; });
+  return found != entries.end() && found->netId == id ? &*found : nullptr;
+}
+
+void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
+                        const SnapshotFrame* baseline, const SnapshotFrame& frame) {
+  writer.Bits(header.sequence, kSequenceBits);
+  writer.Bits(header.baselineDistance, kDistanceBits);
+  const std::uint32_t elapsed =
+      baseline != nullptr ? frame.milliseconds - baseline->milliseconds : 0;
+  writer.VarBits(baseline != nullptr ? elapsed : frame.milliseconds);
+  writer.VarBits(static_cast<std::uint32_t>(frame.entries.size()));
+  NetId previous = 0;
+  for (const TransformSnapshotEntry& entry : frame.entries) {
+    writer.VarBits(entry.netId - previous);
+    previous = entry.netId;
+    const Fields actual = ToFields(entry);
+    const Fields predicted =
+        Predict(baseline != nullptr ? baseline->Find(entry.netId) : nullptr, elapsed);
+    std::uint32_t mask = 0;
+    for (int field = 0; field < kFieldCount; ++field) {
+      if (Difference(actual, predicted, field) != 0) mask |= 1U << field;
+    }
+    writer.Bits(mask, kFieldCount);
+    for (int field = 0; field < kFieldCount; ++field) {
+      if ((mask >> field) & 1U) writer.SignedVarBits(Difference(actual, predicted, field));
+    }
+  }
+}
+
+bool ReadSnapshotHeader(BitReader& reader, SnapshotHeader& header) {
+  std::uint32_t sequence = 0, distance = 0;
+  if (!reader.Bits(sequence, kSequenceBits) || !reader.Bits(distance, kDistanceBits)) return false;
+  header.sequence = static_cast<std::uint8_t>(sequence);
+  header.baselineDistance = static_cast<std::uint8_t>(distance);
+  return true;
+}
+
+bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
+                       const SnapshotFrame& baseline, SnapshotFrame& frame) {
+  const bool delta = header.baselineDistance != 0;
+  std::uint32_t time = 0, count = 0;
+  if (!reader.VarBits(time) || !reader.VarBits(count)) return false;
+  if (delta && time == 0) return reader.Fail("snapshot not after its baseline");
+  if (delta && time > 0xFFFFFFFFU - baseline.milliseconds) return reader.Fail("time past 32 bits");
+  if (count > reader.remainingBits() / kMinBodyBits) return reader.Fail("more bodies than bytes");
+  const std::uint32_t elapsed = delta ? time : 0;
+  frame.milliseconds = delta ? baseline.milliseconds + time : time;
+  frame.entries.clear();
+  frame.entries.reserve(count);
+  std::uint64_t id = 0;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    std::uint32_t gap = 0, mask = 0;
+    if (!reader.VarBits(gap) || !reader.Bits(mask, kFieldCount)) return false;
+    id += gap;
+    if (gap == 0 || id > 0xFFFFFFFFU) return reader.Fail("net ids not ascending");
+    const auto net_id = static_cast<NetId>(id);
+    Fields fields = Predict(delta ? baseline.Find(net_id) : nullptr, elapsed);
+    for (int field = 0; field < kFieldCount; ++field) {
+      if (((mask >> field) & 1U) == 0) continue;
+      std::int32_t difference = 0;
+      if (!reader.SignedVarBits(difference)) return false;
+      if (field == kRotationField && (difference < -128 || difference > 127)) {
+        return reader.Fail("rotation change out of range");
+      }
+      fields[field] += static_cast<std::uint32_t>(difference);
+    }
+    fields[kRotationField] &= 0xFF;
+    frame.entries.push_back(FromFields(net_id, fields));
+  }
+  return true;
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,43 @@
+#pragma once
+
+// The body of a TransformSnapshots message, bit-packed (docs/protocol.md): a sequence number, the
+// distance back to the baseline snapshot it is encoded against (0: none, every value absolute),
+// the server time, then per body its net id, a mask of the fields that differ from the
+// prediction, and those differences. Positions are predicted from the baseline's position and
+// velocity, the other fields are the baseline's; a body missing from the baseline is predicted
+// as all zero.
+
+#include <cstdint>
+#include <vector>
+
+#include "net/BitStream.h"
+#include "net/Protocol.h"
+
+namespace zelvaro {
+
+// The bodies of one snapshot message (ascending net ids) and the server time of the sample.
+struct SnapshotFrame {
+  std::uint32_t milliseconds = 0;
+  std::vector<TransformSnapshotEntry> entries;
+
+  const TransformSnapshotEntry* Find(NetId id) const;
+};
+
+struct SnapshotHeader {
+  std::uint8_t sequence = 0;
+  // Snapshots back to the baseline (its sequence is sequence - baselineDistance, modulo 256).
+  std::uint8_t baselineDistance = 0;
+};
+
+inline constexpr std::uint8_t kMaxBaselineDistance = 31;
+
+// Without a baseline the header's distance must be 0; with one, the frame must be later.
+void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
+                        const SnapshotFrame* baseline, const SnapshotFrame& frame);
+bool ReadSnapshotHeader(BitReader& reader, SnapshotHeader& header);
+// Reads the frame that follows the header; baseline is the frame the header names (an empty one
+// when the distance is 0). Rejects net ids out of order and a time not after the baseline's.
+bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
+                       const SnapshotFrame& baseline, SnapshotFrame& frame);
+
+}  // namespace zelvaro
