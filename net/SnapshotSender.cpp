@@ -9,6 +9,10 @@ std::vector<std::uint8_t> SnapshotSender::Encode(SnapshotFrame frame) {
     frame.milliseconds = sent_.back().frame.milliseconds + 1;
   }
   const Sent* baseline = Baseline();
+  if (baseline != nullptr &&
+      frame.milliseconds - baseline->frame.milliseconds > kMaxBaselineMilliseconds) {
+    baseline = nullptr;
+  }
   SnapshotHeader header;
   header.sequence = static_cast<std::uint8_t>(next_sequence_ & 0xFF);
   if (baseline != nullptr) {

@@ -9,42 +9,50 @@ namespace {
 
 constexpr int kSequenceBits = 8;
 constexpr int kDistanceBits = 5;
-constexpr int kFieldCount = 5;  // x, y, rotation, velocity x, velocity y
-constexpr int kRotationField = 2;
+// Velocities first: the positions are predicted with them.
+constexpr int kFieldCount = 5;  // velocity x, velocity y, x, y, rotation
+constexpr int kVelocityXField = 0, kVelocityYField = 1, kXField = 2, kYField = 3;
+constexpr int kRotationField = 4;
 // The fewest bits a body takes: a one-group net id and an empty mask.
 constexpr std::size_t kMinBodyBits = 4 + kFieldCount;
 
 using Fields = std::array<std::uint32_t, kFieldCount>;
 
 Fields ToFields(const TransformSnapshotEntry& entry) {
-  return {static_cast<std::uint32_t>(entry.x), static_cast<std::uint32_t>(entry.y),
-          entry.rotation, static_cast<std::uint32_t>(entry.velocityX),
-          static_cast<std::uint32_t>(entry.velocityY)};
+  return {static_cast<std::uint32_t>(entry.velocityX), static_cast<std::uint32_t>(entry.velocityY),
+          static_cast<std::uint32_t>(entry.x), static_cast<std::uint32_t>(entry.y),
+          entry.rotation};
 }
 
 TransformSnapshotEntry FromFields(NetId id, const Fields& fields) {
   return {.netId = id,
-          .x = static_cast<std::int32_t>(fields[0]),
-          .y = static_cast<std::int32_t>(fields[1]),
-          .rotation = static_cast<std::uint8_t>(fields[2]),
-          .velocityX = static_cast<std::int32_t>(fields[3]),
-          .velocityY = static_cast<std::int32_t>(fields[4])};
+          .x = static_cast<std::int32_t>(fields[kXField]),
+          .y = static_cast<std::int32_t>(fields[kYField]),
+          .rotation = static_cast<std::uint8_t>(fields[kRotationField]),
+          .velocityX = static_cast<std::int32_t>(fields[kVelocityXField]),
+          .velocityY = static_cast<std::int32_t>(fields[kVelocityYField])};
 }
 
-// Hundredths of a unit moved in `milliseconds` at `velocity` tenths of a unit per second.
-std::uint32_t Travel(std::int32_t velocity, std::uint32_t milliseconds) {
-  const std::int64_t product = static_cast<std::int64_t>(velocity) * milliseconds;
-  return static_cast<std::uint32_t>((product >= 0 ? product + 50 : product - 50) / 100);
+// Hundredths of a unit moved in `milliseconds` (at most kMaxBaselineMilliseconds) going from
+// one velocity to the other (tenths of a unit per second) at an even rate.
+std::uint32_t Travel(std::int32_t from, std::uint32_t to, std::uint32_t milliseconds) {
+  const std::int64_t sum = static_cast<std::int64_t>(from) + static_cast<std::int32_t>(to);
+  const std::int64_t product = sum * milliseconds;
+  return static_cast<std::uint32_t>((product >= 0 ? product + 100 : product - 100) / 200);
 }
 
-// The baseline's values moved on by its velocity; all arithmetic wraps modulo 2^32 (rotation
-// modulo 256), the same on both sides.
-Fields Predict(const TransformSnapshotEntry* base, std::uint32_t elapsed) {
-  if (base == nullptr) return {};
-  Fields predicted = ToFields(*base);
-  predicted[0] += Travel(base->velocityX, elapsed);
-  predicted[1] += Travel(base->velocityY, elapsed);
-  return predicted;
+// The prediction starts as the baseline's sample (all zero without one); once the velocities
+// are known, MoveOn advances its position. All arithmetic wraps modulo 2^32 (rotation modulo
+// 256), the same on both sides.
+Fields Baseline(const TransformSnapshotEntry* base) {
+  return base != nullptr ? ToFields(*base) : Fields{};
+}
+
+void MoveOn(Fields& predicted, const TransformSnapshotEntry* base, const Fields& velocities,
+            std::uint32_t elapsed) {
+  if (base == nullptr) return;
+  predicted[kXField] += Travel(base->velocityX, velocities[kVelocityXField], elapsed);
+  predicted[kYField] += Travel(base->velocityY, velocities[kVelocityYField], elapsed);
 }
 
 std::int32_t Difference(const Fields& actual, const Fields& predicted, int field) {
@@ -75,8 +83,9 @@ void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
     writer.VarBits(entry.netId - previous);
     previous = entry.netId;
     const Fields actual = ToFields(entry);
-    const Fields predicted =
-        Predict(baseline != nullptr ? baseline->Find(entry.netId) : nullptr, elapsed);
+    const TransformSnapshotEntry* base = baseline != nullptr ? baseline->Find(entry.netId) : nullptr;
+    Fields predicted = Baseline(base);
+    MoveOn(predicted, base, actual, elapsed);
     std::uint32_t mask = 0;
     for (int field = 0; field < kFieldCount; ++field) {
       if (Difference(actual, predicted, field) != 0) mask |= 1U << field;
@@ -102,6 +111,7 @@ bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
   std::uint32_t time = 0, count = 0;
   if (!reader.VarBits(time) || !reader.VarBits(count)) return false;
   if (delta && time == 0) return reader.Fail("snapshot not after its baseline");
+  if (delta && time > kMaxBaselineMilliseconds) return reader.Fail("baseline too old");
   if (delta && time > 0xFFFFFFFFU - baseline.milliseconds) return reader.Fail("time past 32 bits");
   if (count > reader.remainingBits() / kMinBodyBits) return reader.Fail("more bodies than bytes");
   const std::uint32_t elapsed = delta ? time : 0;
@@ -115,8 +125,10 @@ bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
     id += gap;
     if (gap == 0 || id > 0xFFFFFFFFU) return reader.Fail("net ids not ascending");
     const auto net_id = static_cast<NetId>(id);
-    Fields fields = Predict(delta ? baseline.Find(net_id) : nullptr, elapsed);
+    const TransformSnapshotEntry* base = delta ? baseline.Find(net_id) : nullptr;
+    Fields fields = Baseline(base);
     for (int field = 0; field < kFieldCount; ++field) {
+      if (field == kXField) MoveOn(fields, base, fields, elapsed);
       if (((mask >> field) & 1U) == 0) continue;
       std::int32_t difference = 0;
       if (!reader.SignedVarBits(difference)) return false;

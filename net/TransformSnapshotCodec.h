@@ -3,9 +3,9 @@
 // The body of a TransformSnapshots message, bit-packed (docs/protocol.md): a sequence number, the
 // distance back to the baseline snapshot it is encoded against (0: none, every value absolute),
 // the server time, then per body its net id, a mask of the fields that differ from the
-// prediction, and those differences. Positions are predicted from the baseline's position and
-// velocity, the other fields are the baseline's; a body missing from the baseline is predicted
-// as all zero.
+// prediction, and those differences. Positions are predicted from the baseline's position moved
+// on at the mean of the baseline's and the new velocity, the other fields are the baseline's; a
+// body missing from the baseline is predicted as all zero.
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +30,8 @@ struct SnapshotHeader {
 };
 
 inline constexpr std::uint8_t kMaxBaselineDistance = 31;
+// A baseline further back than this (about 17 minutes, at low send rates) is not used.
+inline constexpr std::uint32_t kMaxBaselineMilliseconds = 1U << 20;
 
 // Without a baseline the header's distance must be 0; with one, the frame must be later.
 void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,

@@ -185,7 +185,7 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
     bits.VarBits(0);
     bits.VarBits(1);
     bits.VarBits(1);
-    bits.Bits(1U << 2, 5);
+    bits.Bits(1U << 4, 5);  // rotation
     bits.SignedVarBits(300);
   });
   const Bytes long_value = Packed([](BitWriter& bits) {
