@@ -12,7 +12,8 @@ BackendServer::BackendServer(BackendSettings settings, const Clock& clock, Match
 BackendServer::~BackendServer() { Stop(); }
 
 Result<void> BackendServer::Start() {
-  auto pool = ConnectionPool::Open(settings_.database, settings_.worker_threads + 1);
+  const int workers = WorkerCount(settings_);
+  auto pool = ConnectionPool::Open(settings_.database, workers + 1);
   if (!pool) return pool.error();
   pool_ = std::move(pool).value();
   services_ = std::make_unique<Services>(Services{settings_, *pool_, clock_, launcher_});
@@ -23,7 +24,7 @@ Result<void> BackendServer::Start() {
   options.ports = {settings_.port};
   options.ports.insert(options.ports.end(), settings_.extra_ports.begin(), settings_.extra_ports.end());
   options.io_threads = settings_.io_threads;
-  options.worker_threads = settings_.worker_threads;
+  options.worker_threads = workers;
   options.max_body_bytes = settings_.max_body_bytes;
   options.idle_timeout = std::chrono::seconds(settings_.idle_timeout_seconds);
   http_ = std::make_unique<HttpServer>(

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "  --db URL             sqlite:<path> (default sqlite:./zelvaro.db) or postgresql://...\n"
     "  --extra-port PORT    also serve on this port (repeatable), e.g. 5000-5002 for lookups\n"
     "  --io-threads N       I/O threads (default 2)\n"
-    "  --workers N          database workers (default 4)\n"
+    "  --workers N          database workers (default 4 on SQLite, 2 per core on PostgreSQL)\n"
     "  --match-program PATH match server program (default zelvaro-match)\n"
     "  --help               show this text and exit\n";
 

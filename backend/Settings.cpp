@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace zelvaro::backend {
 namespace {
@@ -90,6 +92,13 @@ Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSetting
     }
   }
   return base;
+}
+
+int WorkerCount(const BackendSettings& settings) {
+  if (settings.worker_threads > 0) return settings.worker_threads;
+  if (settings.database.rfind("postgres", 0) != 0) return 4;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(2 * cores, 4, 64);
 }
 
 }  // namespace zelvaro::backend

@@ -17,7 +17,7 @@ struct BackendSettings {
   std::vector<int> extra_ports;  // more ports with the same service, e.g. 5000-5002 for lookups
   std::string database = "sqlite:./zelvaro.db";
   int io_threads = 2;
-  int worker_threads = 4;                     // one database connection each
+  int worker_threads = 0;                     // one database connection each; 0: WorkerCount
   std::size_t max_body_bytes = 64 * 1024;     // larger requests get 413
   int idle_timeout_seconds = 60;              // keep-alive connections idle longer are closed
 
@@ -45,6 +45,9 @@ struct BackendSettings {
 };
 
 BackendSettings DefaultSettings();
+// `worker_threads` when set. Otherwise 4 for SQLite, whose writers take turns anyway, and
+// twice the cores (4 to 64) for PostgreSQL, whose workers mostly wait on the database.
+int WorkerCount(const BackendSettings& settings);
 // Members absent from the file keep their defaults; unknown members are an error.
 Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSettings base);
 

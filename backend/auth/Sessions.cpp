@@ -24,7 +24,7 @@ std::string BearerToken(const HttpRequest& request) {
 
 Result<std::optional<Account>> SessionAccount(const HttpRequest& request, RequestContext& context) {
   const std::string token = BearerToken(request);
-  if (token.empty() || token.size() > 128) return std::optional<Account>();
+  if (token.empty() || token.size() > kMaxTokenBytes) return std::optional<Account>();
   return AccountStore(context.db()).FindBySession(Sha256Hex(token), context.now());
 }
 

@@ -14,6 +14,9 @@ Result<std::string> OpenSession(RequestContext& context, std::int64_t account_id
 // The account whose live token the request carries in "Authorization: Bearer <token>".
 Result<std::optional<Account>> SessionAccount(const HttpRequest& request, RequestContext& context);
 
+// Longer tokens are never looked up: none is ever issued.
+inline constexpr std::size_t kMaxTokenBytes = 128;
+
 // The token the request carries, or empty.
 std::string BearerToken(const HttpRequest& request);
 

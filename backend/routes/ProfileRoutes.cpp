@@ -4,6 +4,7 @@
 #include "backend/routes/Routes.h"
 #include "backend/routes/ServiceFlags.h"
 #include "backend/store/ProfileStore.h"
+#include "common/base/Sha256.h"
 #include "common/wire/Endpoints.h"
 #include "common/wire/ProfileRecords.h"
 
@@ -35,19 +36,37 @@ std::optional<Document> ReadDocument(const HttpRequest& request, Validate valida
   return std::move(document).value();
 }
 
+// Checks the session, reads the season and stores the upload one query at a time; also tells
+// why a session was refused.
+HttpResponse UpsertUserStepByStep(const HttpRequest& request, RequestContext& context,
+                                  const wire::ProfilePayload& profile) {
+  auto authorization = AuthorizeUser(request, context, profile.username, kTag);
+  if (!authorization.account) return authorization.refusal;
+  auto season = CurrentSeason(context);
+  if (!season) return StorageFailure(kTag, season.error());
+  auto stored = ProfileStore(context.db()).Put(authorization.account->id, SerializeProfile(profile),
+                                               season.value(), profile.champ_value,
+                                               profile.league, context.now());
+  if (!stored) return StorageFailure(kTag, stored.error());
+  return Accepted();
+}
+
+// The common case, a live token of the named player, costs one statement and one commit; any
+// other case takes the step-by-step path, which answers it.
 HttpResponse UpsertUser(const HttpRequest& request, RequestContext& context) {
   HttpResponse refusal;
   auto profile = ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument, refusal);
   if (!profile) return refusal;
-  auto authorization = AuthorizeUser(request, context, profile->username, kTag);
-  if (!authorization.account) return authorization.refusal;
-  auto season = CurrentSeason(context);
-  if (!season) return StorageFailure(kTag, season.error());
-  auto stored = ProfileStore(context.db()).Put(authorization.account->id, SerializeProfile(*profile),
-                                               season.value(), profile->champ_value,
-                                               profile->league, context.now());
+  const std::string token = BearerToken(request);
+  if (token.empty() || token.size() > kMaxTokenBytes) {
+    return UpsertUserStepByStep(request, context, *profile);
+  }
+  auto stored = ProfileStore(context.db()).PutForSession(
+      Sha256Hex(token), profile->username, SerializeProfile(*profile), profile->champ_value,
+      profile->league, context.settings().default_season, context.now());
   if (!stored) return StorageFailure(kTag, stored.error());
-  return Accepted();
+  if (stored.value()) return Accepted();
+  return UpsertUserStepByStep(request, context, *profile);
 }
 
 HttpResponse UpsertChampValue(const HttpRequest& request, RequestContext& context) {

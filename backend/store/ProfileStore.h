@@ -23,11 +23,19 @@ class ProfileStore {
 
   Result<void> Put(std::int64_t account_id, const std::string& document, std::int64_t season,
                    std::int64_t champ_value, int league, std::int64_t now);
+  // Stores the upload in one statement when `token_digest` is a live session of `username`;
+  // false (nothing written) otherwise. The season is read from the flags in the same
+  // statement, `default_season` when unset or not a number.
+  Result<bool> PutForSession(const std::string& token_digest, const std::string& username,
+                             const std::string& document, std::int64_t champ_value, int league,
+                             std::int64_t default_season, std::int64_t now);
   Result<std::optional<StoredProfile>> Find(std::int64_t account_id);
   // Best first; ties go to the earlier name.
   Result<std::vector<RankEntry>> Top(std::int64_t season, int limit);
 
  private:
+  static std::string Statement(SqlDialect dialect);
+
   Connection& connection_;
 };
 

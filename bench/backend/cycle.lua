@@ -1,5 +1,6 @@
 -- One connection per thread walks join -> wait -> cancel; each thread queues in its own league
 -- under its own name, so no two bench tickets can ever be paired (no match server is started).
+dofile(os.getenv("BENCH_DIR") .. "/pace.lua")
 local next_id = 0
 
 function setup(thread)

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Load figures for the back-end on loopback, measured with wrk: "/ping.txt" (with nginx serving
 # a static copy as the ceiling), a token restore, "?upsert_user" and a join/wait/cancel cycle, on
-# SQLite and on a private PostgreSQL cluster. Prints figures; never fails on them.
+# SQLite and on a private PostgreSQL cluster. Each target is driven flat out for its peak rate,
+# then again at a fixed rate of half that peak (wrk's per-connection delay) for its p50/p99.
+# With 12 or more cores the servers (back-end, PostgreSQL, nginx) run on cores 0-7 and wrk on
+# the rest; BENCH_SERVER_CPUS / BENCH_CLIENT_CPUS (taskset lists) override the split, and
+# BENCH_WORKERS the back-end's worker count (default: its own choice for the database).
+# Prints figures; never fails on them.
 # Usage: bench/backend/run.sh [seconds per run] (needs a release build, wrk and nginx)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -9,7 +14,21 @@ seconds=${1:-5}
 backend=$PWD/build/release/apps/zelvaro-backend
 bench=$PWD/bench/backend
 cores=$(nproc)
-threads=$(( cores < 8 ? cores : 8 ))
+if (( cores >= 12 )); then
+  server_cpus=${BENCH_SERVER_CPUS:-0-7}
+  client_cpus=${BENCH_CLIENT_CPUS:-8-$((cores - 1))}
+else
+  server_cpus=${BENCH_SERVER_CPUS:-0-$((cores - 1))}
+  client_cpus=${BENCH_CLIENT_CPUS:-0-$((cores - 1))}
+fi
+server=(taskset -c "$server_cpus")
+cpu_count() { taskset -c "$1" nproc; }
+client_cores=$(cpu_count "$client_cpus")
+server_cores=$(cpu_count "$server_cpus")
+threads=$(( client_cores < 8 ? client_cores : 8 ))
+server_threads=$(( server_cores < 8 ? server_cores : 8 ))
+players=64
+export BENCH_DIR=$PWD/bench/backend
 work=$(mktemp -d /tmp/zelvaro-bench-XXXXXX)
 chmod 755 "$work"
 pids=()
@@ -28,7 +47,7 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 # "<requests/s> <p50> <p99>" from wrk's --latency output.
 measure() {
   local out
-  out=$(wrk --latency "$@" 2>&1)
+  out=$(taskset -c "$client_cpus" wrk --latency "$@" 2>&1)
   local rps p50 p99
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p50=$(awk '$1=="50%" {print $2}' <<<"$out")
@@ -36,12 +55,38 @@ measure() {
   echo "${rps:-0} ${p50:-?} ${p99:-?}"
 }
 
-row() { printf '%-34s %-10s %12s %10s %10s\n' "$1" "$2" "$3" "$4" "$5"; }
+row() { printf '%-44s %-10s %12s %10s %10s\n' "$1" "$2" "$3" "$4" "$5"; }
+
+# Drives one target flat out, then at half of the rate it reached.
+# Usage: peak_and_half LABEL STORAGE CONNECTIONS FIXED SCRIPT URL. With FIXED=fixed the paced
+# run keeps CONNECTIONS (scripts that hold state per thread) and shortens the delay instead of
+# adding connections at a 10 ms delay.
+peak_and_half() {
+  local label=$1 storage=$2 connections=$3 fixed=$4 script=$5 url=$6
+  local t=$(( connections < threads ? connections : threads ))
+  read -r rps p50 p99 < <(BENCH_THREADS=$t measure -t"$t" -c"$connections" -d"${seconds}s" \
+    -s "$script" "$url")
+  row "$label, peak ($connections conn.)" "$storage" "$rps" "$p50" "$p99"
+  local half=$(( ${rps%.*} / 2 )) delay=10 paced=$connections
+  (( half > 0 )) || return 0
+  if [[ $fixed == fixed ]]; then
+    delay=$(( connections * 1000 / half )); (( delay >= 1 )) || delay=1
+  else
+    paced=$(( half * delay / 1000 )); (( paced >= 1 )) || paced=1
+  fi
+  t=$(( paced < threads ? paced : threads ))
+  read -r rps p50 p99 < <(BENCH_THREADS=$t BENCH_DELAY_MS=$delay measure -t"$t" -c"$paced" \
+    -d"${seconds}s" -s "$script" "$url")
+  row "$label, at $half/s ($paced conn., ${delay} ms)" "$storage" "$rps" "$p50" "$p99"
+}
 
 start_backend() {  # database url -> sets port
   port=$(free_port)
-  "$backend" serve --listen "127.0.0.1:$port" --db "$1" --io-threads "$threads" \
-    --workers "$threads" --settings "$work/settings.json" >"$work/backend-$port.log" 2>&1 &
+  local workers=()
+  [[ -n ${BENCH_WORKERS:-} ]] && workers=(--workers "$BENCH_WORKERS")
+  "${server[@]}" "$backend" serve --listen "127.0.0.1:$port" --db "$1" \
+    --io-threads "$server_threads" "${workers[@]}" --settings "$work/settings.json" \
+    >"$work/backend-$port.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/ping.txt" >/dev/null && return; sleep 0.1; done
   echo "the back-end did not start" >&2; cat "$work/backend-$port.log" >&2; exit 1
@@ -53,6 +98,13 @@ prepare_documents() {  # sign up the bench player, write the bodies
     -d '{"username":"bench","phone":"0","password":"bench-password"}' \
     "http://127.0.0.1:$port/tavrin/zelvaro/account/user_auth.php?set_auth")
   token=$(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$answer")
+  : >"$work/players.txt"
+  for i in $(seq "$players"); do
+    answer=$(curl -s -X POST -H 'Content-Type: application/json' \
+      -d "{\"username\":\"bench$i\",\"phone\":\"0\",\"password\":\"bench-password\"}" \
+      "http://127.0.0.1:$port/tavrin/zelvaro/account/user_auth.php?set_auth")
+    echo "bench$i $(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$answer")" >>"$work/players.txt"
+  done
   echo '{"username":"bench","password":""}' >"$work/restore.json"
   python3 - "$work/profile.json" <<'PY'
 import json, sys
@@ -75,28 +127,25 @@ PY
 }
 
 run_suite() {  # storage label
-  local url="http://127.0.0.1:$port"
-  read -r rps p50 p99 < <(measure -t"$threads" -c64 -d"${seconds}s" "$url/ping.txt")
-  row "/ping.txt (64 connections)" "$1" "$rps" "$p50" "$p99"
-  read -r rps p50 p99 < <(BENCH_BODY=$work/restore.json BENCH_TOKEN=$token \
-    measure -t"$threads" -c32 -d"${seconds}s" -s "$bench/post.lua" \
-    "$url/tavrin/zelvaro/profile_send/login_profile.php?login_and_get_profile")
-  row "token restore (32 connections)" "$1" "$rps" "$p50" "$p99"
-  read -r rps p50 p99 < <(BENCH_BODY=$work/profile.json BENCH_TOKEN=$token \
-    measure -t"$threads" -c32 -d"${seconds}s" -s "$bench/post.lua" \
-    "$url/tavrin/zelvaro/profile_send/profile_send.php?upsert_user")
-  row "?upsert_user (32 connections)" "$1" "$rps" "$p50" "$p99"
-  read -r rps p50 p99 < <(BENCH_BODY=$work/profile.json BENCH_TOKEN=$token \
-    measure -t2 -c4 -d"${seconds}s" -s "$bench/post.lua" \
-    "$url/tavrin/zelvaro/profile_send/profile_send.php?upsert_user")
-  row "?upsert_user (4 connections)" "$1" "$rps" "$p50" "$p99"
-  read -r rps p50 p99 < <(measure -t4 -c4 -d"${seconds}s" -s "$bench/cycle.lua" "$url/mm/join")
-  row "join/wait/cancel (4 players)" "$1" "$rps" "$p50" "$p99"
+  local url="http://127.0.0.1:$port" profile=/tavrin/zelvaro/profile_send
+  peak_and_half "/ping.txt" "$1" 64 grow "$bench/pace.lua" "$url/ping.txt"
+  BENCH_BODY=$work/restore.json BENCH_TOKEN=$token peak_and_half "token restore" "$1" 32 grow \
+    "$bench/post.lua" "$url$profile/login_profile.php?login_and_get_profile"
+  BENCH_BODY=$work/profile.json BENCH_TOKEN=$token peak_and_half "?upsert_user, one player" "$1" \
+    32 grow "$bench/post.lua" "$url$profile/profile_send.php?upsert_user"
+  BENCH_BODY=$work/profile.json BENCH_TOKENS=$work/players.txt \
+    peak_and_half "?upsert_user, $players players" "$1" 64 grow "$bench/post.lua" \
+    "$url$profile/profile_send.php?upsert_user"
+  BENCH_BODY=$work/profile.json BENCH_TOKEN=$token peak_and_half "?upsert_user, one player" "$1" \
+    4 grow "$bench/post.lua" "$url$profile/profile_send.php?upsert_user"
+  peak_and_half "join/wait/cancel (4 players)" "$1" 4 fixed "$bench/cycle.lua" "$url/mm/join"
 }
 
-echo '{"user_throttle":{"max_failures":1000000},"address_throttle":{"max_failures":1000000}}' \
-  >"$work/settings.json"
-echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)); wrk threads: $threads"
+# Cheap password hashing only so that signing up the bench players takes no time.
+echo '{"user_throttle":{"max_failures":1000000},"address_throttle":{"max_failures":1000000},
+  "password_ops":1,"password_memory":1048576}' >"$work/settings.json"
+echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))"
+echo "servers on cores $server_cpus, wrk ($threads threads) on cores $client_cpus; $(uptime)"
 row "target" "storage" "requests/s" "p50" "p99"
 
 # The ceiling: nginx serving the same small file.
@@ -104,7 +153,7 @@ mkdir -p "$work/www" "$work/nginx"
 echo ok >"$work/www/ping.txt"
 nginx_port=$(free_port)
 cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes $threads;
+worker_processes $server_threads;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
 events { worker_connections 20000; }
@@ -116,11 +165,10 @@ http {
   server { listen 127.0.0.1:$nginx_port; root $work/www; }
 }
 CONF
-nginx -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+"${server[@]}" nginx -c "$work/nginx/nginx.conf" -g 'daemon off;' &
 pids+=($!)
 sleep 0.5
-read -r rps p50 p99 < <(measure -t"$threads" -c64 -d"${seconds}s" "http://127.0.0.1:$nginx_port/ping.txt")
-row "nginx static /ping.txt (64 conn.)" "-" "$rps" "$p50" "$p99"
+peak_and_half "nginx static /ping.txt" "-" 64 grow "$bench/pace.lua" "http://127.0.0.1:$nginx_port/ping.txt"
 
 start_backend "sqlite:$work/bench.db"
 prepare_documents
@@ -132,7 +180,7 @@ mkdir -p "$work/pg" && chown nobody "$work/pg"
 pg_port=$(free_port)
 runuser -u nobody -- /usr/lib/postgresql/15/bin/initdb -D "$work/pg/data" -A trust -U zelvaro \
   --no-sync -E UTF8 --locale=C.UTF-8 >/dev/null
-runuser -u nobody -- /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg/data" -l "$work/pg/log" -w \
+runuser -u nobody -- "${server[@]}" /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg/data" -l "$work/pg/log" -w \
   -o "-p $pg_port -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=100" start >/dev/null
 start_backend "postgresql://zelvaro@127.0.0.1:$pg_port/postgres"
 prepare_documents

@@ -58,10 +58,11 @@ class Profile : public BackendTest {
   Json Restore(const std::string& username, const std::string& token) {
     return Parse(client().PostJson(kLogin, ToJsonText(wire::LoginPayload{username, ""}), token));
   }
-  void SetSeason(int season) {
+  void SetSeason(int season) { SetSeasonFlag(std::to_string(season)); }
+  void SetSeasonFlag(const std::string& value) {
     auto db = OpenConnection(database_->url());
     ASSERT_TRUE(db.ok());
-    ASSERT_TRUE(FlagStore(*db.value()).Set(flags::kSeasonNumber, std::to_string(season), 0).ok());
+    ASSERT_TRUE(FlagStore(*db.value()).Set(flags::kSeasonNumber, value, 0).ok());
   }
 };
 
@@ -163,6 +164,20 @@ TEST_P(Profile, a_new_season_keeps_the_account_values_and_empties_the_ladder) {
   EXPECT_EQ(answer["seasonal"]["league"], 1);
   EXPECT_EQ(answer["seasonal"]["league2_steps"], Json::array());
   EXPECT_EQ(answer["seasonal"]["pack_type"], Json({"1", "3", "", "2"})) << "chests are not seasonal";
+}
+
+TEST_P(Profile, a_full_upload_is_ranked_in_the_season_current_when_it_arrives) {
+  std::string token = backend().SignUp("parsa");
+  wire::ProfilePayload profile = SampleProfile("parsa");
+  profile.champ_value = 42;
+  const Json parsa = {{"username", "parsa"}, {"champ_value", 42}};
+  SetSeason(3);
+  ASSERT_EQ(Upload(ToJson(profile), token).status, 200);
+  EXPECT_EQ(Parse(client().Get(kLeaderboard)), Json::array({parsa}));
+  SetSeasonFlag("not a number");
+  EXPECT_EQ(Parse(client().Get(kLeaderboard)), Json::array()) << "the default season is current";
+  ASSERT_EQ(Upload(ToJson(profile), token).status, 200);
+  EXPECT_EQ(Parse(client().Get(kLeaderboard)), Json::array({parsa}));
 }
 
 ZELVARO_BOTH_STORAGES(Profile);
