@@ -74,10 +74,25 @@ peak_and_half() {
   else
     paced=$(( half * delay / 1000 )); (( paced >= 1 )) || paced=1
   fi
-  t=$(( paced < threads ? paced : threads ))
+  paced_run
+  # Each connection also waits for its answers, so the first try falls short of the rate; one
+  # more try, scaled by the shortfall, comes close.
+  local reached=${rps%.*}
+  if (( reached > 0 && reached * 10 < half * 9 )); then
+    if [[ $fixed == fixed ]]; then
+      delay=$(( delay * reached / half )); (( delay >= 1 )) || delay=1
+    else
+      paced=$(( paced * half / reached ))
+    fi
+    paced_run
+  fi
+  row "$label, at $half/s ($paced conn., ${delay} ms)" "$storage" "$rps" "$p50" "$p99"
+}
+
+paced_run() {  # uses the caller's script, url, paced and delay
+  local t=$(( paced < threads ? paced : threads ))
   read -r rps p50 p99 < <(BENCH_THREADS=$t BENCH_DELAY_MS=$delay measure -t"$t" -c"$paced" \
     -d"${seconds}s" -s "$script" "$url")
-  row "$label, at $half/s ($paced conn., ${delay} ms)" "$storage" "$rps" "$p50" "$p99"
 }
 
 start_backend() {  # database url -> sets port
