@@ -1,20 +1,79 @@
 #include "apps/zelvaro/ClientOptions.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace zelvaro {
 
 const char* const kClientUsage =
     "usage: zelvaro [options]\n"
+    "       zelvaro --headless --bot --connect HOST:PORT --data-dir DIR [bot options]\n"
     "       zelvaro prefs dump|verify --data-dir DIR [options]\n"
     "\n"
     "The Zelvaro game client.\n"
     "\n"
     "options:\n"
-    "  --help            show this text and exit\n"
-    "  --headless        run the game's scenes without a window\n"
-    "  --data-dir DIR    keep the game's files in DIR (default $XDG_DATA_HOME/zelvaro,\n"
-    "                    else ~/.local/share/zelvaro)\n";
+    "  --help              show this text and exit\n"
+    "  --headless          run the game's scenes without a window\n"
+    "  --data-dir DIR      keep the game's files in DIR (default $XDG_DATA_HOME/zelvaro,\n"
+    "                      else ~/.local/share/zelvaro)\n"
+    "  --bot               let the built-in player play one match and print \"final G1:G2\"\n"
+    "\n"
+    "bot options:\n"
+    "  --connect HOST:PORT the match server\n"
+    "  --side SIDE         player1 or player2 (default player1)\n"
+    "  --username NAME     the player's name (default bot)\n"
+    "  --season N          the season number (default 1)\n"
+    "  --timeout SECONDS   give up after this much real time (default 300)\n"
+    "  --credential-stdin  read the join token from the first line of standard input\n";
+
+namespace {
+
+bool ParseInt(std::string_view text, int& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseConnect(std::string_view text, BotOptions& options) {
+  std::size_t colon = text.rfind(':');
+  int port = 0;
+  if (colon == std::string_view::npos || colon == 0 || !ParseInt(text.substr(colon + 1), port) ||
+      port <= 0 || port > 65535) {
+    return false;
+  }
+  options.host = std::string(text.substr(0, colon));
+  options.port = static_cast<std::uint16_t>(port);
+  return true;
+}
+
+// Reads the value of a bot option; false when it is malformed.
+bool ParseBotValue(std::string_view flag, std::string_view value, BotOptions& options) {
+  int number = 0;
+  if (flag == "--connect") return ParseConnect(value, options);
+  if (flag == "--side") {
+    if (value != "player1" && value != "player2") return false;
+    options.side = std::string(value);
+    return true;
+  }
+  if (flag == "--username") {
+    options.username = std::string(value);
+    return !value.empty();
+  }
+  if (flag == "--season") return ParseInt(value, options.season);
+  if (flag == "--timeout") {
+    if (!ParseInt(value, number) || number <= 0) return false;
+    options.timeout = number;
+    return true;
+  }
+  return false;
+}
+
+bool IsBotValueFlag(std::string_view flag) {
+  return flag == "--connect" || flag == "--side" || flag == "--username" || flag == "--season" ||
+         flag == "--timeout";
+}
+
+}  // namespace
 
 Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
   ClientOptions options;
@@ -24,14 +83,27 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
       options.help = true;
     } else if (argument == "--headless") {
       options.headless = true;
+    } else if (argument == "--bot") {
+      options.bot = true;
+    } else if (argument == "--credential-stdin") {
+      options.bot_options.credentialFromStdin = true;
     } else if (argument == "--data-dir") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
         return MakeError("--data-dir needs a directory");
       }
       options.dataDirectory = argv[++i];
+    } else if (IsBotValueFlag(argument)) {
+      if (i + 1 >= argc || !ParseBotValue(argument, argv[i + 1], options.bot_options)) {
+        return MakeError("bad value for " + std::string(argument));
+      }
+      ++i;
     } else {
       return MakeError("unknown option '" + std::string(argument) + "'");
     }
+  }
+  if (options.bot &&
+      (!options.headless || options.bot_options.port == 0 || options.dataDirectory.empty())) {
+    return MakeError("--bot needs --headless, --connect HOST:PORT and --data-dir DIR");
   }
   return options;
 }

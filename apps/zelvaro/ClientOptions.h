@@ -1,16 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/base/Result.h"
 
 namespace zelvaro {
 
+// What the built-in bot phone needs to play one match (`--bot`).
+struct BotOptions {
+  std::string host = "127.0.0.1";  // --connect HOST:PORT, the match server
+  std::uint16_t port = 0;
+  std::string side = "player1";      // --side player1|player2, stored as the chosen side
+  std::string username = "bot";      // --username NAME
+  int season = 1;                    // --season N
+  double timeout = 300;              // --timeout SECONDS of real time before giving up
+  bool credentialFromStdin = false;  // --credential-stdin: the join token on standard input
+};
+
 // The client's command line (the "prefs" sub-command is parsed on its own).
 struct ClientOptions {
   bool help = false;
   bool headless = false;      // --headless: the same scenes with no window
+  bool bot = false;           // --bot: the built-in player plays one match
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
+  BotOptions bot_options;
 };
 
 Result<ClientOptions> ParseClientOptions(int argc, char** argv);

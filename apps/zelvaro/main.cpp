@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/zelvaro/BotRun.h"
 #include "apps/zelvaro/ClientOptions.h"
 #include "apps/zelvaro/HeadlessRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::fputs(zelvaro::kClientUsage, stdout);
     return 0;
   }
+  if (options.value().bot) return zelvaro::RunBot(options.value());
   if (options.value().headless) return zelvaro::RunHeadless(options.value());
   std::fputs(zelvaro::kClientUsage, stderr);
   return 2;

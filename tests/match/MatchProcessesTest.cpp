@@ -1,4 +1,5 @@
-// The real programs on loopback: one zelvaro-match and two zelvaro-match-bot phones.
+// The real programs on loopback: one zelvaro-match and two headless bot phones (zelvaro --headless
+// --bot).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -125,9 +126,10 @@ TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own
   auto phone = [&](const char* side, const char* name) {
     std::string token = IssueJoinToken({"e2e-1", name, side, expiry}, secret);
     return std::make_unique<Child>(
-        std::vector<std::string>{Program("zelvaro-match-bot"), "--connect", address, "--side", side,
-                                 "--data-dir", (folder / side).string(), "--username", name,
-                                 "--season", "4", "--timeout", "90", "--credential-stdin"},
+        std::vector<std::string>{Program("zelvaro"), "--headless", "--bot", "--connect", address,
+                                 "--side", side, "--data-dir", (folder / side).string(),
+                                 "--username", name, "--season", "4", "--timeout", "90",
+                                 "--credential-stdin"},
         std::vector<std::string>{}, token);
   };
   auto one = phone("player1", "sara");
