@@ -54,84 +54,83 @@ class RemoteFunctionBase {
   Ownership ownership_;
 };
 
+// What every typed command or call holds: the behaviour it belongs to, its body, and its index
+// in that behaviour's table (given by the registry the derived kind names).
+template <typename... Args>
+class BoundRemoteFunction : public RemoteFunctionBase {
+ public:
+  bool Invoke(Reader& reader) final { return ReadAndCall(reader, body_); }
+
+ protected:
+  using Registry = std::size_t (NetworkBehaviour::*)(RemoteFunctionBase&);
+
+  template <typename Owner>
+  BoundRemoteFunction(Owner* owner, std::string name, void (Owner::*body)(Args...),
+                      Ownership ownership, Registry registry)
+      : RemoteFunctionBase(std::move(name), ownership),
+        owner_(owner),
+        body_([owner, body](Args... args) { (owner->*body)(std::move(args)...); }),
+        index_((static_cast<NetworkBehaviour*>(owner)->*registry)(*this)) {}
+
+  NetworkBehaviour* owner_;
+  std::function<void(Args...)> body_;
+  std::size_t index_;
+};
+
 // Client → server. Calling it on a client sends it (refused with a warning when it requires
 // ownership and this client does not own the object); on the host it runs at once. The body
 // runs on the server, where NetworkBehaviour::commandSender() tells who sent it.
 //   Command<float> CmdMove{this, "CmdMove", &PlayerMovement::Move};
 template <typename... Args>
-class Command final : public RemoteFunctionBase {
+class Command final : public BoundRemoteFunction<Args...> {
  public:
   template <typename Owner>
   Command(Owner* owner, std::string name, void (Owner::*body)(Args...),
           Ownership ownership = Ownership::Required)
-      : RemoteFunctionBase(std::move(name), ownership),
-        owner_(owner),
-        body_([owner, body](Args... args) { (owner->*body)(std::move(args)...); }),
-        index_(owner->RegisterCommand(*this)) {}
+      : BoundRemoteFunction<Args...>(owner, std::move(name), body, ownership,
+                                     &NetworkBehaviour::RegisterCommand) {}
 
   void operator()(const std::decay_t<Args>&... args) {
     Writer writer;
-    WriteArguments(writer, args...);
-    owner_->CallCommand(index_, writer);
+    this->WriteArguments(writer, args...);
+    this->owner_->CallCommand(this->index_, writer);
   }
-  bool Invoke(Reader& reader) override { return ReadAndCall(reader, body_); }
-
- private:
-  NetworkBehaviour* owner_;
-  std::function<void(Args...)> body_;
-  std::size_t index_;
 };
 
 // Server → every ready client (and the host's own client). Calling it on a client does nothing
 // but warn.
 //   ClientRpc<Vector2, float> RpcSnapPosition{this, "RpcSnapPosition", &PlayerMovement::Snap};
 template <typename... Args>
-class ClientRpc final : public RemoteFunctionBase {
+class ClientRpc final : public BoundRemoteFunction<Args...> {
  public:
   template <typename Owner>
   ClientRpc(Owner* owner, std::string name, void (Owner::*body)(Args...))
-      : RemoteFunctionBase(std::move(name), Ownership::NotRequired),
-        owner_(owner),
-        body_([owner, body](Args... args) { (owner->*body)(std::move(args)...); }),
-        index_(owner->RegisterRpc(*this)) {}
+      : BoundRemoteFunction<Args...>(owner, std::move(name), body, Ownership::NotRequired,
+                                     &NetworkBehaviour::RegisterRpc) {}
 
   void operator()(const std::decay_t<Args>&... args) {
     Writer writer;
-    WriteArguments(writer, args...);
-    owner_->CallRpc(index_, writer);
+    this->WriteArguments(writer, args...);
+    this->owner_->CallRpc(this->index_, writer);
   }
-  bool Invoke(Reader& reader) override { return ReadAndCall(reader, body_); }
-
- private:
-  NetworkBehaviour* owner_;
-  std::function<void(Args...)> body_;
-  std::size_t index_;
 };
 
 // Server → one client connection.
 //   TargetRpc<> TargetOnKickAccepted{this, "TargetOnKickAccepted", &BallController::Accepted};
 //   TargetOnKickAccepted(*kicker.connectionToClient());
 template <typename... Args>
-class TargetRpc final : public RemoteFunctionBase {
+class TargetRpc final : public BoundRemoteFunction<Args...> {
  public:
   template <typename Owner>
   TargetRpc(Owner* owner, std::string name, void (Owner::*body)(Args...))
-      : RemoteFunctionBase(std::move(name), Ownership::NotRequired),
-        owner_(owner),
-        body_([owner, body](Args... args) { (owner->*body)(std::move(args)...); }),
-        index_(owner->RegisterRpc(*this)) {}
+      : BoundRemoteFunction<Args...>(owner, std::move(name), body, Ownership::NotRequired,
+                                     &NetworkBehaviour::RegisterRpc) {}
 
   void operator()(NetworkConnection& target, const std::decay_t<Args>&... args) {
     Writer writer;
-    WriteArguments(writer, args...);
-    owner_->CallTarget(target, index_, writer);
+    this->WriteArguments(writer, args...);
+    this->owner_->CallTarget(target, this->index_, writer);
   }
-  bool Invoke(Reader& reader) override { return ReadAndCall(reader, body_); }
-
- private:
-  NetworkBehaviour* owner_;
-  std::function<void(Args...)> body_;
-  std::size_t index_;
 };
 
 }  // namespace zelvaro
