@@ -3,6 +3,11 @@
 #include <exception>
 #include <string>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include "common/base/Log.h"
 
 namespace zelvaro {
@@ -35,7 +40,23 @@ void ThreadPool::WaitIdle() {
   idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
 }
 
+namespace {
+
+// Background jobs must not take the core from the thread that woke them: a worker woken by
+// Submit would otherwise often preempt the main thread for the whole job. SCHED_BATCH keeps
+// the worker's share of time but gives up that wake-up preemption; it needs no privilege.
+void YieldWakeUpPriority() {
+#if defined(__linux__)
+  sched_param param{};
+  param.sched_priority = 0;
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
+}
+
+}  // namespace
+
 void ThreadPool::WorkerLoop() {
+  YieldWakeUpPriority();
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -51,6 +72,8 @@ void ThreadPool::WorkerLoop() {
     } catch (...) {
       LogError("[ThreadPool] job threw");
     }
+    // What the job holds is released before WaitIdle can return.
+    job = nullptr;
     lock.lock();
     --busy_;
     if (jobs_.empty() && busy_ == 0) idle_.notify_all();

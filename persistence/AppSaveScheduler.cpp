@@ -5,6 +5,10 @@
 
 namespace zelvaro {
 
+AppSaveScheduler::AppSaveScheduler(App& app) : app_(app) {
+  app_.threadPool();
+}
+
 void AppSaveScheduler::RunInBackground(std::function<void()> work,
                                        std::function<void()> continuation) {
   app_.threadPool().Submit([work = std::move(work), continuation = std::move(continuation),

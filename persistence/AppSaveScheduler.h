@@ -11,7 +11,8 @@ class App;
 // manual clock's unscaled time in tests).
 class AppSaveScheduler : public SaveScheduler {
  public:
-  explicit AppSaveScheduler(App& app) : app_(app) {}
+  // Starts the App's pool now, so the first save does not pay for creating its threads.
+  explicit AppSaveScheduler(App& app);
 
   void RunInBackground(std::function<void()> work, std::function<void()> continuation) override;
   double Now() const override;

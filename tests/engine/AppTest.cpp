@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +148,20 @@ TEST(App, pool_work_continues_on_the_main_thread_in_a_later_frame) {
   app.Step(0.016f);
   EXPECT_EQ(continuation_thread, std::this_thread::get_id());
   EXPECT_NE(worker_thread, std::this_thread::get_id());
+}
+
+// What a job captured (a save's snapshot, say) is gone once WaitIdle returns, and a worker
+// woken by Submit does not preempt the thread that submitted.
+TEST(ThreadPool, workers_release_their_jobs_before_idle_and_run_as_batch_threads) {
+  ThreadPool pool(2);
+  auto held = std::make_shared<int>(0);
+  std::atomic<int> policy{-1};
+  for (int i = 0; i < 20; ++i) {
+    pool.Submit([held, &policy] { policy = sched_getscheduler(0); });
+  }
+  pool.WaitIdle();
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_EQ(policy.load(), SCHED_BATCH);
 }
 
 TEST(App, posting_after_the_app_is_gone_is_dropped) {
