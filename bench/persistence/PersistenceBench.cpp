@@ -135,6 +135,12 @@ void BM_AsyncSaveMainThreadStall(benchmark::State& state) {
   state.counters["save_call_p99_us"] = Percentile(save_wall, 0.99);
   state.counters["save_call_max_us"] = Percentile(save_wall, 1.0);
   state.counters["save_call_max_cpu_us"] = Percentile(save_cpu, 1.0);
+  const auto over = [](const std::vector<double>& values) {
+    return static_cast<double>(std::count_if(values.begin(), values.end(),
+                                             [](double micros) { return micros > 100; }));
+  };
+  state.counters["save_calls_over_100us"] = over(save_wall);
+  state.counters["continuation_frames_over_100us"] = over(frame_wall);
   state.counters["continuation_frame_median_us"] = Percentile(frame_wall, 0.5);
   state.counters["continuation_frame_max_us"] = Percentile(frame_wall, 1.0);
   state.counters["empty_frame_median_us"] = Percentile(empty_frame_wall, 0.5);
