@@ -87,9 +87,14 @@ Result<void> EnetTransport::StartClient(const std::string& address) {
   }
   const ConnectionId id = state_->next_id++;
   SetId(peer, id);
-  enet_peer_timeout(peer, 0, timeoutMilliseconds, timeoutMilliseconds);
+  ConfigurePeer(peer);
   state_->peers[id] = peer;
   return {};
+}
+
+void EnetTransport::ConfigurePeer(ENetPeer* peer) const {
+  enet_peer_timeout(peer, 0, timeoutMilliseconds, timeoutMilliseconds);
+  enet_peer_ping_interval(peer, keepAliveMilliseconds);
 }
 
 void EnetTransport::Stop() {
@@ -141,7 +146,7 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
       case ENET_EVENT_TYPE_CONNECT:
         if (IdOf(received.peer) == 0) {
           SetId(received.peer, state_->next_id++);
-          enet_peer_timeout(received.peer, 0, timeoutMilliseconds, timeoutMilliseconds);
+          ConfigurePeer(received.peer);
         }
         state_->peers[IdOf(received.peer)] = received.peer;
         event.kind = TransportEvent::Kind::Connected;

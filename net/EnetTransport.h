@@ -5,6 +5,8 @@
 
 #include "net/Transport.h"
 
+struct _ENetPeer;
+
 namespace zelvaro {
 
 // The reliable-UDP transport on ENet: channel 0 reliable, channel 1 unreliable (sequenced).
@@ -32,9 +34,15 @@ class EnetTransport final : public Transport {
 
   // Milliseconds without an answer before ENet gives a connection up.
   std::uint32_t timeoutMilliseconds = 10000;
+  // ENet pings a peer that has acknowledged nothing for this long. Snapshots are unreliable and
+  // never acknowledged, so at ENet's own 500 ms a match would carry four extra datagrams a second
+  // each way; the client's reliable clock pings (every 2 s) and their answers already keep both
+  // sides hearing acknowledgements, so ENet pings only a link that has gone quiet.
+  std::uint32_t keepAliveMilliseconds = 3000;
 
  private:
   struct State;
+  void ConfigurePeer(_ENetPeer* peer) const;
   std::unique_ptr<State> state_;
 };
 
