@@ -34,10 +34,11 @@ class EnetTransport final : public Transport {
 
   // Milliseconds without an answer before ENet gives a connection up.
   std::uint32_t timeoutMilliseconds = 10000;
-  // ENet pings a peer that has acknowledged nothing for this long. Snapshots are unreliable and
-  // never acknowledged, so at ENet's own 500 ms a match would carry four extra datagrams a second
-  // each way; the client's reliable clock pings (every 2 s) and their answers already keep both
-  // sides hearing acknowledgements, so ENet pings only a link that has gone quiet.
+  // ENet pings a peer that has acknowledged nothing for this long. What a match sends steadily
+  // (snapshots, clock pings and their answers) is unreliable and never acknowledged, so at
+  // ENet's own 500 ms each side would ping twice a second and each ping brings an acknowledgement
+  // back: four extra datagrams a second each way. A dead peer is still found within this plus
+  // the time-out.
   std::uint32_t keepAliveMilliseconds = 3000;
 
  private:
