@@ -7,11 +7,11 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -81,13 +81,22 @@ int StatusForReadError(const error_code& error) {
 
 }  // namespace
 
+// One io_context per I/O thread, each connection on one of them for its whole life: a single
+// io_context shared by all threads serialises them on its one queue and needs a strand per
+// connection, which costs more than the requests that "/ping.txt" answers at once.
 class HttpServer::Impl {
  public:
   Impl(HttpServerOptions options, QuickHandler quick, Handler handler)
       : options_(std::move(options)),
         quick_(std::move(quick)),
         handler_(std::move(handler)),
-        workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))) {}
+        workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))) {
+    for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
+      // Hint 1: one thread runs each context; workers still post back to it safely.
+      contexts_.push_back(std::make_unique<asio::io_context>(1));
+      guards_.emplace_back(contexts_.back()->get_executor());
+    }
+  }
 
   ~Impl() { Stop(); }
 
@@ -97,10 +106,10 @@ class HttpServer::Impl {
       if (!bound) return bound;
     }
     for (auto& acceptor : acceptors_) {
-      asio::co_spawn(io_, Accept(*acceptor), asio::detached);
+      asio::co_spawn(acceptor->get_executor(), Accept(*acceptor), asio::detached);
     }
-    for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
-      io_threads_.emplace_back([this] { io_.run(); });
+    for (auto& context : contexts_) {
+      io_threads_.emplace_back([&io = *context] { io.run(); });
     }
     return {};
   }
@@ -117,7 +126,8 @@ class HttpServer::Impl {
   void Stop() {
     if (stopped_) return;
     stopped_ = true;
-    io_.stop();
+    guards_.clear();
+    for (auto& context : contexts_) context->stop();
     for (auto& thread : io_threads_) thread.join();
     io_threads_.clear();
     workers_.join();
@@ -128,7 +138,7 @@ class HttpServer::Impl {
     error_code error;
     auto address = asio::ip::make_address(options_.address, error);
     if (error) return MakeError("bad listen address " + options_.address);
-    auto acceptor = std::make_unique<tcp::acceptor>(io_);
+    auto acceptor = std::make_unique<tcp::acceptor>(*contexts_.front());
     tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
     acceptor->open(endpoint.protocol(), error);
     if (!error) acceptor->set_option(asio::socket_base::reuse_address(true), error);
@@ -142,15 +152,16 @@ class HttpServer::Impl {
     return {};
   }
 
+  // Runs on the first context's thread only, so the round-robin counter needs no lock.
   asio::awaitable<void> Accept(tcp::acceptor& acceptor) {
     for (;;) {
-      tcp::socket socket(asio::make_strand(io_));
+      tcp::socket socket(*contexts_[next_context_++ % contexts_.size()]);
       error_code error;
       co_await acceptor.async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
       if (error == asio::error::operation_aborted) co_return;
       if (error) {
         // Out of descriptors or similar: pause instead of spinning.
-        asio::steady_timer pause(io_, std::chrono::milliseconds(50));
+        asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
         co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
         continue;
       }
@@ -235,7 +246,9 @@ class HttpServer::Impl {
   HttpServerOptions options_;
   QuickHandler quick_;
   Handler handler_;
-  asio::io_context io_;
+  std::vector<std::unique_ptr<asio::io_context>> contexts_;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+  std::size_t next_context_ = 0;
   asio::thread_pool workers_;
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
   std::vector<std::thread> io_threads_;

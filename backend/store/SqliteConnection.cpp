@@ -2,14 +2,37 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace zelvaro::backend {
 namespace {
 
+// SQLite lets one writer in at a time, and a writer that finds the database locked waits in its
+// busy handler, which sleeps a millisecond and more between tries: four workers writing at once
+// spent most of their time asleep. The connections of one process to one file therefore queue
+// on this lock before they write; only writers of other processes (the admin tool, say) still
+// meet SQLite's lock.
+std::shared_ptr<std::mutex> WriterLockFor(const std::string& path) {
+  static std::mutex registry_mutex;
+  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+  std::error_code ignored;
+  const std::string key = std::filesystem::weakly_canonical(path, ignored).string();
+  std::lock_guard guard(registry_mutex);
+  std::shared_ptr<std::mutex> lock = registry[key].lock();
+  if (!lock) {
+    lock = std::make_shared<std::mutex>();
+    registry[key] = lock;
+  }
+  return lock;
+}
+
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(sqlite3* database) : database_(database) {}
+  SqliteConnection(sqlite3* database, std::shared_ptr<std::mutex> writer_lock)
+      : database_(database), writer_lock_(std::move(writer_lock)), writing_(*writer_lock_, std::defer_lock) {}
   ~SqliteConnection() override {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     sqlite3_close(database_);
@@ -21,6 +44,11 @@ class SqliteConnection final : public Connection {
     auto prepared = Prepare(sql);
     if (!prepared) return prepared.error();
     sqlite3_stmt* statement = prepared.value();
+    // A write outside a transaction takes the writer lock for itself.
+    std::unique_lock<std::mutex> single_write;
+    if (!writing_.owns_lock() && !sqlite3_stmt_readonly(statement)) {
+      single_write = std::unique_lock(*writer_lock_);
+    }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     for (std::size_t i = 0; i < params.size(); ++i) Bind(statement, static_cast<int>(i + 1), params[i]);
@@ -39,9 +67,26 @@ class SqliteConnection final : public Connection {
     return rows;
   }
 
-  Result<void> Begin() override { return Exec("BEGIN IMMEDIATE"); }
-  Result<void> Commit() override { return Exec("COMMIT"); }
-  Result<void> Rollback() override { return Exec("ROLLBACK"); }
+  Result<void> Begin() override {
+    if (writing_.owns_lock()) return MakeError("sqlite: a transaction is already open");
+    writing_.lock();
+    auto begun = Exec("BEGIN IMMEDIATE");
+    if (!begun) writing_.unlock();
+    return begun;
+  }
+  // A commit that fails leaves SQLite inside the transaction; it is rolled back, so the
+  // connection is usable again and nothing half-done stays behind.
+  Result<void> Commit() override {
+    auto committed = Exec("COMMIT");
+    if (!committed && !sqlite3_get_autocommit(database_)) (void)Exec("ROLLBACK");
+    if (writing_.owns_lock()) writing_.unlock();
+    return committed;
+  }
+  Result<void> Rollback() override {
+    auto rolled_back = Exec("ROLLBACK");
+    if (writing_.owns_lock()) writing_.unlock();
+    return rolled_back;
+  }
   Result<void> LockKey(std::int64_t) override { return {}; }
 
   Result<void> Exec(const char* sql) {
@@ -99,6 +144,8 @@ class SqliteConnection final : public Connection {
   }
 
   sqlite3* database_;
+  std::shared_ptr<std::mutex> writer_lock_;
+  std::unique_lock<std::mutex> writing_;  // held from Begin until Commit or Rollback
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
@@ -113,7 +160,7 @@ Result<std::unique_ptr<Connection>> OpenSqlite(const std::string& path) {
     return MakeError("cannot open sqlite database " + path + ": " + message);
   }
   sqlite3_busy_timeout(database, 10000);
-  auto connection = std::make_unique<SqliteConnection>(database);
+  auto connection = std::make_unique<SqliteConnection>(database, WriterLockFor(path));
   for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                              "PRAGMA foreign_keys=ON"}) {
     auto done = connection->Exec(pragma);
