@@ -1,5 +1,6 @@
 #include "backend/BackendServer.h"
 
+#include "backend/match/Matchmaker.h"
 #include "backend/routes/Routes.h"
 #include "backend/store/MatchStore.h"
 #include "common/base/Log.h"
@@ -34,12 +35,44 @@ Result<void> BackendServer::Start() {
         return router_.DispatchWithoutDatabase(request, context);
       },
       [this](const HttpRequest& request) { return Handle(request); });
-  return http_->Start();
+  if (auto started = http_->Start(); !started) return started;
+  if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });
+  return {};
 }
 
 void BackendServer::Stop() {
+  {
+    std::lock_guard lock(sweeper_mutex_);
+    sweeper_stopping_ = true;
+  }
+  sweeper_wake_.notify_all();
+  if (sweeper_.joinable()) sweeper_.join();
   if (http_) http_->Stop();
   launcher_.SetEndedCallback({});
+}
+
+void BackendServer::RunSweeper() {
+  const auto interval = std::chrono::seconds(settings_.sweep_interval_seconds);
+  std::unique_lock lock(sweeper_mutex_);
+  while (!sweeper_wake_.wait_for(lock, interval, [this] { return sweeper_stopping_; })) {
+    lock.unlock();
+    SweepStaleMatches();
+    lock.lock();
+  }
+}
+
+void BackendServer::SweepStaleMatches() {
+  auto lease = pool_->Acquire();
+  auto swept = MatchStore(*lease).SweepStale(clock_.NowMilliseconds(), SweepPolicyOf(settings_));
+  if (!swept) {
+    LogError("[Matchmaker] sweep failed: " + swept.error().message);
+    return;
+  }
+  if (swept.value().failed > 0 || swept.value().lost > 0) {
+    LogWarning("[Matchmaker] swept " + std::to_string(swept.value().failed) +
+               " matches stuck launching and " + std::to_string(swept.value().lost) +
+               " running past their lifetime");
+  }
 }
 
 std::vector<int> BackendServer::Ports() const { return http_ ? http_->BoundPorts() : std::vector<int>{}; }

@@ -7,7 +7,10 @@
 #include "backend/http/Router.h"
 #include "backend/match/MatchLauncher.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace zelvaro::backend {
 
@@ -23,10 +26,14 @@ class BackendServer {
   void Stop();
   // The main port first, then the extra ports.
   std::vector<int> Ports() const;
+  // Ends the matches that stopped instances left launching or running (see
+  // MatchStore::SweepStale). A thread of each instance calls it every sweep interval.
+  void SweepStaleMatches();
 
  private:
   HttpResponse Handle(const HttpRequest& request);
   void RecordEnded(std::int64_t match_id, const std::string& state);
+  void RunSweeper();
 
   BackendSettings settings_;
   const Clock& clock_;
@@ -35,6 +42,10 @@ class BackendServer {
   std::unique_ptr<Services> services_;
   Router router_;
   std::unique_ptr<HttpServer> http_;
+  std::mutex sweeper_mutex_;
+  std::condition_variable sweeper_wake_;
+  bool sweeper_stopping_ = false;  // guarded by sweeper_mutex_
+  std::thread sweeper_;
 };
 
 }  // namespace zelvaro::backend

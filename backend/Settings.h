@@ -30,6 +30,9 @@ struct BackendSettings {
   std::size_t password_memory = 64u << 20;    // Argon2id memory in bytes
 
   int ticket_expiry_seconds = 15;
+  int launch_timeout_seconds = 60;            // a match still launching after this has failed
+  int match_lifetime_seconds = 30 * 60;       // a match still running after this is lost
+  int sweep_interval_seconds = 10;            // how often an instance looks for both
   int invite_hours = 72;
   std::string invite_link_prefix;             // default: the app's invite link prefix
   std::string port_lookup_token;              // when set, "/get_port" needs it in X-Auth-Token

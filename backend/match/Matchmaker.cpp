@@ -9,6 +9,11 @@ QueuePolicy QueuePolicyOf(const BackendSettings& settings) {
   return QueuePolicy{std::int64_t{settings.ticket_expiry_seconds} * 1000};
 }
 
+SweepPolicy SweepPolicyOf(const BackendSettings& settings) {
+  return SweepPolicy{std::int64_t{settings.launch_timeout_seconds} * 1000,
+                     std::int64_t{settings.match_lifetime_seconds} * 1000};
+}
+
 Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, int league) {
   MatchStore matches(context.db());
   auto claim = matches.TryPair(ticket, league, RandomHex(32), context.now(),

@@ -6,6 +6,7 @@
 namespace zelvaro::backend {
 
 QueuePolicy QueuePolicyOf(const BackendSettings& settings);
+SweepPolicy SweepPolicyOf(const BackendSettings& settings);
 
 // Pairs a waiting ticket with another player of its league when one waits, starts the match
 // server and publishes the match to both tickets. When no server can be started the two tickets

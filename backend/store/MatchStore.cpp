@@ -100,7 +100,8 @@ Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string&
   Transaction transaction(connection_);
   if (auto begun = transaction.Begin(); !begun) return begun;
   auto running = connection_.Execute(
-      "UPDATE matches SET state = 'running', host = ?, port = ? WHERE id = ?",
+      "UPDATE matches SET state = 'running', host = ?, port = ? WHERE id = ?"
+      " AND state = 'launching'",
       {host, std::int64_t{port}, match_id});
   if (!running) return running;
   auto matched = connection_.Execute(
@@ -115,12 +116,35 @@ Result<void> MatchStore::AbandonPairing(std::int64_t match_id, std::int64_t now)
   auto failed = connection_.Execute(
       "UPDATE matches SET state = 'failed', ended_at = ? WHERE id = ?", {now, match_id});
   if (!failed) return failed;
-  auto requeued = connection_.Execute(
+  if (auto requeued = Requeue(match_id, now); !requeued) return requeued;
+  return transaction.Commit();
+}
+
+Result<void> MatchStore::Requeue(std::int64_t match_id, std::int64_t now) {
+  return connection_.Execute(
       "UPDATE tickets SET state = 'waiting', match_id = NULL, role = NULL, last_seen = ?"
       " WHERE match_id = ? AND state = 'pairing'",
       {now, match_id});
-  if (!requeued) return requeued;
-  return transaction.Commit();
+}
+
+Result<SweepCounts> MatchStore::SweepStale(std::int64_t now, const SweepPolicy& policy) {
+  Transaction transaction(connection_);
+  if (auto begun = transaction.Begin(); !begun) return begun.error();
+  auto stuck = connection_.Query(
+      "UPDATE matches SET state = 'failed', ended_at = ? WHERE state = 'launching'"
+      " AND created_at < ? RETURNING id",
+      {now, now - policy.launch_timeout_ms});
+  if (!stuck) return stuck.error();
+  for (const SqlRow& row : stuck.value()) {
+    if (auto requeued = Requeue(row.Int(0), now); !requeued) return requeued.error();
+  }
+  auto lost = connection_.Query(
+      "UPDATE matches SET state = 'lost', ended_at = ? WHERE state = 'running'"
+      " AND created_at < ? RETURNING id",
+      {now, now - policy.match_lifetime_ms});
+  if (!lost) return lost.error();
+  if (auto committed = transaction.Commit(); !committed) return committed.error();
+  return SweepCounts{static_cast<int>(stuck.value().size()), static_cast<int>(lost.value().size())};
 }
 
 Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,

@@ -21,8 +21,9 @@ struct PairClaim {
   std::string secret;
 };
 
-// Match states: "launching", "running", then "exited" once its server ended, or "failed"
-// when no server could be started.
+// Match states: "launching", "running", then "exited" once its server ended, "died" when it
+// crashed, "failed" when no server could be started, or "lost" when it ran past any match's
+// length without its end being seen (the instance that started it went away).
 struct MatchRecord {
   std::int64_t id = 0;
   int league = 0;
@@ -32,6 +33,16 @@ struct MatchRecord {
   std::string host;
   int port = 0;
   std::int64_t created_at = 0;
+};
+
+struct SweepPolicy {
+  std::int64_t launch_timeout_ms = 60'000;        // a launch takes seconds
+  std::int64_t match_lifetime_ms = 30 * 60'000;   // no match runs this long
+};
+
+struct SweepCounts {
+  int failed = 0;  // were left "launching"
+  int lost = 0;    // were left "running"
 };
 
 struct QueuePolicy {
@@ -52,9 +63,14 @@ class MatchStore {
   Result<std::optional<PairClaim>> TryPair(const std::string& ticket, int league,
                                            const std::string& secret, std::int64_t now,
                                            const QueuePolicy& policy);
+  // Publishes the server of a match still launching; one the sweep failed meanwhile stays failed.
   Result<void> FinishPairing(std::int64_t match_id, const std::string& host, int port);
   // The match server could not be started: the tickets go back to the queue.
   Result<void> AbandonPairing(std::int64_t match_id, std::int64_t now);
+  // Ends the matches that an instance left behind when it stopped: those still "launching"
+  // after the launch time-out fail and their players go back to the queue; those "running"
+  // past the match lifetime are "lost". Safe to run on every instance at once.
+  Result<SweepCounts> SweepStale(std::int64_t now, const SweepPolicy& policy);
 
   // Empty for an unknown ticket or one of another player. Refreshes a waiting ticket, or
   // expires it when it was not polled in time.
@@ -75,6 +91,9 @@ class MatchStore {
   Result<std::optional<bool>> BothArrived(std::int64_t match_id);
 
  private:
+  // Puts the tickets still pairing for a match back in the queue; inside a transaction.
+  Result<void> Requeue(std::int64_t match_id, std::int64_t now);
+
   Connection& connection_;
 };
 

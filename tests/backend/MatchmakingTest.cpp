@@ -1,3 +1,5 @@
+#include "backend/store/Connection.h"
+#include "backend/store/MatchStore.h"
 #include "common/base/UrlEncoding.h"
 #include "common/wire/JoinToken.h"
 #include "common/wire/MatchRecords.h"
@@ -183,6 +185,41 @@ TEST_P(MatchEntry, mode_two_arrival_and_polls_see_both_players_only_after_both_a
   EXPECT_EQ(poll["bothArrived"], true);
   EXPECT_EQ(poll["status"], "ready");
   EXPECT_EQ(Api({{"action", "dance"}})["error"], "unknown_action");
+}
+
+// An instance that stopped between pairing two players and starting their server leaves the
+// match "launching"; one that stopped while its server ran never sees that server's end.
+TEST_P(MatchEntry, the_sweep_ends_matches_that_a_stopped_instance_left_behind) {
+  auto connection = OpenConnection(database_->url());
+  ASSERT_TRUE(connection.ok());
+  MatchStore store(*connection.value());
+  const std::int64_t paired_at = backend().clock.NowMilliseconds();
+  const Seat cid{"cid", std::string(32, 'c'), 2}, dan{"dan", std::string(32, 'd'), 2};
+  for (const Seat& seat : {cid, dan}) {
+    ASSERT_TRUE(store.Join(seat.player, seat.player + "-key", 2, seat.ticket, paired_at, {}).ok());
+  }
+  auto claim = store.TryPair(dan.ticket, 2, "secret", paired_at, {});
+  ASSERT_TRUE(claim.ok() && claim.value());
+  const std::int64_t stuck = claim.value()->match_id;
+
+  backend().clock.Advance(59'000);
+  backend().server().SweepStaleMatches();
+  EXPECT_EQ(Port(stuck)["error"], "starting") << "a launch may take a while";
+  backend().clock.Advance(2'000);
+  backend().server().SweepStaleMatches();
+  EXPECT_EQ(Port(stuck)["error"], "server_failed");
+  Json again = Wait(client(), cid);
+  EXPECT_EQ(again["matchStatus"], "matched") << "both players are back in the queue";
+  EXPECT_EQ(Wait(client(), dan)["matchId"], again["matchId"]);
+  EXPECT_NE(again["matchId"], stuck);
+
+  EXPECT_EQ(Port(match_id_)["port"], RecordingLauncher::PortOf(match_id_));
+  backend().clock.Advance(30 * 60'000 - 60'000);
+  backend().server().SweepStaleMatches();
+  EXPECT_EQ(Port(match_id_)["error"], "server_lost");
+  EXPECT_EQ(Port(again["matchId"].get<std::int64_t>())["port"],
+            RecordingLauncher::PortOf(again["matchId"].get<std::int64_t>()))
+      << "a younger match runs on";
 }
 
 ZELVARO_BOTH_STORAGES(MatchEntry);

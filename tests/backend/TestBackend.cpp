@@ -58,6 +58,7 @@ TestBackend::TestBackend(const std::string& database_url,
   settings.port = 0;
   settings.io_threads = 2;
   settings.worker_threads = 3;
+  settings.sweep_interval_seconds = 0;  // tests sweep when they choose, on the manual clock
   settings.password_ops = 1;
   settings.password_memory = 8192;
   if (adjust) adjust(settings);

@@ -61,6 +61,7 @@ class TestBackend {
   ~TestBackend();
 
   int port() const { return port_; }
+  BackendServer& server() { return *server_; }
   TestClient& client() { return *client_; }
   ManualClock clock;
   RecordingLauncher launcher;
