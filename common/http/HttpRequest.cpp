@@ -49,6 +49,15 @@ void HttpRequest::OnComplete(Callback callback) {
   callback_ = std::move(callback);
 }
 
+void HttpRequest::SetClientCertificate(std::string certificate_file, std::string key_file) {
+  client_certificate_file_ = std::move(certificate_file);
+  client_key_file_ = std::move(key_file);
+}
+
+void HttpRequest::SetCaFile(std::string ca_file) {
+  ca_file_ = std::move(ca_file);
+}
+
 void HttpRequest::Abort() {
   if (IsDone()) return;
   aborted_ = true;

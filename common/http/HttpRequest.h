@@ -53,6 +53,11 @@ class HttpRequest {
   void SetMaxResponseBytes(std::size_t bytes);
   // Called once when the request ends, however it ends (also from Abort).
   void OnComplete(Callback callback);
+  // Mutual TLS: the PEM client certificate and key files this request presents.
+  void SetClientCertificate(std::string certificate_file, std::string key_file);
+  // The PEM file of the authorities the server's certificate must chain to, instead of the
+  // system's; verification stays on either way.
+  void SetCaFile(std::string ca_file);
 
   // Ends the request at once as a connection error "Request aborted" and runs the completion
   // callback. Does nothing once the request has ended.
@@ -65,6 +70,9 @@ class HttpRequest {
   const HttpHeaders& headers() const { return headers_; }
   int timeout_seconds() const { return timeout_seconds_; }
   std::size_t max_response_bytes() const { return max_response_bytes_; }
+  const std::string& client_certificate_file() const { return client_certificate_file_; }
+  const std::string& client_key_file() const { return client_key_file_; }
+  const std::string& ca_file() const { return ca_file_; }
 
   bool sent() const { return sent_; }
   bool IsDone() const { return outcome_ != HttpOutcome::Pending; }
@@ -91,6 +99,9 @@ class HttpRequest {
   HttpHeaders headers_;
   int timeout_seconds_ = 0;
   std::size_t max_response_bytes_ = kDefaultMaxResponseBytes;
+  std::string client_certificate_file_;
+  std::string client_key_file_;
+  std::string ca_file_;
   Callback callback_;
 
   bool sent_ = false;

@@ -53,6 +53,11 @@ bool HttpTransfer::SetUp() {
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  if (!request.client_certificate_file().empty()) {
+    set(CURLOPT_SSLCERT, request.client_certificate_file().c_str());
+    set(CURLOPT_SSLKEY, request.client_key_file().c_str());
+  }
+  if (!request.ca_file().empty()) set(CURLOPT_CAINFO, request.ca_file().c_str());
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_response_bytes()));
   set(CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
