@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --io-threads N       I/O threads (default 2)\n"
     "  --workers N          database workers (default 4 on SQLite, 2 per core on PostgreSQL)\n"
     "  --match-program PATH match server program (default zelvaro-match)\n"
+    "  --launcher KIND      process (default: local match-server processes) or agones\n"
+    "                       (game servers allocated from a fleet; agones_* settings)\n"
     "  --help               show this text and exit\n";
 
 bool SetInteger(const std::string& text, int& target) {
@@ -65,6 +67,8 @@ Result<bool> ApplyFlag(const std::string& flag, const std::string& value, Backen
     if (!SetInteger(value, settings.worker_threads)) return MakeError("--workers needs a number");
   } else if (flag == "--match-program") {
     settings.match_program = value;
+  } else if (flag == "--launcher") {
+    settings.launcher = value;
   } else {
     return false;
   }

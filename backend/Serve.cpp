@@ -1,13 +1,12 @@
 #include "backend/BackendServer.h"
 #include "backend/CommandLine.h"
-#include "backend/match/ProcessLauncher.h"
+#include "backend/match/LauncherChoice.h"
 #include "common/base/Log.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace zelvaro::backend {
 namespace {
@@ -19,17 +18,6 @@ void RaiseDescriptorLimit() {
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
   }
-}
-
-// A bare program name means the match server installed beside this program, when there is one,
-// and otherwise the one found on the PATH.
-std::string MatchProgram(const std::string& configured) {
-  if (configured.find('/') != std::string::npos) return configured;
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return configured;
-  auto sibling = self.parent_path() / configured;
-  return std::filesystem::exists(sibling, error) ? sibling.string() : configured;
 }
 
 }  // namespace
@@ -44,11 +32,13 @@ int Serve(const BackendSettings& settings) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  auto launcher = MakeLauncher(settings);
+  if (!launcher) {
+    std::fprintf(stderr, "zelvaro-backend: %s\n", launcher.error().message.c_str());
+    return 2;
+  }
   SystemClock clock;
-  ProcessLauncher launcher({settings.match_server_host, MatchProgram(settings.match_program),
-                            settings.match_arguments, settings.match_port_first,
-                            settings.match_port_last});
-  BackendServer server(settings, clock, launcher);
+  BackendServer server(settings, clock, *launcher.value());
   if (auto started = server.Start(); !started) {
     std::fprintf(stderr, "zelvaro-backend: %s\n", started.error().message.c_str());
     return 1;

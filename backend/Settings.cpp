@@ -65,6 +65,14 @@ const std::map<std::string, Reader>& Readers() {
       {"match_arguments", Member(&S::match_arguments)},
       {"match_port_first", Member(&S::match_port_first)},
       {"match_port_last", Member(&S::match_port_last)},
+      {"launcher", Member(&S::launcher)},
+      {"agones_allocator_url", Member(&S::agones_allocator_url)},
+      {"agones_namespace", Member(&S::agones_namespace)},
+      {"agones_fleet", Member(&S::agones_fleet)},
+      {"agones_client_certificate", Member(&S::agones_client_certificate)},
+      {"agones_client_key", Member(&S::agones_client_key)},
+      {"agones_ca_file", Member(&S::agones_ca_file)},
+      {"agones_timeout_seconds", Member(&S::agones_timeout_seconds)},
   };
   return readers;
 }

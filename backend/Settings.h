@@ -45,6 +45,18 @@ struct BackendSettings {
   std::vector<std::string> match_arguments = {"--port", "{port}", "--match-id", "{match_id}"};
   int match_port_first = 7000;
   int match_port_last = 7999;
+
+  // "process": local child processes (the match_* settings above); "agones": game servers
+  // allocated from an Agones fleet (the agones_* settings below).
+  std::string launcher = "process";
+  std::string agones_allocator_url =
+      "https://agones-allocator.agones-system.svc:443/gameserverallocation";
+  std::string agones_namespace = "default";
+  std::string agones_fleet = "zelvaro-match";
+  std::string agones_client_certificate = "/etc/zelvaro/allocator/tls.crt";
+  std::string agones_client_key = "/etc/zelvaro/allocator/tls.key";
+  std::string agones_ca_file = "/etc/zelvaro/allocator/ca.crt";
+  int agones_timeout_seconds = 10;
 };
 
 BackendSettings DefaultSettings();

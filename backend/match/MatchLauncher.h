@@ -14,10 +14,12 @@ struct LaunchedServer {
 };
 
 // Starts one match server per match. Implementations: local child processes (ProcessLauncher)
-// or a fleet allocator; tests use a double.
+// or a fleet allocator (AgonesLauncher); tests use a double.
 class MatchLauncher {
  public:
   // Called once per launched server when it ends: "exited" after a normal end, "died" otherwise.
+  // Only launchers that see their servers end call it: a fleet launcher never does, and the
+  // fleet replaces ended servers by itself.
   using EndedCallback = std::function<void(std::int64_t match_id, const std::string& state)>;
 
   virtual ~MatchLauncher() = default;

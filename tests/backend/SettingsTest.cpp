@@ -56,5 +56,27 @@ TEST_F(SettingsFile, unknown_or_mistyped_members_and_bad_flags_are_errors) {
   EXPECT_FALSE(ParseSettingsArguments({"--settings", "/no/such/file.json"}, rest).ok());
 }
 
+TEST_F(SettingsFile, the_fleet_settings_are_read_and_the_launcher_flag_overrides_them) {
+  Write(R"({"launcher": "agones", "agones_allocator_url": "https://allocator:443/gameserverallocation",
+            "agones_namespace": "games", "agones_fleet": "blue", "agones_client_certificate": "/c",
+            "agones_client_key": "/k", "agones_ca_file": "/ca", "agones_timeout_seconds": 4})");
+  std::vector<std::string> rest;
+  auto settings = ParseSettingsArguments({"--settings", path_}, rest);
+  ASSERT_TRUE(settings.ok()) << settings.error().message;
+  const BackendSettings& read = settings.value();
+  EXPECT_EQ(read.launcher, "agones");
+  EXPECT_EQ(read.agones_allocator_url, "https://allocator:443/gameserverallocation");
+  EXPECT_EQ(read.agones_namespace, "games");
+  EXPECT_EQ(read.agones_fleet, "blue");
+  EXPECT_EQ(read.agones_client_certificate, "/c");
+  EXPECT_EQ(read.agones_client_key, "/k");
+  EXPECT_EQ(read.agones_ca_file, "/ca");
+  EXPECT_EQ(read.agones_timeout_seconds, 4);
+  auto flagged = ParseSettingsArguments({"--settings", path_, "--launcher", "process"}, rest);
+  ASSERT_TRUE(flagged.ok());
+  EXPECT_EQ(flagged.value().launcher, "process");
+  EXPECT_EQ(DefaultSettings().launcher, "process");
+}
+
 }  // namespace
 }  // namespace zelvaro::backend

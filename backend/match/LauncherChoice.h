@@ -1,0 +1,14 @@
+#pragma once
+
+#include "backend/Settings.h"
+#include "backend/match/MatchLauncher.h"
+
+#include <memory>
+
+namespace zelvaro::backend {
+
+// The launcher the `launcher` setting names, set up from its settings; an error for an unknown
+// kind or settings it cannot run with.
+Result<std::unique_ptr<MatchLauncher>> MakeLauncher(const BackendSettings& settings);
+
+}  // namespace zelvaro::backend
