@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -5,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/AppHttpClient.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
+#include "match/AgonesGameServer.h"
 #include "match/JoinGate.h"
 #include "match/MatchSceneSettings.h"
 #include "match/MatchServerLifetime.h"
@@ -30,7 +34,33 @@ std::int64_t UnixNow() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-int Serve(const MatchServerSettings& settings) {
+// Opens the match to the phones: the join gate of this match, the port, the server's end.
+Result<void> StartMatch(const MatchServerSettings& settings, const std::string& matchId,
+                        const std::string& secret) {
+  auto* manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
+  manager->SetJoinGate(JoinGate(secret, matchId, UnixNow));
+  manager->transport().set_port(settings.port);
+  if (Result<void> started = manager->StartServer(); !started) return started.error();
+  std::printf("[SERVER] Listening on port %u\n",
+              static_cast<unsigned>(manager->transport().port()));
+  std::fflush(stdout);
+  auto* lifetime = manager->gameObject().AddComponent<MatchServerLifetime>();
+  lifetime->exitGraceSeconds = settings.exitGraceSeconds;
+  return {};
+}
+
+// Lets the requests still on their way (the fleet's Shutdown report) finish, for a short while.
+void FinishRequests(App& app) {
+  HttpClient& client = AppHttpClient(app);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (client.ActiveCount() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    client.WaitForActivity(std::chrono::milliseconds(50));
+    client.Poll();
+  }
+}
+
+// Outside a fleet the match starts at once; in one, when the fleet allocates this server.
+int Serve(const MatchServerSettings& settings, const std::optional<std::string>& sdkUrl) {
   RegisterScenes();
   AppSettings appSettings;
   appSettings.name = "server";
@@ -42,19 +72,23 @@ int Serve(const MatchServerSettings& settings) {
   scene.pregameSeconds = settings.pregameSeconds;
   SceneManager::LoadScene(kMatchSceneName);
   app.Step(0.0f);
-  auto* manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
-  manager->SetJoinGate(JoinGate(settings.secret, settings.matchId, UnixNow));
-  manager->transport().set_port(settings.port);
-  if (Result<void> started = manager->StartServer(); !started) {
-    LogError("[SERVER] Could not start: " + started.error().message);
-    return 1;
+  if (!sdkUrl) {
+    if (Result<void> started = StartMatch(settings, settings.matchId, settings.secret); !started) {
+      LogError("[SERVER] Could not start: " + started.error().message);
+      return 1;
+    }
+    return app.Run();
   }
-  std::printf("[SERVER] Listening on port %u\n",
-              static_cast<unsigned>(manager->transport().port()));
-  std::fflush(stdout);
-  auto* lifetime = manager->gameObject().AddComponent<MatchServerLifetime>();
-  lifetime->exitGraceSeconds = settings.exitGraceSeconds;
-  return app.Run();
+  GameObject* holder = GameObject::Create("AgonesGameServer");
+  DontDestroyOnLoad(holder);
+  auto* fleet = holder->AddComponent<AgonesGameServer>();
+  fleet->sdkUrl = *sdkUrl;
+  fleet->startMatch = [&settings](const FleetMatch& match) {
+    return StartMatch(settings, match.matchId, match.secret);
+  };
+  const int exitCode = app.Run();
+  FinishRequests(app);
+  return exitCode;
 }
 
 }  // namespace
@@ -77,5 +111,10 @@ int main(int argc, char** argv) {
     std::getline(std::cin, line);
     settings.value().secret = FirstLine(line);
   }
-  return Serve(settings.value());
+  Result<std::optional<std::string>> sdkUrl = AgonesSdkUrl(Environment);
+  if (!sdkUrl) {
+    std::fprintf(stderr, "%s\n", sdkUrl.error().message.c_str());
+    return 2;
+  }
+  return Serve(settings.value(), sdkUrl.value());
 }
