@@ -27,8 +27,6 @@ AgonesLauncherOptions Options(const LoopbackServer& allocator) {
   options.allocator_url = allocator.Url("/gameserverallocation");
   options.fleet_namespace = "games";
   options.fleet = "zelvaro-match-blue";
-  options.timeout_seconds = 3;
-  options.clock = FastClock();
   return options;
 }
 
@@ -86,7 +84,10 @@ TEST(AgonesLauncher, every_failed_allocation_is_an_error_naming_the_reason) {
 TEST(AgonesLauncher, a_silent_or_absent_allocator_fails_within_the_time_out) {
   LoopbackServer silent(
       [](const LoopbackRequest&) { return LoopbackResponse{.never_answer = true}; });
-  AgonesLauncher slow(Options(silent));
+  AgonesLauncherOptions fast = Options(silent);
+  fast.timeout_seconds = 3;
+  fast.clock = FastClock();
+  AgonesLauncher slow(fast);
   auto timed_out = slow.Launch(1, "k");
   ASSERT_FALSE(timed_out.ok());
   EXPECT_EQ(timed_out.error().message, "allocator unreachable: Request timeout");
