@@ -10,45 +10,49 @@
 namespace zelvaro::backend {
 namespace {
 
-// SQLite lets one writer in at a time, and a writer that finds the database locked waits in its
-// busy handler, which sleeps a millisecond and more between tries: four workers writing at once
-// spent most of their time asleep. The connections of one process to one file therefore queue
-// on this lock before they write; only writers of other processes (the admin tool, say) still
-// meet SQLite's lock.
-std::shared_ptr<std::mutex> WriterLockFor(const std::string& path) {
-  static std::mutex registry_mutex;
-  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
-  std::error_code ignored;
-  const std::string key = std::filesystem::weakly_canonical(path, ignored).string();
-  std::lock_guard guard(registry_mutex);
-  std::shared_ptr<std::mutex> lock = registry[key].lock();
-  if (!lock) {
-    lock = std::make_shared<std::mutex>();
-    registry[key] = lock;
-  }
-  return lock;
-}
-
-class SqliteConnection final : public Connection {
+// One open database handle with its cache of prepared statements. Not thread-safe.
+class SqliteHandle {
  public:
-  SqliteConnection(sqlite3* database, std::shared_ptr<std::mutex> writer_lock)
-      : database_(database), writer_lock_(std::move(writer_lock)), writing_(*writer_lock_, std::defer_lock) {}
-  ~SqliteConnection() override {
+  static Result<std::unique_ptr<SqliteHandle>> Open(const std::string& path) {
+    sqlite3* database = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &database, flags, nullptr) != SQLITE_OK) {
+      std::string message = database ? sqlite3_errmsg(database) : "out of memory";
+      sqlite3_close(database);
+      return MakeError("cannot open sqlite database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(database, 10000);
+    auto handle = std::unique_ptr<SqliteHandle>(new SqliteHandle(database));
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                               "PRAGMA foreign_keys=ON"}) {
+      auto done = handle->Exec(pragma);
+      if (!done) return done.error();
+    }
+    return handle;
+  }
+
+  ~SqliteHandle() {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     sqlite3_close(database_);
   }
+  SqliteHandle(const SqliteHandle&) = delete;
+  SqliteHandle& operator=(const SqliteHandle&) = delete;
 
-  SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+  bool InTransaction() const { return !sqlite3_get_autocommit(database_); }
 
-  Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
-    auto prepared = Prepare(sql);
-    if (!prepared) return prepared.error();
-    sqlite3_stmt* statement = prepared.value();
-    // A write outside a transaction takes the writer lock for itself.
-    std::unique_lock<std::mutex> single_write;
-    if (!writing_.owns_lock() && !sqlite3_stmt_readonly(statement)) {
-      single_write = std::unique_lock(*writer_lock_);
+  Result<sqlite3_stmt*> Prepare(std::string_view sql) {
+    auto found = statements_.find(std::string(sql));
+    if (found != statements_.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(database_, sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      return MakeError(std::string("sqlite prepare: ") + sqlite3_errmsg(database_));
     }
+    statements_.emplace(std::string(sql), statement);
+    return statement;
+  }
+
+  Result<SqlRows> Run(sqlite3_stmt* statement, const std::vector<SqlValue>& params) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     for (std::size_t i = 0; i < params.size(); ++i) Bind(statement, static_cast<int>(i + 1), params[i]);
@@ -67,28 +71,6 @@ class SqliteConnection final : public Connection {
     return rows;
   }
 
-  Result<void> Begin() override {
-    if (writing_.owns_lock()) return MakeError("sqlite: a transaction is already open");
-    writing_.lock();
-    auto begun = Exec("BEGIN IMMEDIATE");
-    if (!begun) writing_.unlock();
-    return begun;
-  }
-  // A commit that fails leaves SQLite inside the transaction; it is rolled back, so the
-  // connection is usable again and nothing half-done stays behind.
-  Result<void> Commit() override {
-    auto committed = Exec("COMMIT");
-    if (!committed && !sqlite3_get_autocommit(database_)) (void)Exec("ROLLBACK");
-    if (writing_.owns_lock()) writing_.unlock();
-    return committed;
-  }
-  Result<void> Rollback() override {
-    auto rolled_back = Exec("ROLLBACK");
-    if (writing_.owns_lock()) writing_.unlock();
-    return rolled_back;
-  }
-  Result<void> LockKey(std::int64_t) override { return {}; }
-
   Result<void> Exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(database_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -100,17 +82,7 @@ class SqliteConnection final : public Connection {
   }
 
  private:
-  Result<sqlite3_stmt*> Prepare(std::string_view sql) {
-    auto found = statements_.find(std::string(sql));
-    if (found != statements_.end()) return found->second;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(database_, sql.data(), static_cast<int>(sql.size()),
-                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-      return MakeError(std::string("sqlite prepare: ") + sqlite3_errmsg(database_));
-    }
-    statements_.emplace(std::string(sql), statement);
-    return statement;
-  }
+  explicit SqliteHandle(sqlite3* database) : database_(database) {}
 
   static void Bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
     if (auto* number = std::get_if<std::int64_t>(&value)) {
@@ -144,29 +116,101 @@ class SqliteConnection final : public Connection {
   }
 
   sqlite3* database_;
-  std::shared_ptr<std::mutex> writer_lock_;
-  std::unique_lock<std::mutex> writing_;  // held from Begin until Commit or Rollback
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// Every write of this process to one database file goes through one handle, taken in turn.
+// SQLite lets one writer in at a time anyway, and a writer that finds the file locked sleeps a
+// millisecond and more in its busy handler; worse, a handle drops its whole page cache whenever
+// another handle has written, so writers on several handles kept reading the same pages again.
+// One writing handle keeps its cache; only writers of other processes (the admin tool, say)
+// still meet SQLite's own lock.
+struct SharedWriter {
+  std::mutex mutex;
+  std::unique_ptr<SqliteHandle> handle;  // guarded by mutex
+};
+
+Result<std::shared_ptr<SharedWriter>> WriterFor(const std::string& path) {
+  static std::mutex registry_mutex;
+  static std::map<std::string, std::weak_ptr<SharedWriter>> registry;
+  std::error_code ignored;
+  const std::string key = std::filesystem::weakly_canonical(path, ignored).string();
+  std::lock_guard guard(registry_mutex);
+  if (auto writer = registry[key].lock()) return writer;
+  auto handle = SqliteHandle::Open(path);
+  if (!handle) return handle.error();
+  auto writer = std::make_shared<SharedWriter>();
+  writer->handle = std::move(handle).value();
+  registry[key] = writer;
+  return writer;
+}
+
+// Reads outside a transaction run on the connection's own handle, in parallel with other
+// connections; transactions and every statement that writes run on the shared writer.
+class SqliteConnection final : public Connection {
+ public:
+  SqliteConnection(std::unique_ptr<SqliteHandle> reader, std::shared_ptr<SharedWriter> writer)
+      : reader_(std::move(reader)), writer_(std::move(writer)), writing_(writer_->mutex, std::defer_lock) {}
+
+  SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+
+  Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
+    if (writing_.owns_lock()) return RunOn(*writer_->handle, sql, params);
+    auto prepared = reader_->Prepare(sql);
+    if (!prepared) return prepared.error();
+    if (sqlite3_stmt_readonly(prepared.value())) return reader_->Run(prepared.value(), params);
+    std::lock_guard single_write(writer_->mutex);
+    return RunOn(*writer_->handle, sql, params);
+  }
+
+  Result<void> Begin() override {
+    if (writing_.owns_lock()) return MakeError("sqlite: a transaction is already open");
+    writing_.lock();
+    auto begun = writer_->handle->Exec("BEGIN IMMEDIATE");
+    if (!begun) writing_.unlock();
+    return begun;
+  }
+  // A commit that fails leaves SQLite inside the transaction; it is rolled back, so the writer
+  // is usable again and nothing half-done stays behind.
+  Result<void> Commit() override {
+    if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
+    auto committed = writer_->handle->Exec("COMMIT");
+    if (!committed && writer_->handle->InTransaction()) (void)writer_->handle->Exec("ROLLBACK");
+    writing_.unlock();
+    return committed;
+  }
+  Result<void> Rollback() override {
+    if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
+    auto rolled_back = writer_->handle->Exec("ROLLBACK");
+    writing_.unlock();
+    return rolled_back;
+  }
+  Result<void> LockKey(std::int64_t) override { return {}; }
+
+ private:
+  static Result<SqlRows> RunOn(SqliteHandle& handle, std::string_view sql,
+                               const std::vector<SqlValue>& params) {
+    auto prepared = handle.Prepare(sql);
+    if (!prepared) return prepared.error();
+    return handle.Run(prepared.value(), params);
+  }
+
+  std::unique_ptr<SqliteHandle> reader_;
+  std::shared_ptr<SharedWriter> writer_;
+  std::unique_lock<std::mutex> writing_;  // held from Begin until Commit or Rollback
 };
 
 }  // namespace
 
 Result<std::unique_ptr<Connection>> OpenSqlite(const std::string& path) {
-  sqlite3* database = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &database, flags, nullptr) != SQLITE_OK) {
-    std::string message = database ? sqlite3_errmsg(database) : "out of memory";
-    sqlite3_close(database);
-    return MakeError("cannot open sqlite database " + path + ": " + message);
-  }
-  sqlite3_busy_timeout(database, 10000);
-  auto connection = std::make_unique<SqliteConnection>(database, WriterLockFor(path));
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                             "PRAGMA foreign_keys=ON"}) {
-    auto done = connection->Exec(pragma);
-    if (!done) return done.error();
-  }
-  return std::unique_ptr<Connection>(std::move(connection));
+  // Each handle to ":memory:" would be a database of its own.
+  if (path.empty() || path == ":memory:") return MakeError("an SQLite database needs a file path");
+  auto reader = SqliteHandle::Open(path);
+  if (!reader) return reader.error();
+  auto writer = WriterFor(path);
+  if (!writer) return writer.error();
+  return std::unique_ptr<Connection>(
+      std::make_unique<SqliteConnection>(std::move(reader).value(), std::move(writer).value()));
 }
 
 }  // namespace zelvaro::backend
