@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "tests/http/LoopbackServer.h"
 #include "tests/http/SelfSignedTlsServer.h"
@@ -246,6 +248,37 @@ TEST_F(HttpClientTest, a_certificate_nobody_vouches_for_is_refused) {
   EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();
   EXPECT_EQ(request->response_body(), "");
   EXPECT_FALSE(server.handshake_completed());
+}
+
+TEST_F(HttpClientTest, mutual_tls_needs_the_servers_authority_and_the_client_certificate) {
+  char pattern[] = "/tmp/zelvaro-mtls-XXXXXX";
+  const std::string directory = ::mkdtemp(pattern);
+  struct Case {
+    bool ca;
+    bool client_certificate;
+    HttpOutcome outcome;
+  };
+  const Case cases[] = {
+      {true, true, HttpOutcome::Success},
+      {true, false, HttpOutcome::ConnectionError},   // the server wants a certificate
+      {false, true, HttpOutcome::ConnectionError},   // nobody vouches for the server
+  };
+  for (const Case& c : cases) {
+    testing::SelfSignedTlsServer server(directory);
+    auto request = HttpRequest::Get(server.Url());
+    if (c.ca) request->SetCaFile(directory + "/server.pem");
+    if (c.client_certificate) {
+      request->SetClientCertificate(directory + "/client.pem", directory + "/client-key.pem");
+    }
+    client_.Send(request);
+    ASSERT_TRUE(PumpUntilDone(client_, request));
+    EXPECT_EQ(request->outcome(), c.outcome) << request->error();
+    EXPECT_EQ(server.handshake_completed(), c.outcome == HttpOutcome::Success);
+    if (c.outcome == HttpOutcome::Success) {
+      EXPECT_EQ(request->response_body(), "ok");
+    }
+  }
+  std::filesystem::remove_all(directory);
 }
 
 TEST(HttpClient, destroying_the_client_aborts_outstanding_requests_without_callbacks) {

@@ -3,17 +3,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace zelvaro::testing {
 namespace {
 
-X509* SelfSignedCertificate(EVP_PKEY* key) {
+X509* SelfSignedCertificate(EVP_PKEY* key, const char* common_name = "127.0.0.1") {
   X509* certificate = X509_new();
   X509_set_version(certificate, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
@@ -22,7 +25,7 @@ X509* SelfSignedCertificate(EVP_PKEY* key) {
   X509_set_pubkey(certificate, key);
   X509_NAME* name = X509_get_subject_name(certificate);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+                             reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
   X509_set_issuer_name(certificate, name);
   X509_sign(certificate, key, EVP_sha256());
   return certificate;
@@ -40,10 +43,43 @@ SSL_CTX* ServerContext() {
   return context;
 }
 
+void WritePem(const std::string& path, X509* certificate, EVP_PKEY* key) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  const bool written = file && (certificate ? PEM_write_X509(file, certificate)
+                                            : PEM_write_PrivateKey(file, key, nullptr, nullptr, 0,
+                                                                   nullptr, nullptr));
+  if (file) std::fclose(file);
+  if (!written) throw std::runtime_error("tls server: cannot write " + path);
+}
+
+// The server trusts exactly one client certificate, made here; both certificates go to files.
+void RequireClientCertificate(SSL_CTX* context, const std::string& directory) {
+  EVP_PKEY* client_key = EVP_EC_gen("P-256");
+  X509* client = client_key ? SelfSignedCertificate(client_key, "zelvaro-test-client") : nullptr;
+  if (!client) throw std::runtime_error("tls server: cannot make a client certificate");
+  WritePem(directory + "/client.pem", client, nullptr);
+  WritePem(directory + "/client-key.pem", nullptr, client_key);
+  WritePem(directory + "/server.pem", SSL_CTX_get0_certificate(context), nullptr);
+  X509_STORE_add_cert(SSL_CTX_get_cert_store(context), client);
+  SSL_CTX_set_verify(context, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+  X509_free(client);
+  EVP_PKEY_free(client_key);
+}
+
 }  // namespace
 
 SelfSignedTlsServer::SelfSignedTlsServer() {
   context_ = ServerContext();
+  Listen();
+}
+
+SelfSignedTlsServer::SelfSignedTlsServer(const std::string& directory) {
+  context_ = ServerContext();
+  RequireClientCertificate(static_cast<SSL_CTX*>(context_), directory);
+  Listen();
+}
+
+void SelfSignedTlsServer::Listen() {
   listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -72,6 +108,14 @@ void SelfSignedTlsServer::ServeOne() {
   SSL_set_fd(connection, fd);
   if (SSL_accept(connection) == 1) {
     handshake_completed_ = true;
+    // The request is read first: closing on unread bytes would reset the connection.
+    std::string request;
+    char buffer[1024];
+    int got = 0;
+    while (request.find("\r\n\r\n") == std::string::npos &&
+           (got = SSL_read(connection, buffer, sizeof buffer)) > 0) {
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
     const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
     SSL_write(connection, answer, sizeof answer - 1);
     SSL_shutdown(connection);

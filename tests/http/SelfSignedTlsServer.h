@@ -12,6 +12,10 @@ namespace zelvaro::testing {
 class SelfSignedTlsServer {
  public:
   SelfSignedTlsServer();
+  // Mutual TLS: also makes a client certificate and accepts only clients that present it. Writes
+  // into `directory` the server's certificate ("server.pem", the one authority a client may
+  // trust for it) and the client's certificate and key ("client.pem", "client-key.pem").
+  explicit SelfSignedTlsServer(const std::string& directory);
   ~SelfSignedTlsServer();
   SelfSignedTlsServer(const SelfSignedTlsServer&) = delete;
   SelfSignedTlsServer& operator=(const SelfSignedTlsServer&) = delete;
@@ -21,6 +25,7 @@ class SelfSignedTlsServer {
   bool handshake_completed() const { return handshake_completed_; }
 
  private:
+  void Listen();
   void ServeOne();
 
   void* context_ = nullptr;  // SSL_CTX
