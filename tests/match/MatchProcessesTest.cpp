@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "common/wire/JoinToken.h"
 #include "engine/App.h"
 #include "persistence/SecurePlayerPrefs.h"
+#include "tests/http/LoopbackServer.h"
 
 extern char** environ;
 
@@ -150,6 +152,61 @@ TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own
   EXPECT_EQ(Saved(folder / "player1", "number_crown4"), goals1);
   EXPECT_EQ(Saved(folder / "player2", "goals"), goals2);
   EXPECT_EQ(Saved(folder / "player2", "goals_un"), goals1);
+  std::filesystem::remove_all(folder);
+}
+
+// Under Agones the server takes its match from the SDK gateway: the phones get in with tokens of
+// that match and secret, and the gateway hears Ready, Health and, after the end, Shutdown.
+TEST(MatchProcesses, a_fleet_server_plays_the_match_its_allocation_names_and_reports_to_the_sdk) {
+  const std::string secret = "fleet per-match secret";
+  testing::LoopbackServer gateway([&](const testing::LoopbackRequest& request) {
+    if (request.target != "/gameserver") return testing::LoopbackResponse{.body = "{}"};
+    return testing::LoopbackResponse{
+        .body = R"({"object_meta":{"annotations":{"zelvaro.dev/match-id":"fleet-7",)"
+                R"("zelvaro.dev/match-secret":")" + secret + R"("}},"status":{"state":"Allocated"}})"};
+  });
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvaro-fleet-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
+
+  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "3",
+                "--pregame-seconds", "10", "--exit-grace", "1"},
+               {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port()),
+                "ZELVARO_MATCH_SECRET=not this one"},
+               "");
+  std::string listening = server.ReadLine();
+  ASSERT_EQ(listening.rfind("[SERVER] Listening on port ", 0), 0u) << listening;
+  std::string address = "127.0.0.1:" + listening.substr(listening.rfind(' ') + 1);
+  auto phone = [&](const char* side, const char* name) {
+    std::string token = IssueJoinToken({"fleet-7", name, side, expiry}, secret);
+    return std::make_unique<Child>(
+        std::vector<std::string>{Program("zelvaro"), "--headless", "--bot", "--connect", address,
+                                 "--side", side, "--data-dir", (folder / side).string(),
+                                 "--username", name, "--season", "4", "--timeout", "60",
+                                 "--credential-stdin"},
+        std::vector<std::string>{}, token);
+  };
+  auto one = phone("player1", "sara");
+  auto two = phone("player2", "reza");
+  std::string finalOne = one->ReadLine();
+  std::string finalTwo = two->ReadLine();
+  EXPECT_EQ(one->Wait(30), 0);
+  EXPECT_EQ(two->Wait(30), 0);
+  EXPECT_EQ(server.Wait(30), 0);
+  EXPECT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+
+  std::vector<testing::LoopbackRequest> reports = gateway.Requests();
+  auto count = [&](const std::string& target) {
+    return std::count_if(reports.begin(), reports.end(),
+                         [&](const auto& request) { return request.target == target; });
+  };
+  EXPECT_EQ(count("/ready"), 1);
+  EXPECT_GE(count("/health"), 1);
+  EXPECT_EQ(count("/shutdown"), 1);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().target, "/shutdown");
   std::filesystem::remove_all(folder);
 }
 
