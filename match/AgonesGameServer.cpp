@@ -70,7 +70,9 @@ void AgonesGameServer::Start() {
 
 Routine AgonesGameServer::ReportHealth() {
   while (true) {
-    HttpRequest& answer = co_await SendHttp(Post("/health"));
+    // The request is held here: the answer lives in it.
+    auto health = Post("/health");
+    HttpRequest& answer = co_await SendHttp(health);
     if (answer.outcome() != HttpOutcome::Success) {
       LogWarning("[Agones] Health report failed: " + answer.error());
     }
@@ -80,7 +82,8 @@ Routine AgonesGameServer::ReportHealth() {
 
 Routine AgonesGameServer::AwaitMatch() {
   while (true) {
-    HttpRequest& ready = co_await SendHttp(Post("/ready"));
+    auto request = Post("/ready");
+    HttpRequest& ready = co_await SendHttp(request);
     if (ready.outcome() == HttpOutcome::Success) break;
     LogWarning("[Agones] Ready report failed: " + ready.error());
     co_await WaitForSecondsRealtime(pollSeconds);
