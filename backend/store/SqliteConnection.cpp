@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace zelvaro::backend {
@@ -39,6 +41,7 @@ class SqliteHandle {
   SqliteHandle& operator=(const SqliteHandle&) = delete;
 
   bool InTransaction() const { return !sqlite3_get_autocommit(database_); }
+  sqlite3* raw() const { return database_; }
 
   Result<sqlite3_stmt*> Prepare(std::string_view sql) {
     auto found = statements_.find(std::string(sql));
@@ -125,9 +128,86 @@ class SqliteHandle {
 // another handle has written, so writers on several handles kept reading the same pages again.
 // One writing handle keeps its cache; only writers of other processes (the admin tool, say)
 // still meet SQLite's own lock.
-struct SharedWriter {
+//
+// The writer does not checkpoint: a checkpoint flushes the log and the database file to disk,
+// and done inside a commit it held up every writer behind it for milliseconds. A thread of its
+// own runs them beside the writer once the log has grown past kCheckpointPages.
+class SharedWriter {
+ public:
+  static constexpr int kCheckpointPages = 1000;  // SQLite's own automatic threshold
+
+  static Result<std::shared_ptr<SharedWriter>> Open(const std::string& path) {
+    auto handle = SqliteHandle::Open(path);
+    if (!handle) return handle.error();
+    auto checkpoints = SqliteHandle::Open(path);
+    if (!checkpoints) return checkpoints.error();
+    auto writer = std::shared_ptr<SharedWriter>(
+        new SharedWriter(std::move(handle).value(), std::move(checkpoints).value()));
+    // Replaces the automatic checkpoint of the writing handle.
+    sqlite3_wal_hook(writer->handle->raw(), &SharedWriter::OnCommit, writer.get());
+    writer->checkpointer_ = std::thread([raw = writer.get()] { raw->RunCheckpoints(); });
+    return writer;
+  }
+
+  ~SharedWriter() {
+    {
+      std::lock_guard lock(checkpoint_mutex_);
+      stopping_ = true;
+    }
+    checkpoint_wake_.notify_one();
+    checkpointer_.join();
+  }
+
   std::mutex mutex;
   std::unique_ptr<SqliteHandle> handle;  // guarded by mutex
+
+ private:
+  SharedWriter(std::unique_ptr<SqliteHandle> writer, std::unique_ptr<SqliteHandle> checkpoints)
+      : handle(std::move(writer)), checkpoints_(std::move(checkpoints)) {}
+
+  static int OnCommit(void* self, sqlite3*, const char*, int log_pages) {
+    if (log_pages >= kCheckpointPages) {
+      auto* writer = static_cast<SharedWriter*>(self);
+      {
+        std::lock_guard lock(writer->checkpoint_mutex_);
+        writer->checkpoint_due_ = true;
+      }
+      writer->checkpoint_wake_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  // Passive checkpoints copy what no reader still needs and never wait. The first copies the
+  // bulk of the log beside the writer; the second, with the writer held, copies the little
+  // written meanwhile, so that the whole log is in the database file and the next write starts
+  // the log over instead of growing it without end.
+  void RunCheckpoints() {
+    std::unique_lock lock(checkpoint_mutex_);
+    for (;;) {
+      checkpoint_wake_.wait(lock, [this] { return stopping_ || checkpoint_due_; });
+      if (stopping_) return;
+      checkpoint_due_ = false;
+      lock.unlock();
+      Checkpoint();
+      {
+        std::lock_guard writer(mutex);
+        Checkpoint();
+      }
+      lock.lock();
+    }
+  }
+
+  void Checkpoint() {
+    sqlite3_wal_checkpoint_v2(checkpoints_->raw(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
+  }
+
+  std::unique_ptr<SqliteHandle> checkpoints_;  // used by the checkpoint thread only
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wake_;
+  bool checkpoint_due_ = false;  // guarded by checkpoint_mutex_
+  bool stopping_ = false;        // guarded by checkpoint_mutex_
+  std::thread checkpointer_;
 };
 
 Result<std::shared_ptr<SharedWriter>> WriterFor(const std::string& path) {
@@ -137,11 +217,9 @@ Result<std::shared_ptr<SharedWriter>> WriterFor(const std::string& path) {
   const std::string key = std::filesystem::weakly_canonical(path, ignored).string();
   std::lock_guard guard(registry_mutex);
   if (auto writer = registry[key].lock()) return writer;
-  auto handle = SqliteHandle::Open(path);
-  if (!handle) return handle.error();
-  auto writer = std::make_shared<SharedWriter>();
-  writer->handle = std::move(handle).value();
-  registry[key] = writer;
+  auto writer = SharedWriter::Open(path);
+  if (!writer) return writer.error();
+  registry[key] = writer.value();
   return writer;
 }
 
