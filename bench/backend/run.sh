@@ -190,6 +190,8 @@ prepare_documents
 run_suite sqlite
 read -r rps p50 p99 < <(measure -t"$threads" -c10000 -d"${seconds}s" --timeout 10s "http://127.0.0.1:$port/ping.txt")
 row "/ping.txt (10000 connections)" sqlite "$rps" "$p50" "$p99"
+# The write-ahead log is checkpointed beside the writer; it must not grow with the writes.
+echo "SQLite write-ahead log after the SQLite runs: $(( $(stat -c %s "$work/bench.db-wal" 2>/dev/null || echo 0) / 1048576 )) MiB"
 
 mkdir -p "$work/pg" && chown nobody "$work/pg"
 pg_port=$(free_port)
