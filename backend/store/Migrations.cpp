@@ -59,6 +59,8 @@ const std::vector<Migration>& AllMigrations() {
            "CREATE TABLE service_flags (name TEXT PRIMARY KEY, value TEXT NOT NULL,"
            " updated_at BIGINT NOT NULL)",
        }},
+      // Every join forgets its league's old tickets; without this it read all of them.
+      {2, {"CREATE INDEX tickets_by_age ON tickets (league, last_seen)"}},
   };
   return migrations;
 }
