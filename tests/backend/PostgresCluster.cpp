@@ -57,17 +57,20 @@ void Start() {
     passwd* nobody = ::getpwnam("nobody");
     ::chown(cluster.directory.c_str(), nobody->pw_uid, nobody->pw_gid);
   }
-  cluster.port = FreePort();
   const std::string data = cluster.directory + "/data";
   bool ok = Run(AsServerUser(std::string(kBin) + "/initdb -D " + data +
                              " -A trust -U zelvaro --no-sync -E UTF8 --locale=C.UTF-8"));
-  ok = ok && Run(AsServerUser(std::string(kBin) + "/pg_ctl -D " + data + " -l " + cluster.directory +
-                              "/log -w -o \"-p " + std::to_string(cluster.port) + " -k " +
-                              cluster.directory +
-                              " -c listen_addresses=127.0.0.1 -c fsync=off"
-                              " -c synchronous_commit=off -c full_page_writes=off"
-                              " -c max_connections=200\" start"));
-  cluster.started = ok;
+  // The free port is only free when probed: a test running beside this one may take it before
+  // the server binds it, so a failed start tries another.
+  for (int attempt = 0; ok && attempt < 5 && !cluster.started; ++attempt) {
+    cluster.port = FreePort();
+    cluster.started = Run(AsServerUser(
+        std::string(kBin) + "/pg_ctl -D " + data + " -l " + cluster.directory + "/log -w -o \"-p " +
+        std::to_string(cluster.port) + " -k " + cluster.directory +
+        " -c listen_addresses=127.0.0.1 -c fsync=off"
+        " -c synchronous_commit=off -c full_page_writes=off"
+        " -c max_connections=200\" start"));
+  }
 }
 
 std::string Uri(const std::string& database) {
