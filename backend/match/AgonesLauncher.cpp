@@ -104,6 +104,7 @@ Result<LaunchedServer> AgonesLauncher::Launch(std::int64_t match_id, const std::
     request->SetClientCertificate(options_.client_certificate_file, options_.client_key_file);
   }
   if (!options_.ca_file.empty()) request->SetCaFile(options_.ca_file);
+  request->SetFollowRedirects(false);  // the secret goes to the configured allocator only
   RunToEnd(client, request);
   if (request->outcome() == HttpOutcome::ConnectionError ||
       request->outcome() == HttpOutcome::DataError) {
@@ -118,7 +119,7 @@ Result<LaunchedServer> AgonesLauncher::Launch(std::int64_t match_id, const std::
 
 Result<LaunchedServer> ReadAllocation(long status, const std::string& body) {
   const Json answer = Json::parse(body, nullptr, false);
-  if (status >= 400) {
+  if (status != 200) {
     std::string reason = ErrorOfAnswer(answer);
     return MakeError("allocator answered " + std::to_string(status) +
                      (reason.empty() ? "" : ": " + reason));

@@ -58,6 +58,10 @@ void HttpRequest::SetCaFile(std::string ca_file) {
   ca_file_ = std::move(ca_file);
 }
 
+void HttpRequest::SetFollowRedirects(bool follow) {
+  follow_redirects_ = follow;
+}
+
 void HttpRequest::Abort() {
   if (IsDone()) return;
   aborted_ = true;

@@ -58,6 +58,9 @@ class HttpRequest {
   // The PEM file of the authorities the server's certificate must chain to, instead of the
   // system's; verification stays on either way.
   void SetCaFile(std::string ca_file);
+  // Off: a redirect answer ends the request as it stands instead of being followed (for calls
+  // whose body must reach only the URL they were given). On by default.
+  void SetFollowRedirects(bool follow);
 
   // Ends the request at once as a connection error "Request aborted" and runs the completion
   // callback. Does nothing once the request has ended.
@@ -73,6 +76,7 @@ class HttpRequest {
   const std::string& client_certificate_file() const { return client_certificate_file_; }
   const std::string& client_key_file() const { return client_key_file_; }
   const std::string& ca_file() const { return ca_file_; }
+  bool follow_redirects() const { return follow_redirects_; }
 
   bool sent() const { return sent_; }
   bool IsDone() const { return outcome_ != HttpOutcome::Pending; }
@@ -102,6 +106,7 @@ class HttpRequest {
   std::string client_certificate_file_;
   std::string client_key_file_;
   std::string ca_file_;
+  bool follow_redirects_ = true;
   Callback callback_;
 
   bool sent_ = false;

@@ -64,6 +64,7 @@ TEST(AgonesLauncher, every_failed_allocation_is_an_error_naming_the_reason) {
             R"({"code":8,"message":"there is no available GameServer to allocate","details":[]})"},
        "there is no available GameServer to allocate"},
       {{.status = 500, .body = "upstream broke"}, "allocator answered 500"},
+      {{.status = 307, .headers = {{"Location", "/elsewhere"}}}, "allocator answered 307"},
       {{.body = "{\"gameServerName\": "}, "not a JSON object"},
       {{.body = R"({"state":"UnAllocated"})"}, "no game server allocated"},
       {{.body = R"({"gameServerName":"g","address":"10.0.0.1","ports":[]})"},
@@ -78,6 +79,7 @@ TEST(AgonesLauncher, every_failed_allocation_is_an_error_naming_the_reason) {
     auto server = launcher.Launch(7, "k");
     ASSERT_FALSE(server.ok()) << c.answer.body;
     EXPECT_NE(server.error().message.find(c.reason), std::string::npos) << server.error().message;
+    EXPECT_EQ(allocator.RequestCount(), 1u) << "a redirect is never followed";
   }
 }
 
