@@ -117,7 +117,7 @@ Routine AgonesGameServer::AwaitMatch() {
 void AgonesGameServer::OnApplicationQuit() {
   // Sent through the App's client; the program lets it finish after the loop has ended.
   AppHttpClient(app()).Send(Post("/shutdown"));
-  LogInfo("[Agones] Shutdown reported.");
+  LogInfo("[Agones] Reporting Shutdown.");
 }
 
 }  // namespace zelvaro
