@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,31 +112,40 @@ int Saved(const std::filesystem::path& folder, const char* key) {
   return SecurePlayerPrefs::GetInt(key, 0);
 }
 
+// The "host:port" a started match server announces on its first line.
+std::string ListeningAddress(Child& server) {
+  std::string listening = server.ReadLine();
+  EXPECT_EQ(listening.rfind("[SERVER] Listening on port ", 0), 0u) << listening;
+  return "127.0.0.1:" + listening.substr(listening.rfind(' ') + 1);
+}
+
+// A headless bot phone that joins `address` with a join token of `match_id` under `secret`.
+std::unique_ptr<Child> BotPhone(const std::string& address, const std::filesystem::path& folder,
+                                const std::string& match_id, const std::string& secret,
+                                const char* side, const char* name, const char* timeout) {
+  const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
+  std::string token = IssueJoinToken({match_id, name, side, expiry}, secret);
+  return std::make_unique<Child>(
+      std::vector<std::string>{Program("zelvaro"), "--headless", "--bot", "--connect", address,
+                               "--side", side, "--data-dir", (folder / side).string(),
+                               "--username", name, "--season", "4", "--timeout", timeout,
+                               "--credential-stdin"},
+      std::vector<std::string>{}, token);
+}
+
 TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own_goals) {
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zelvaro-e2e-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   const std::string secret = "e2e per-match secret";
-  const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
 
   Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
                 "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "e2e-1"},
                {"ZELVARO_MATCH_SECRET=" + secret}, "");
-  std::string listening = server.ReadLine();
-  ASSERT_EQ(listening.rfind("[SERVER] Listening on port ", 0), 0u) << listening;
-  std::string address = "127.0.0.1:" + listening.substr(listening.rfind(' ') + 1);
-
-  auto phone = [&](const char* side, const char* name) {
-    std::string token = IssueJoinToken({"e2e-1", name, side, expiry}, secret);
-    return std::make_unique<Child>(
-        std::vector<std::string>{Program("zelvaro"), "--headless", "--bot", "--connect", address,
-                                 "--side", side, "--data-dir", (folder / side).string(),
-                                 "--username", name, "--season", "4", "--timeout", "90",
-                                 "--credential-stdin"},
-        std::vector<std::string>{}, token);
-  };
-  auto one = phone("player1", "sara");
-  auto two = phone("player2", "reza");
+  const std::string address = ListeningAddress(server);
+  if (HasFailure()) return;
+  auto one = BotPhone(address, folder, "e2e-1", secret, "player1", "sara", "90");
+  auto two = BotPhone(address, folder, "e2e-1", secret, "player2", "reza", "90");
 
   std::string finalOne = one->ReadLine();
   std::string finalTwo = two->ReadLine();
@@ -168,27 +178,16 @@ TEST(MatchProcesses, a_fleet_server_plays_the_match_its_allocation_names_and_rep
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zelvaro-fleet-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
-  const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
 
   Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "3",
                 "--pregame-seconds", "10", "--exit-grace", "1"},
                {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port()),
                 "ZELVARO_MATCH_SECRET=not this one"},
                "");
-  std::string listening = server.ReadLine();
-  ASSERT_EQ(listening.rfind("[SERVER] Listening on port ", 0), 0u) << listening;
-  std::string address = "127.0.0.1:" + listening.substr(listening.rfind(' ') + 1);
-  auto phone = [&](const char* side, const char* name) {
-    std::string token = IssueJoinToken({"fleet-7", name, side, expiry}, secret);
-    return std::make_unique<Child>(
-        std::vector<std::string>{Program("zelvaro"), "--headless", "--bot", "--connect", address,
-                                 "--side", side, "--data-dir", (folder / side).string(),
-                                 "--username", name, "--season", "4", "--timeout", "60",
-                                 "--credential-stdin"},
-        std::vector<std::string>{}, token);
-  };
-  auto one = phone("player1", "sara");
-  auto two = phone("player2", "reza");
+  const std::string address = ListeningAddress(server);
+  if (HasFailure()) return;
+  auto one = BotPhone(address, folder, "fleet-7", secret, "player1", "sara", "60");
+  auto two = BotPhone(address, folder, "fleet-7", secret, "player2", "reza", "60");
   std::string finalOne = one->ReadLine();
   std::string finalTwo = two->ReadLine();
   EXPECT_EQ(one->Wait(30), 0);
