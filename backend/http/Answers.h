@@ -43,4 +43,15 @@ std::optional<Record> ReadRecord(const Json& json, HttpResponse& refusal) {
   return std::nullopt;
 }
 
+// The request's JSON object body read as a record, or empty with the 400 answer in `refusal`.
+template <typename Record>
+std::optional<Record> ReadJsonBody(const HttpRequest& request, HttpResponse& refusal) {
+  auto body = ParseJsonObject(request);
+  if (!body.json) {
+    refusal = body.refusal;
+    return std::nullopt;
+  }
+  return ReadRecord<Record>(*body.json, refusal);
+}
+
 }  // namespace zelvaro::backend

@@ -32,21 +32,44 @@ bool ValidPhone(const std::string& phone) {
   return true;
 }
 
-HttpResponse CheckUsername(const HttpRequest& request, RequestContext& context) {
+// The account the query's `username` names (empty when there is none), or the answer that
+// refuses the request.
+struct QueriedAccount {
+  std::string username;
+  std::optional<Account> account;
+  std::optional<HttpResponse> refusal;
+};
+
+QueriedAccount FindQueriedAccount(const HttpRequest& request, RequestContext& context) {
+  QueriedAccount found;
   auto query = ParseFormBody(request.query);
-  if (!query.fields) return query.refusal;
-  const std::string username = (*query.fields)["username"];
-  if (!ValidUsername(username)) return ErrorAnswer(400, "invalid_username", "bad user name");
-  auto account = AccountStore(context.db()).FindByName(username);
-  if (!account) return StorageFailure(kTag, account.error());
-  return JsonAnswer(wire::CheckUsernameResponse{wire::kSuccess, account.value().has_value()});
+  if (!query.fields) {
+    found.refusal = query.refusal;
+    return found;
+  }
+  found.username = (*query.fields)["username"];
+  if (!ValidUsername(found.username)) {
+    found.refusal = ErrorAnswer(400, "invalid_username", "bad user name");
+    return found;
+  }
+  auto account = AccountStore(context.db()).FindByName(found.username);
+  if (!account) {
+    found.refusal = StorageFailure(kTag, account.error());
+    return found;
+  }
+  found.account = std::move(account).value();
+  return found;
+}
+
+HttpResponse CheckUsername(const HttpRequest& request, RequestContext& context) {
+  QueriedAccount found = FindQueriedAccount(request, context);
+  if (found.refusal) return *found.refusal;
+  return JsonAnswer(wire::CheckUsernameResponse{wire::kSuccess, found.account.has_value()});
 }
 
 HttpResponse SignUp(const HttpRequest& request, RequestContext& context) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) return body.refusal;
   HttpResponse refusal;
-  auto payload = ReadRecord<wire::AuthPayload>(*body.json, refusal);
+  auto payload = ReadJsonBody<wire::AuthPayload>(request, refusal);
   if (!payload) return refusal;
   if (!ValidUsername(payload->username)) return ErrorAnswer(400, "invalid_username", "bad user name");
   if (payload->password.empty() || payload->password.size() > kMaxPasswordBytes) {
@@ -103,10 +126,8 @@ HttpResponse Restore(const HttpRequest& request, RequestContext& context, const 
 }
 
 HttpResponse Login(const HttpRequest& request, RequestContext& context) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) return body.refusal;
   HttpResponse refusal;
-  auto payload = ReadRecord<wire::LoginPayload>(*body.json, refusal);
+  auto payload = ReadJsonBody<wire::LoginPayload>(request, refusal);
   if (!payload) return refusal;
   if (!ValidUsername(payload->username) || payload->password.size() > kMaxPasswordBytes) {
     return ErrorAnswer(400, "invalid_login", "bad user name or password");
@@ -148,10 +169,8 @@ HttpResponse Login(const HttpRequest& request, RequestContext& context) {
 }
 
 HttpResponse ChangeUsername(const HttpRequest& request, RequestContext& context) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) return body.refusal;
   HttpResponse refusal;
-  auto payload = ReadRecord<wire::ChangeUsernamePayload>(*body.json, refusal);
+  auto payload = ReadJsonBody<wire::ChangeUsernamePayload>(request, refusal);
   if (!payload) return refusal;
   if (!ValidUsername(payload->old_username) || !ValidUsername(payload->new_username)) {
     return ErrorAnswer(400, "invalid_username", "bad user name");
@@ -180,18 +199,14 @@ HttpResponse ChangeUsername(const HttpRequest& request, RequestContext& context)
 }
 
 HttpResponse ProfileView(const HttpRequest& request, RequestContext& context) {
-  auto query = ParseFormBody(request.query);
-  if (!query.fields) return query.refusal;
-  const std::string username = (*query.fields)["username"];
-  if (!ValidUsername(username)) return ErrorAnswer(400, "invalid_username", "bad user name");
-  auto account = AccountStore(context.db()).FindByName(username);
-  if (!account) return StorageFailure(kTag, account.error());
-  if (!account.value()) return JsonAnswer({{"status", "not_found"}, {"error_code", wire::kUsernameNotFound}});
+  QueriedAccount found = FindQueriedAccount(request, context);
+  if (found.refusal) return *found.refusal;
+  if (!found.account) return JsonAnswer({{"status", "not_found"}, {"error_code", wire::kUsernameNotFound}});
   auto season = CurrentSeason(context);
   if (!season) return StorageFailure(kTag, season.error());
-  auto stored = ProfileStore(context.db()).Find(account.value()->id);
+  auto stored = ProfileStore(context.db()).Find(found.account->id);
   if (!stored) return StorageFailure(kTag, stored.error());
-  wire::ProfilePayload p = CurrentProfile(stored.value(), username, season.value());
+  wire::ProfilePayload p = CurrentProfile(stored.value(), found.username, season.value());
   wire::GetUserResponse answer{wire::kSuccess, static_cast<int>(season.value()),
                                {p.username, p.level, p.wins, p.goals, p.goals_un,
                                 p.selected_player, p.player_hps},

@@ -32,12 +32,7 @@ HttpResponse Leaderboard(const HttpRequest&, RequestContext& context) {
 template <typename Record>
 std::optional<Record> ReadAuthorized(const HttpRequest& request, RequestContext& context,
                                      std::optional<Account>& account, HttpResponse& refusal) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) {
-    refusal = body.refusal;
-    return std::nullopt;
-  }
-  auto record = ReadRecord<Record>(*body.json, refusal);
+  auto record = ReadJsonBody<Record>(request, refusal);
   if (!record) return std::nullopt;
   record->username = Trim(record->username);
   if (!ValidUsername(record->username)) {

@@ -92,6 +92,25 @@ TEST_F(ProcessLauncherTest, reports_a_clean_end_and_a_death_and_frees_the_port) 
   EXPECT_EQ(ended[3], "died");
 }
 
+// "ava" and "ben" join `league`; returns what the wait of `waiter` answers.
+Json PairTwoPlayers(TestClient& client, const std::string& league, const std::string& waiter) {
+  std::map<std::string, std::string> tickets;
+  for (const std::string player : {"ava", "ben"}) {
+    tickets[player] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                                      {"idempotency_key", "k"},
+                                                                      {"league", league}})),
+                             "ticket");
+  }
+  return Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", waiter},
+                                                       {"ticket", tickets[waiter]},
+                                                       {"league", league}})));
+}
+
+int PortOf(TestClient& client, const std::string& match_id) {
+  Json port = Parse(client.PostJson("/get_port", "{\"match_id\": \"" + match_id + "\"}"));
+  return port["port"].is_number_integer() ? port["port"].get<int>() : 0;
+}
+
 TEST_F(ProcessLauncherTest, a_matched_pair_gets_the_port_of_a_really_started_server) {
   TestDatabase database(Storage::Sqlite);
   BackendSettings settings = DefaultSettings();
@@ -102,20 +121,12 @@ TEST_F(ProcessLauncherTest, a_matched_pair_gets_the_port_of_a_really_started_ser
   BackendServer server(settings, clock, launcher);
   ASSERT_TRUE(server.Start().ok());
   TestClient client(server.Ports().front());
-  std::map<std::string, std::string> tickets;
-  for (const std::string player : {"ava", "ben"}) {
-    tickets[player] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
-                                                                      {"idempotency_key", "k"},
-                                                                      {"league", "1"}})), "ticket");
-  }
-  Json wait = Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", "ava"},
-                                                            {"ticket", tickets["ava"]},
-                                                            {"league", "1"}})));
+  Json wait = PairTwoPlayers(client, "1", "ava");
   ASSERT_EQ(wait["matchStatus"], "matched");
   const std::string match_id = std::to_string(wait["matchId"].get<long long>());
-  Json port = Parse(client.PostJson("/get_port", "{\"match_id\": \"" + match_id + "\"}"));
   std::string started = WaitForFile("match-" + match_id);
-  EXPECT_NE(started.find(" " + std::to_string(port["port"].get<int>()) + " " + match_id), std::string::npos)
+  EXPECT_NE(started.find(" " + std::to_string(PortOf(client, match_id)) + " " + match_id),
+            std::string::npos)
       << started;
   EXPECT_EQ(launcher.RunningCount(), 1u);
   server.Stop();
@@ -144,19 +155,9 @@ TEST(MatchServerLaunch, a_matched_pair_gets_the_port_the_real_match_server_liste
   BackendServer server(settings, clock, launcher);
   ASSERT_TRUE(server.Start().ok());
   TestClient client(server.Ports().front());
-  std::map<std::string, std::string> tickets;
-  for (const std::string player : {"ava", "ben"}) {
-    tickets[player] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
-                                                                      {"idempotency_key", "k"},
-                                                                      {"league", "2"}})), "ticket");
-  }
-  Json wait = Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", "ben"},
-                                                            {"ticket", tickets["ben"]},
-                                                            {"league", "2"}})));
+  Json wait = PairTwoPlayers(client, "2", "ben");
   ASSERT_EQ(wait["matchStatus"], "matched");
-  Json port = Parse(client.PostJson(
-      "/get_port", "{\"match_id\": \"" + std::to_string(wait["matchId"].get<long long>()) + "\"}"));
-  const int match_port = port["port"].get<int>();
+  const int match_port = PortOf(client, std::to_string(wait["matchId"].get<long long>()));
   ASSERT_GE(match_port, 47130);
   bool listening = false;
   for (int i = 0; i < 250 && !listening; ++i) {
