@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/AppHttpClient.h"
-#include "common/HttpAwait.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
+#include "engine/http/AppHttpClient.h"
+#include "engine/http/HttpAwait.h"
 
 namespace zelvaro {
 namespace {

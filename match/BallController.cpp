@@ -1,10 +1,10 @@
 #include "match/BallController.h"
 
 #include "common/base/Log.h"
-#include "common/find.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/find.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "match/BallSticky.h"

@@ -1,6 +1,5 @@
 #include "match/MatchScene.h"
 
-#include "common/SoundManager.h"
 #include "engine/App.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -14,6 +13,7 @@
 #include "match/ScreenText.h"
 #include "match/templates/MatchLayers.h"
 #include "match/templates/StadiumLayout.h"
+#include "presentation/SoundManager.h"
 
 namespace zelvaro {
 namespace {

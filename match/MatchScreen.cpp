@@ -1,11 +1,11 @@
 #include "match/MatchScreen.h"
 
-#include "common/SoundManager.h"
 #include "common/base/Log.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "match/ScreenText.h"
+#include "presentation/SoundManager.h"
 
 namespace zelvaro {
 

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "common/PlayerPrefs.h"
 #include "common/base/Log.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "match/manager_online.h"
 #include "net/NetworkIdentity.h"
+#include "persistence/PlayerPrefs.h"
 
 namespace zelvaro {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "common/find.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
+#include "engine/find.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "match/BallController.h"

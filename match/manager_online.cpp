@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "common/PlayerPrefs.h"
 #include "common/base/Log.h"
-#include "common/find.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/find.h"
 #include "match/MatchScreen.h"
 #include "match/rules/GoalTally.h"
 #include "match/rules/MatchTexts.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkManager.h"
+#include "persistence/PlayerPrefs.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro {

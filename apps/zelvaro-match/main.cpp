@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "common/AppHttpClient.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
+#include "engine/http/AppHttpClient.h"
 #include "match/AgonesGameServer.h"
 #include "match/JoinGate.h"
 #include "match/MatchSceneSettings.h"

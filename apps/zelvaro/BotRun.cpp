@@ -7,7 +7,6 @@
 #include <iostream>
 #include <string>
 
-#include "common/PlayerPrefs.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
@@ -16,6 +15,7 @@
 #include "match/BotDriver.h"
 #include "match/NetworkManagerFootball.h"
 #include "match/manager_online.h"
+#include "persistence/PlayerPrefs.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "scenes/GamePlay2Scene.h"
 #include "scenes/SceneCatalogue.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/PlayerPrefs.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
 #include "match/BotDriver.h"
@@ -18,6 +17,7 @@
 #include "match/NetworkManagerFootball.h"
 #include "net/MemoryNetwork.h"
 #include "net/MemoryTransport.h"
+#include "persistence/PlayerPrefs.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro {

@@ -1,6 +1,6 @@
 #include "backend/match/AgonesLauncher.h"
 #include "backend/match/LauncherChoice.h"
-#include "tests/http/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,4 +5,4 @@ zelvaro_fuzzer(prefs_file
           ${prefs_codec_dir}/PrefsCrypto.cpp ${prefs_codec_dir}/PrefsFileImage.cpp
           ${prefs_codec_dir}/PrefsPlaintext.cpp ${prefs_codec_dir}/SerializableValue.cpp
           ${prefs_codec_dir}/JsonText.cpp
-  DEPS zelvaro_base OpenSSL::Crypto)
+  DEPS zelvaro_base OpenSSL::Crypto SEES persistence)

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <mutex>
 
-#include "common/AppHttpClient.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
-#include "tests/http/LoopbackServer.h"
+#include "engine/http/AppHttpClient.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace zelvaro {
 namespace {

@@ -21,7 +21,7 @@
 #include "common/wire/JoinToken.h"
 #include "engine/App.h"
 #include "persistence/SecurePlayerPrefs.h"
-#include "tests/http/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 extern char** environ;
 

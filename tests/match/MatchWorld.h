@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/PlayerPrefs.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
 #include "match/BallController.h"
@@ -21,6 +20,7 @@
 #include "net/MemoryNetwork.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"
+#include "persistence/PlayerPrefs.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro::testing {

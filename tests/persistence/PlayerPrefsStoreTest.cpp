@@ -1,4 +1,4 @@
-#include "common/PlayerPrefsStore.h"
+#include "persistence/PlayerPrefsStore.h"
 
 #include <gtest/gtest.h>
 

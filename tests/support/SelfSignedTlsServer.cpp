@@ -1,4 +1,4 @@
-#include "tests/http/SelfSignedTlsServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

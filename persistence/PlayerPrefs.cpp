@@ -1,8 +1,8 @@
-#include "common/PlayerPrefs.h"
+#include "persistence/PlayerPrefs.h"
 
-#include "common/PlayerPrefsStore.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
+#include "persistence/PlayerPrefsStore.h"
 
 namespace zelvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/SoundManager.h"
+#include "presentation/SoundManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "common/HttpAwait.h"
+#include "engine/http/HttpAwait.h"
 
-#include "common/AppHttpClient.h"
 #include "engine/App.h"
+#include "engine/http/AppHttpClient.h"
 
 namespace zelvaro {
 

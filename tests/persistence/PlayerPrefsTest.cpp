@@ -1,12 +1,12 @@
-#include "common/PlayerPrefs.h"
+#include "persistence/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "common/PlayerPrefsStore.h"
 #include "common/base/Uuid.h"
 #include "engine/App.h"
+#include "persistence/PlayerPrefsStore.h"
 
 namespace zelvaro {
 namespace {

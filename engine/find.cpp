@@ -1,4 +1,4 @@
-#include "common/find.h"
+#include "engine/find.h"
 
 #include "engine/GameObject.h"
 

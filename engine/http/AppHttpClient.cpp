@@ -1,4 +1,4 @@
-#include "common/AppHttpClient.h"
+#include "engine/http/AppHttpClient.h"
 
 #include <memory>
 

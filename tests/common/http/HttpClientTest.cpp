@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/http/LoopbackServer.h"
-#include "tests/http/SelfSignedTlsServer.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 
 namespace zelvaro {
 namespace {

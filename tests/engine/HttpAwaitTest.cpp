@@ -1,16 +1,16 @@
-#include "common/HttpAwait.h"
+#include "engine/http/HttpAwait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
-#include "common/AppHttpClient.h"
 #include "engine/App.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "tests/http/LoopbackServer.h"
+#include "engine/http/AppHttpClient.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace zelvaro {
 namespace {
