@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "match/manager_online.h"
 #include "net/NetworkIdentity.h"
+#include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
 
 namespace zelvaro {
@@ -63,7 +64,7 @@ void NetworkManagerFootball::OnClientConnect() {
   NetworkManager::OnClientConnect();
   AddPlayerMessage message;
   message.preferredRole =
-      PreferredRoleFromSetting(PlayerPrefs::GetString("choise_pl_online", "player1"));
+      PreferredRoleFromSetting(PlayerPrefs::Get(plain_settings::ChoisePlOnline()));
   LogInfo("<color=green>[CLIENT]</color> sending preferred role = " + Name(message.preferredRole));
   client().Send(message, Channel::Reliable);
 }

@@ -20,6 +20,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTime.h"
 #include "net/NetworkTransform.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro {
@@ -55,10 +56,11 @@ void PlayerMovement::OnStartLocalPlayer() {
 }
 
 void PlayerMovement::SendCardPower() {
-  std::string card = SecurePlayerPrefs::GetString("selected_player", "");
+  std::string card = SecurePlayerPrefs::Get(saved_state::SelectedPlayer());
   rules::CardPower power = rules::ApplyCardStats(
-      {speed, jumpForce, ballx, bally}, SecurePlayerPrefs::GetInt(card + "speed", 0),
-      SecurePlayerPrefs::GetInt(card + "jump", 0), SecurePlayerPrefs::GetInt(card + "shoot", 0));
+      {speed, jumpForce, ballx, bally}, SecurePlayerPrefs::Get(saved_state::CardSpeed(card)),
+      SecurePlayerPrefs::Get(saved_state::CardJump(card)),
+      SecurePlayerPrefs::Get(saved_state::CardShoot(card)));
   CmdSetpower(power.speed, power.jumpForce, power.ballx, power.bally);
 }
 

@@ -11,7 +11,9 @@
 #include "match/rules/MatchTexts.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkManager.h"
+#include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro {
@@ -21,8 +23,12 @@ Role LocalSide() {
   return manager_online::IAmP1Local() ? Role::Player1 : Role::Player2;
 }
 
+void AddTo(const IntKey& key, int amount) {
+  SecurePlayerPrefs::Set(key, SecurePlayerPrefs::Get(key) + amount);
+}
+
 int SeasonNumber() {
-  return SecurePlayerPrefs::GetInt("season_number", 0);
+  return SecurePlayerPrefs::Get(saved_state::SeasonNumber());
 }
 
 }  // namespace
@@ -32,13 +38,13 @@ bool manager_online::IAmP1Local() {
 }
 
 bool manager_online::IsLocalPreferred(std::string_view wanted) {
-  return PlayerPrefs::GetString("choise_pl_online", "player1") == wanted;
+  return PlayerPrefs::Get(plain_settings::ChoisePlOnline()) == wanted;
 }
 
 rules::LeagueAndCup manager_online::DetermineLeagueAndCup(int season) {
   return rules::DetermineLeagueAndCup(
-      season, [](const std::string& key) { return SecurePlayerPrefs::HasKey(key); },
-      [](const std::string& key) { return SecurePlayerPrefs::GetInt(key, 0); });
+      season, [](const PresenceKey& key) { return SecurePlayerPrefs::Has(key); },
+      [](const IntKey& key) { return SecurePlayerPrefs::Get(key); });
 }
 
 bool manager_online::BothPlayersPresentServer() const {
@@ -178,9 +184,9 @@ void manager_online::Start() {
 Routine manager_online::SubmitDetailsOnce() {
   if (metaSubmitted_) co_return;
   co_await NextFrame();
-  int side = SideNumberFromSetting(PlayerPrefs::GetString("choise_pl_online", "player1"));
-  std::string username = rules::Trimmed(SecurePlayerPrefs::GetString("username", ""));
-  std::string team = rules::Trimmed(SecurePlayerPrefs::GetString("selected_team", ""));
+  int side = SideNumberFromSetting(PlayerPrefs::Get(plain_settings::ChoisePlOnline()));
+  std::string username = rules::Trimmed(SecurePlayerPrefs::Get(saved_state::Username()));
+  std::string team = rules::Trimmed(SecurePlayerPrefs::Get(saved_state::SelectedTeam()));
   rules::LeagueAndCup standing = DetermineLeagueAndCup(SeasonNumber());
   standing = rules::NormaliseLeagueAndCup(standing.league, standing.cup);
   if (username.empty()) co_return;
@@ -191,8 +197,8 @@ Routine manager_online::SubmitDetailsOnce() {
 Routine manager_online::SubmitHeadOnce() {
   if (headSubmitted_) co_return;
   co_await NextFrame();
-  int side = SideNumberFromSetting(PlayerPrefs::GetString("choise_pl_online", "player1"));
-  std::string head = rules::Trimmed(SecurePlayerPrefs::GetString("selected_player", ""));
+  int side = SideNumberFromSetting(PlayerPrefs::Get(plain_settings::ChoisePlOnline()));
+  std::string head = rules::Trimmed(SecurePlayerPrefs::Get(saved_state::SelectedPlayer()));
   if (head.empty()) co_return;
   Cmd_SubmitHead(side, head);
   headSubmitted_ = true;
@@ -247,11 +253,9 @@ void manager_online::CountGoal(int scorerSide) {
   if (panel == nullptr) return;
   panel->SetActive(true);
   int season = SeasonNumber();
-  std::string crownKey = "number_crown" + std::to_string(season);
-  SecurePlayerPrefs::SetInt(crownKey, SecurePlayerPrefs::GetInt(crownKey, 0) + tally.crownsAdded);
-  SecurePlayerPrefs::SetInt("goals", SecurePlayerPrefs::GetInt("goals", 0) + tally.goalsAdded);
-  SecurePlayerPrefs::SetInt("goals_un",
-                            SecurePlayerPrefs::GetInt("goals_un", 0) + tally.concededAdded);
+  AddTo(saved_state::NumberCrown(season), tally.crownsAdded);
+  AddTo(saved_state::GoalsScored(), tally.goalsAdded);
+  AddTo(saved_state::GoalsConceded(), tally.concededAdded);
   SecurePlayerPrefs::Save();
   if (GameObject::FindWithTag(scorerSide == 1 ? "LeftNet" : "RightNet") != nullptr) {
     PlayNamedSound("Referee");

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/PrefKey.h"
+
 namespace zelvaro {
 
 class App;
@@ -25,6 +27,24 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  // The same through the key catalogue (PlainSettingsKeys.h): reads pass the key's default.
+  static int Get(const PlainIntKey& key) { return GetInt(key.name, key.fallback); }
+  static float Get(const PlainFloatKey& key) { return GetFloat(key.name, key.fallback); }
+  static std::string Get(const PlainStringKey& key) { return GetString(key.name, key.fallback); }
+  static void Set(const PlainIntKey& key, int value) { SetInt(key.name, value); }
+  static void Set(const PlainFloatKey& key, float value) { SetFloat(key.name, value); }
+  static void Set(const PlainStringKey& key, std::string_view value) {
+    SetString(key.name, value);
+  }
+  template <typename T>
+  static bool Has(const TypedKey<PlainSettingsStore, T>& key) {
+    return HasKey(key.name);
+  }
+  template <typename T>
+  static void Delete(const TypedKey<PlainSettingsStore, T>& key) {
+    DeleteKey(key.name);
+  }
+
   // Writes pending changes; a failure is logged and the changes stay pending. True when the file
   // holds every change.
   static bool Save();

@@ -52,10 +52,11 @@ class SecurePlayerPrefs {
   static bool Has(const PresenceKey& key) { return HasKey(key.name); }
   // Writes the flag the way its key is written ("ok" or 1).
   static void Mark(const PresenceKey& key);
-  template <typename Key>
-  static void Delete(const Key& key) {
+  template <typename T>
+  static void Delete(const TypedKey<SavedStateStore, T>& key) {
     DeleteKey(key.name);
   }
+  static void Delete(const PresenceKey& key) { DeleteKey(key.name); }
 
   // Before the first use of the App's store; afterwards it is a programming mistake.
   static void Configure(App& app, SecurePrefsSettings settings);

@@ -15,7 +15,9 @@
 #include "match/BotDriver.h"
 #include "match/NetworkManagerFootball.h"
 #include "match/manager_online.h"
+#include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "scenes/GamePlay2Scene.h"
 #include "scenes/SceneCatalogue.h"
@@ -40,9 +42,9 @@ int RunBot(const ClientOptions& clientOptions) {
   settings.dataDirectory = clientOptions.dataDirectory;
   App app(settings);
   App::Scope scope(app);
-  PlayerPrefs::SetString("choise_pl_online", options.side);
-  SecurePlayerPrefs::SetString("username", options.username);
-  SecurePlayerPrefs::SetInt("season_number", options.season);
+  PlayerPrefs::Set(plain_settings::ChoisePlOnline(), options.side);
+  SecurePlayerPrefs::Set(saved_state::Username(), options.username);
+  SecurePlayerPrefs::Set(saved_state::SeasonNumber(), options.season);
   SceneManager::LoadScene(kMatchSceneName);
   app.Step(0.0f);
   auto* manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();

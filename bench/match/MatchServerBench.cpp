@@ -17,7 +17,9 @@
 #include "match/NetworkManagerFootball.h"
 #include "net/MemoryNetwork.h"
 #include "net/MemoryTransport.h"
+#include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro {
@@ -77,8 +79,8 @@ class BenchMatch {
       NetworkManagerFootball* manager = Manager(*app);
       manager->SetTransport(std::make_unique<MemoryTransport>(network_));
       if (side.empty()) return;
-      PlayerPrefs::SetString("choise_pl_online", side);
-      SecurePlayerPrefs::SetString("username", name);
+      PlayerPrefs::Set(plain_settings::ChoisePlOnline(), side);
+      SecurePlayerPrefs::Set(saved_state::Username(), name);
       manager->gameObject().AddComponent<BotDriver>();
       manager->StartClient().ok();
     });

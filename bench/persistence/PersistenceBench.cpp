@@ -19,6 +19,7 @@
 #include "persistence/PrefsFileImage.h"
 #include "persistence/PrefsFiles.h"
 #include "persistence/PrefsStore.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro::bench {
@@ -113,7 +114,7 @@ void BM_AsyncSaveMainThreadStall(benchmark::State& state) {
   FillFullProfile(store);
   std::vector<double> save_wall, save_cpu, frame_wall, empty_frame_wall;
   for (auto _ : state) {
-    store.SetInt("coinui", static_cast<int>(save_wall.size()));
+    store.SetInt(saved_state::Coins().name, static_cast<int>(save_wall.size()));
     const auto started = std::chrono::steady_clock::now();
     const double started_cpu = ThreadCpuMicros();
     store.Save();
@@ -177,7 +178,7 @@ void BM_SaveCallWithoutThreadWake(benchmark::State& state) {
   PrefsStore store(Location(), scheduler);
   FillFullProfile(store);
   for (auto _ : state) {
-    store.SetInt("coinui", 1);
+    store.SetInt(saved_state::Coins().name, 1);
     store.Save();
     state.PauseTiming();
     scheduler.Finish();

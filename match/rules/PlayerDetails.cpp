@@ -1,5 +1,7 @@
 #include "match/rules/PlayerDetails.h"
 
+#include "persistence/SavedStateKeys.h"
+
 namespace zelvaro::rules {
 
 LeagueAndCup NormaliseLeagueAndCup(int league, int cup) {
@@ -9,12 +11,11 @@ LeagueAndCup NormaliseLeagueAndCup(int league, int cup) {
 }
 
 LeagueAndCup DetermineLeagueAndCup(int season,
-                                   const std::function<bool(const std::string&)>& hasKey,
-                                   const std::function<int(const std::string&)>& getInt) {
-  std::string suffix = std::to_string(season);
-  if (hasKey("lige_4" + suffix)) return {4, getInt("champ_value" + suffix)};
-  if (hasKey("lige_3" + suffix)) return {3, 0};
-  if (hasKey("lige_2" + suffix)) return {2, 0};
+                                   const std::function<bool(const PresenceKey&)>& has,
+                                   const std::function<int(const IntKey&)>& get) {
+  if (has(saved_state::League(4, season))) return {4, get(saved_state::ChampValue(season))};
+  if (has(saved_state::League(3, season))) return {3, 0};
+  if (has(saved_state::League(2, season))) return {2, 0};
   return {1, 0};
 }
 

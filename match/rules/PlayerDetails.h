@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/PrefKey.h"
+
 namespace zelvaro::rules {
 
 struct LeagueAndCup {
@@ -16,12 +18,11 @@ struct LeagueAndCup {
 // Below 1 becomes (1, 0); above 3 becomes (4, cup); otherwise the league with no cups.
 LeagueAndCup NormaliseLeagueAndCup(int league, int cup);
 
-// The league step the local player reached in season `season`, from the saved-state markers
-// "lige_4", "lige_3", "lige_2" followed by the season number (tested in that order), with the
-// season's "champ_value" cups at step 4.
+// The league step the local player reached in season `season`, from the season's saved-state
+// league markers 4, 3 and 2 (tested in that order), with the season's cups at step 4.
 LeagueAndCup DetermineLeagueAndCup(int season,
-                                   const std::function<bool(const std::string&)>& hasKey,
-                                   const std::function<int(const std::string&)>& getInt);
+                                   const std::function<bool(const PresenceKey&)>& has,
+                                   const std::function<int(const IntKey&)>& get);
 
 // Surrounding white space removed.
 std::string Trimmed(std::string_view text);

@@ -1,5 +1,6 @@
 #include "MatchWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "persistence/SavedStateKeys.h"
 
 namespace zelvaro::testing {
 namespace {
@@ -29,10 +30,10 @@ struct Playing {
   MatchNode& Phone(const std::string& name, const std::string& side) {
     MatchNode& phone = world.StartPhone(name, side);
     phone.In([&] {
-      SecurePlayerPrefs::SetString("selected_player", "nordel");
-      SecurePlayerPrefs::SetInt("nordelspeed", 4);
-      SecurePlayerPrefs::SetInt("nordeljump", 5);
-      SecurePlayerPrefs::SetInt("nordelshoot", 2);
+      SecurePlayerPrefs::Set(saved_state::SelectedPlayer(), "nordel");
+      SecurePlayerPrefs::Set(saved_state::CardSpeed("nordel"), 4);
+      SecurePlayerPrefs::Set(saved_state::CardJump("nordel"), 5);
+      SecurePlayerPrefs::Set(saved_state::CardShoot("nordel"), 2);
     });
     return phone;
   }

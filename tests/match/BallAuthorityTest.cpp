@@ -50,11 +50,11 @@ TEST(BallAuthority, a_goal_counts_once_freezes_play_resets_and_each_phone_tallie
   EXPECT_NEAR(match.BallPosition().x, -5.4f, 0.05f);
   EXPECT_NEAR(BodyOf(match.server.Avatar("player1"))->position().x, 6.6f, 0.05f);
 
-  EXPECT_EQ(match.one.SavedInt("goals"), 1);
-  EXPECT_EQ(match.one.SavedInt("number_crown3"), 1);
-  EXPECT_EQ(match.one.SavedInt("goals_un"), 0);
-  EXPECT_EQ(match.two.SavedInt("goals"), 0);
-  EXPECT_EQ(match.two.SavedInt("goals_un"), 1);
+  EXPECT_EQ(match.one.SavedInt(saved_state::GoalsScored()), 1);
+  EXPECT_EQ(match.one.SavedInt(saved_state::NumberCrown(3)), 1);
+  EXPECT_EQ(match.one.SavedInt(saved_state::GoalsConceded()), 0);
+  EXPECT_EQ(match.two.SavedInt(saved_state::GoalsScored()), 0);
+  EXPECT_EQ(match.two.SavedInt(saved_state::GoalsConceded()), 1);
 }
 
 TEST(BallAuthority, a_goal_for_side_two_serves_the_ball_to_side_one) {
@@ -63,8 +63,8 @@ TEST(BallAuthority, a_goal_for_side_two_serves_the_ball_to_side_one) {
   ASSERT_TRUE(match.world.RunUntil([&] { return match.server.State()->goal_player2 == 1; }, 1));
   ASSERT_TRUE(match.world.RunUntil([&] { return match.server.Ball()->gollll(); }, 5));
   EXPECT_NEAR(match.BallPosition().x, 5.4f, 0.05f);
-  EXPECT_EQ(match.two.SavedInt("goals"), 1);
-  EXPECT_EQ(match.one.SavedInt("goals_un"), 1);
+  EXPECT_EQ(match.two.SavedInt(saved_state::GoalsScored()), 1);
+  EXPECT_EQ(match.one.SavedInt(saved_state::GoalsConceded()), 1);
 }
 
 TEST(BallAuthority, kicks_need_reach_ahead_and_wait_out_the_lock) {

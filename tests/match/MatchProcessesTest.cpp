@@ -20,6 +20,7 @@
 
 #include "common/wire/JoinToken.h"
 #include "engine/App.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -104,12 +105,12 @@ std::string Program(const char* name) {
   return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name;
 }
 
-int Saved(const std::filesystem::path& folder, const char* key) {
+int Saved(const std::filesystem::path& folder, const IntKey& key) {
   AppSettings settings;
   settings.dataDirectory = folder.string();
   App app(settings);
   App::Scope scope(app);
-  return SecurePlayerPrefs::GetInt(key, 0);
+  return SecurePlayerPrefs::Get(key);
 }
 
 // The "host:port" a started match server announces on its first line.
@@ -157,11 +158,11 @@ TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own
 
   int goals1 = 0, goals2 = 0;
   ASSERT_EQ(std::sscanf(finalOne.c_str(), "final %d:%d", &goals1, &goals2), 2);
-  EXPECT_EQ(Saved(folder / "player1", "goals"), goals1);
-  EXPECT_EQ(Saved(folder / "player1", "goals_un"), goals2);
-  EXPECT_EQ(Saved(folder / "player1", "number_crown4"), goals1);
-  EXPECT_EQ(Saved(folder / "player2", "goals"), goals2);
-  EXPECT_EQ(Saved(folder / "player2", "goals_un"), goals1);
+  EXPECT_EQ(Saved(folder / "player1", saved_state::GoalsScored()), goals1);
+  EXPECT_EQ(Saved(folder / "player1", saved_state::GoalsConceded()), goals2);
+  EXPECT_EQ(Saved(folder / "player1", saved_state::NumberCrown(4)), goals1);
+  EXPECT_EQ(Saved(folder / "player2", saved_state::GoalsScored()), goals2);
+  EXPECT_EQ(Saved(folder / "player2", saved_state::GoalsConceded()), goals1);
   std::filesystem::remove_all(folder);
 }
 

@@ -20,7 +20,9 @@
 #include "net/MemoryNetwork.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"
+#include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
+#include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro::testing {
@@ -57,8 +59,8 @@ struct MatchNode {
     }
     return nullptr;
   }
-  int SavedInt(const std::string& key) {
-    return In([&] { return SecurePlayerPrefs::GetInt(key, 0); });
+  int SavedInt(const IntKey& key) {
+    return In([&] { return SecurePlayerPrefs::Get(key); });
   }
 };
 
@@ -101,9 +103,9 @@ class MatchWorld {
                         const std::string& credential = "") {
     MatchNode& node = MakeNode(name);
     node.In([&] {
-      PlayerPrefs::SetString("choise_pl_online", side);
-      SecurePlayerPrefs::SetString("username", " " + name + " ");
-      SecurePlayerPrefs::SetInt("season_number", 3);
+      PlayerPrefs::Set(plain_settings::ChoisePlOnline(), side);
+      SecurePlayerPrefs::Set(saved_state::Username(), " " + name + " ");
+      SecurePlayerPrefs::Set(saved_state::SeasonNumber(), 3);
       node.manager->SetCredential(credential);
       EXPECT_TRUE(node.manager->StartClient().ok());
     });

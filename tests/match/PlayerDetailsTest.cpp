@@ -22,8 +22,8 @@ TEST(PlayerDetails, league_and_cup_are_normalised) {
 TEST(PlayerDetails, league_comes_from_the_highest_marker_of_the_season) {
   std::set<std::string> keys;
   std::map<std::string, int> ints{{"champ_value12", 35}};
-  auto has = [&](const std::string& key) { return keys.count(key) != 0; };
-  auto get = [&](const std::string& key) { return ints.count(key) ? ints.at(key) : 0; };
+  auto has = [&](const PresenceKey& key) { return keys.count(key.name) != 0; };
+  auto get = [&](const IntKey& key) { return ints.count(key.name) ? ints.at(key.name) : 0; };
 
   EXPECT_EQ(DetermineLeagueAndCup(12, has, get), (LeagueAndCup{1, 0}));
   keys = {"lige_212", "lige_311"};

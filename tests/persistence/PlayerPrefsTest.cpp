@@ -6,6 +6,7 @@
 
 #include "common/base/Uuid.h"
 #include "engine/App.h"
+#include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefsStore.h"
 
 namespace zelvaro {
@@ -59,6 +60,26 @@ TEST_F(PlayerPrefsTest, pausing_or_quitting_the_app_saves_pending_changes) {
   PlayerPrefs::Of(app).SetFloat("music_value", 0.25f);
   app.Quit();
   EXPECT_EQ(PlayerPrefsStore(file.string()).GetFloat("music_value"), 0.25f);
+}
+
+TEST_F(PlayerPrefsTest, catalogue_keys_read_their_default_until_set_and_write_under_their_name) {
+  App app(SettingsFor("phone"));
+  App::Scope scope(app);
+  EXPECT_EQ(PlayerPrefs::Get(plain_settings::ChoisePlOnline()), "player1");
+  EXPECT_EQ(PlayerPrefs::Get(plain_settings::MatchPort()), 7777);
+  EXPECT_EQ(PlayerPrefs::Get(plain_settings::MatchPort().WithDefault(8888)), 8888);
+  EXPECT_FALSE(PlayerPrefs::Has(plain_settings::MatchPort()));
+
+  PlayerPrefs::Set(plain_settings::ChoisePlOnline(), "player2");
+  PlayerPrefs::Set(plain_settings::MatchPort(), 7001);
+  PlayerPrefs::Set(plain_settings::MusicValue(), 0.5f);
+  EXPECT_EQ(PlayerPrefs::Get(plain_settings::ChoisePlOnline()), "player2");
+  EXPECT_EQ(PlayerPrefs::GetInt("match_port"), 7001);
+  EXPECT_EQ(PlayerPrefs::GetFloat("music_value"), 0.5f);
+
+  PlayerPrefs::Delete(plain_settings::MatchPort());
+  EXPECT_FALSE(PlayerPrefs::HasKey("match_port"));
+  EXPECT_EQ(PlayerPrefs::Get(plain_settings::MatchPort()), 7777);
 }
 
 }  // namespace
