@@ -1,7 +1,7 @@
 #pragma once
 
 // A match server and its phones, each its own App, over one in-memory network on one manual
-// clock. Every phone gets its own data directory under a fresh temporary folder.
+// clock (AppWorld.h). Every phone gets its own data directory under a fresh temporary folder.
 
 #include <filesystem>
 #include <memory>
@@ -17,25 +17,19 @@
 #include "match/NetworkManagerFootball.h"
 #include "match/PlayerMovement.h"
 #include "match/manager_online.h"
-#include "net/MemoryNetwork.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"
 #include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
+#include "tests/support/AppWorld.h"
 
 namespace zelvaro::testing {
 
-struct MatchNode {
-  std::unique_ptr<App> app;
+struct MatchNode : AppNode {
   NetworkManagerFootball* manager = nullptr;
 
-  template <typename Call>
-  auto In(Call call) {
-    App::Scope scope(*app);
-    return call();
-  }
   GameObject* Tagged(const char* tag) {
     return In([&] { return GameObject::FindWithTag(tag); });
   }
@@ -64,20 +58,18 @@ struct MatchNode {
   }
 };
 
-class MatchWorld {
+class MatchWorld : public AppWorld<MatchNode> {
  public:
   static constexpr std::uint16_t kPort = 7777;
-  static constexpr double kFrame = 1.0 / 60;
 
-  explicit MatchWorld(MatchSceneSettings settings = ShortMatch())
-      : settings_(settings), network_([this] { return now_; }) {
+  explicit MatchWorld(MatchSceneSettings settings = ShortMatch()) : settings_(settings) {
     folder_ = std::filesystem::temp_directory_path() /
               ("zelvaro-match-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::remove_all(folder_);
   }
   ~MatchWorld() {
-    nodes_.clear();
+    RemoveNodes();
     std::filesystem::remove_all(folder_);
   }
 
@@ -112,52 +104,30 @@ class MatchWorld {
     return node;
   }
 
-  void Run(double seconds) {
-    for (double end = now_ + seconds - 1e-9; now_ < end;) Frame();
-  }
-  void Frame() {
-    now_ += kFrame;
-    for (auto& node : nodes_) {
-      if (node->app) node->app->Step(static_cast<float>(kFrame));
-    }
-  }
-  // Frames until the condition holds, at most `limit` seconds; whether it held.
-  template <typename Condition>
-  bool RunUntil(Condition condition, double limit) {
-    for (double end = now_ + limit; now_ < end; Frame()) {
-      if (condition()) return true;
-    }
-    return condition();
-  }
   void Stop(MatchNode& node) {
     node.In([&] { node.manager->StopClient(); });
   }
 
   MatchNode& server() { return *server_; }
-  double now() const { return now_; }
   const MatchSceneSettings& settings() const { return settings_; }
 
  private:
   MatchNode& MakeNode(const std::string& name) {
-    auto node = std::make_unique<MatchNode>();
     AppSettings app;
     app.name = name;
     app.dataDirectory = (folder_ / name).string();
-    node->app = std::make_unique<App>(app);
-    App::Scope scope(*node->app);
-    BuildMatchScene(node->app->activeScene(), settings_);
-    node->manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
-    node->manager->SetTransport(std::make_unique<MemoryTransport>(network_));
-    node->manager->transport().set_port(kPort);
-    nodes_.push_back(std::move(node));
-    return *nodes_.back();
+    MatchNode& node = AddNode(app);
+    node.In([&] {
+      BuildMatchScene(node.app->activeScene(), settings_);
+      node.manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
+      node.manager->SetTransport(std::make_unique<MemoryTransport>(network()));
+      node.manager->transport().set_port(kPort);
+    });
+    return node;
   }
 
   MatchSceneSettings settings_;
-  double now_ = 0;
-  MemoryNetwork network_;
   std::filesystem::path folder_;
-  std::vector<std::unique_ptr<MatchNode>> nodes_;
   MatchNode* server_ = nullptr;
 };
 
