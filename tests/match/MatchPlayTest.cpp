@@ -13,11 +13,9 @@
 namespace zelvaro {
 namespace {
 
-using physics::Vec2;
-
 constexpr float kStep = 0.02f;
 
-Vec2 ToPhysics(rules::Vec2 v) {
+Vector2 ToPhysics(rules::Vec2 v) {
   return {v.x, v.y};
 }
 
@@ -43,7 +41,7 @@ struct Pitch {
     }
   }
 
-  physics::ColliderId Ball(Vec2 position) {
+  physics::ColliderId Ball(Vector2 position) {
     BallDef def = DefaultBallDef();
     physics::BodyDefinition ballBody;
     ballBody.position = position;
@@ -59,7 +57,7 @@ struct Pitch {
         .value();
   }
 
-  physics::BodyId Avatar(Vec2 position) {
+  physics::BodyId Avatar(Vector2 position) {
     AvatarDef def = DefaultAvatarDef();
     physics::BodyDefinition avatarBody;
     avatarBody.position = position;
@@ -83,7 +81,7 @@ struct Pitch {
   bool Step(physics::ColliderId ball, physics::ColliderId net) {
     world.Step(kStep);
     physics::BodyId body = world.BodyOf(ball);
-    Vec2 v = world.Velocity(body);
+    Vector2 v = world.Velocity(body);
     rules::Vec2 limited = rules::LimitBallVelocity({v.x, v.y}, 25, 11);
     world.SetVelocity(body, ToPhysics(limited));
     for (const physics::TriggerEvent& event : world.TakeEvents().triggers) {
@@ -130,7 +128,7 @@ TEST(MatchPlay, a_ball_dropped_on_a_goal_roof_rolls_back_onto_the_pitch) {
   Pitch pitch;
   physics::ColliderId ball = pitch.Ball({9.5f, 2.0f});
   for (int step = 0; step < 300; ++step) pitch.Step(ball, pitch.rightNet);
-  Vec2 position = pitch.world.Position(pitch.world.BodyOf(ball));
+  Vector2 position = pitch.world.Position(pitch.world.BodyOf(ball));
   EXPECT_LT(position.x, DefaultGoalDef().mouthX);
   EXPECT_NEAR(position.y, GroundBallY(), 0.05f);
 }
