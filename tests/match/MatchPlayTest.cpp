@@ -15,10 +15,6 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-Vector2 ToPhysics(rules::Vec2 v) {
-  return {v.x, v.y};
-}
-
 struct Pitch {
   StadiumDef stadium = DefaultStadiumDef();
   physics::PhysicsWorld world{physics::WorldDefinition{.gravity = {0, stadium.gravity}}};
@@ -29,8 +25,7 @@ struct Pitch {
     fixed.type = physics::BodyType::Static;
     physics::BodyId body = world.CreateBody(fixed);
     for (const StadiumPiece& piece : StadiumPieces(stadium, DefaultGoalDef())) {
-      physics::PolygonShape shape;
-      for (rules::Vec2 point : piece.outline) shape.points.push_back(ToPhysics(point));
+      physics::PolygonShape shape{piece.outline};
       auto collider = world.CreateCollider(body, {.shape = shape,
                                                   .material = {piece.friction, piece.restitution},
                                                   .isTrigger = piece.isTrigger,
@@ -81,9 +76,7 @@ struct Pitch {
   bool Step(physics::ColliderId ball, physics::ColliderId net) {
     world.Step(kStep);
     physics::BodyId body = world.BodyOf(ball);
-    Vector2 v = world.Velocity(body);
-    rules::Vec2 limited = rules::LimitBallVelocity({v.x, v.y}, 25, 11);
-    world.SetVelocity(body, ToPhysics(limited));
+    world.SetVelocity(body, rules::LimitBallVelocity(world.Velocity(body), 25, 11));
     for (const physics::TriggerEvent& event : world.TakeEvents().triggers) {
       bool pair = (event.first == ball && event.second == net) ||
                   (event.first == net && event.second == ball);
@@ -109,8 +102,8 @@ TEST(MatchPlay, a_high_kick_from_the_centre_spot_reaches_the_goal_within_two_sec
   AvatarDef avatar = DefaultAvatarDef();
   Pitch pitch;
   physics::ColliderId ball = pitch.Ball({0, GroundBallY()});
-  rules::Vec2 force = rules::HighKickForce(KickBaseX(avatar, true), avatar.kickUpY, 0.65f);
-  pitch.world.AddForce(pitch.world.BodyOf(ball), ToPhysics(force));
+  Vector2 force = rules::HighKickForce(KickBaseX(avatar, true), avatar.kickUpY, 0.65f);
+  pitch.world.AddForce(pitch.world.BodyOf(ball), force);
   float seconds = pitch.SecondsToGoal(ball, pitch.leftNet, 2);
   EXPECT_GT(seconds, 0) << "side 1's kick towards smaller x should score in LeftNet";
 }
@@ -119,8 +112,8 @@ TEST(MatchPlay, a_ground_kick_from_the_centre_spot_rolls_into_the_goal) {
   AvatarDef avatar = DefaultAvatarDef();
   Pitch pitch;
   physics::ColliderId ball = pitch.Ball({0, GroundBallY()});
-  rules::Vec2 force = rules::GroundKickForce(KickBaseX(avatar, false));
-  pitch.world.AddForce(pitch.world.BodyOf(ball), ToPhysics(force));
+  Vector2 force = rules::GroundKickForce(KickBaseX(avatar, false));
+  pitch.world.AddForce(pitch.world.BodyOf(ball), force);
   EXPECT_GT(pitch.SecondsToGoal(ball, pitch.rightNet, 3), 0);
 }
 
