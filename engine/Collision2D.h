@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "engine/Vector.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro {
 

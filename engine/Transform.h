@@ -5,7 +5,7 @@
 // parent position + rotate(parent rotation, parent scale * local point). Units: world units and
 // degrees, counter-clockwise.
 
-#include "engine/Vector.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro {
 

@@ -8,9 +8,9 @@
 
 #include <functional>
 
+#include "common/base/Vector.h"
 #include "engine/Easing.h"
 #include "engine/Routine.h"
-#include "engine/Vector.h"
 
 namespace zelvaro {
 

@@ -19,17 +19,6 @@
 namespace zelvaro {
 namespace {
 
-rules::Vec2 ToRules(Vector2 v) {
-  return {v.x, v.y};
-}
-Vector2 ToVector(rules::Vec2 v) {
-  return {v.x, v.y};
-}
-Vector2 Flat(const Transform& transform) {
-  Vector3 p = transform.position();
-  return {p.x, p.y};
-}
-
 double RealNow() {
   return Time::realtimeSinceStartup();
 }
@@ -67,8 +56,8 @@ bool BallController::WarnUnlessServer(const char* operation) const {
 
 void BallController::OnStartServer() {
   StartCoroutine(ReferenceSearch());
-  Vector2 start = rb_ ? rb_->position() : Flat(gameObject().transform());
-  safe_ = {ToRules(start), true};
+  Vector2 start = rb_ ? rb_->position() : gameObject().transform().position().xy();
+  safe_ = {start, true};
 }
 
 Routine BallController::ReferenceSearch() {
@@ -180,7 +169,7 @@ void BallController::ResetPositions() {
   rb_->SetVelocity({});
   rb_->SetAngularVelocity(0);
   rb_->SetPosition(target_ == "right" ? ballRightServe : ballLeftServe);
-  safe_ = {ToRules(rb_->position()), true};
+  safe_ = {rb_->position(), true};
 }
 
 void BallController::FixedUpdate() {
@@ -190,18 +179,16 @@ void BallController::FixedUpdate() {
 }
 
 void BallController::ApplySpeedLimits() {
-  Vector2 limited =
-      ToVector(rules::LimitBallVelocity(ToRules(rb_->velocity()), maxSpeed, maxVerticalSpeed));
+  Vector2 limited = rules::LimitBallVelocity(rb_->velocity(), maxSpeed, maxVerticalSpeed);
   if (!(limited == rb_->velocity())) rb_->SetVelocity(limited);
 }
 
 void BallController::ApplyNoBallRectangles() {
   if (!rb_->simulated()) return;
-  auto expelled = rules::ApplyNoBallRectangles(noBall, safe_, ToRules(rb_->position()),
-                                               ToRules(rb_->velocity()));
+  auto expelled = rules::ApplyNoBallRectangles(noBall, safe_, rb_->position(), rb_->velocity());
   if (!expelled) return;
-  rb_->SetPosition(ToVector(expelled->position));
-  rb_->SetVelocity(ToVector(expelled->velocity));
+  rb_->SetPosition(expelled->position);
+  rb_->SetVelocity(expelled->velocity);
   rb_->SetAngularVelocity(0);
 }
 
@@ -223,8 +210,8 @@ void BallController::LiftIfSqueezed() {
   if (!squeeze_.ShouldLift(headRequiredSeconds)) return;
   if (rb_) {
     ReleaseSticking();
-    rules::Vec2 lifted = rules::LiftedBallPosition(ToRules(rb_->position()), headLiftAmount);
-    rb_->SetPosition(ToVector(lifted));
+    Vector2 lifted = rules::LiftedBallPosition(rb_->position(), headLiftAmount);
+    rb_->SetPosition(lifted);
     rb_->SetVelocity({});
     rb_->SetAngularVelocity(0);
     if (!rules::InsideForbidden(noBall, lifted)) safe_ = {lifted, true};
@@ -245,7 +232,7 @@ bool BallController::TryKickFromPlayer(NetworkIdentity* kicker, Vector2 force) {
   conditions.ballSimulated = rb_ && rb_->simulated();
   conditions.kickerGiven = kickerObject != nullptr;
   conditions.headSqueezed = squeeze_.BothTouching();
-  conditions.ballInForbiddenArea = rb_ && rules::InsideForbidden(noBall, ToRules(rb_->position()));
+  conditions.ballInForbiddenArea = rb_ && rules::InsideForbidden(noBall, rb_->position());
   conditions.now = NetworkTime::time();
   conditions.kickLockUntil = kickLockUntil;
   conditions.kickerHasController =
@@ -274,7 +261,7 @@ float BallController::ComputeDynamicKickThreshold(const Transform* player) const
 
 bool BallController::IsInKickRange(const Transform* player) const {
   if (WarnUnlessServer("IsInKickRange") || player == nullptr) return false;
-  return rules::IsInKickRange(ToRules(Flat(*player)), ToRules(Flat(gameObject().transform())),
+  return rules::IsInKickRange(player->position().xy(), gameObject().transform().position().xy(),
                               ComputeDynamicKickThreshold(player));
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "common/base/Vector.h"
 #include "engine/ObjectRef.h"
 #include "engine/Routine.h"
-#include "engine/Vector.h"
 #include "match/rules/GoalDetection.h"
 #include "match/rules/GoalSequence.h"
 #include "match/rules/HeadSqueeze.h"

@@ -9,13 +9,6 @@
 #include "net/NetworkTime.h"
 
 namespace zelvaro {
-namespace {
-
-rules::Vec2 ToRules(Vector2 v) {
-  return {v.x, v.y};
-}
-
-}  // namespace
 
 void BallSticky::Awake() {
   rb_ = gameObject().GetComponent<Rigidbody2D>();
@@ -26,8 +19,8 @@ void BallSticky::OnCollisionEnter2D(const Collision2D& collision) {
   PlayerMovement* avatar = collision.collider->gameObject().GetComponentInParent<PlayerMovement>();
   Rigidbody2D* avatarBody = avatar ? avatar->body() : nullptr;
   if (avatarBody == nullptr) return;
-  if (!rules::ShouldStick(settings, ToRules(rb_->velocity()), ToRules(avatarBody->velocity()),
-                          NetworkTime::time(), lastDetachTime_)) {
+  if (!rules::ShouldStick(settings, rb_->velocity(), avatarBody->velocity(), NetworkTime::time(),
+                          lastDetachTime_)) {
     return;
   }
   FixedJoint2D* joint = gameObject().AddComponent<FixedJoint2D>();
@@ -41,7 +34,7 @@ void BallSticky::Update() {
   if (!isServer() || !joint_ || !rb_) return;
   Rigidbody2D* connected = joint_->connectedBody();
   if (connected == nullptr ||
-      rules::ShouldDetach(settings, ToRules(rb_->velocity()), ToRules(connected->velocity()))) {
+      rules::ShouldDetach(settings, rb_->velocity(), connected->velocity())) {
     Release();
   }
 }

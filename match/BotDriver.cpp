@@ -7,14 +7,6 @@
 #include "net/NetworkTransform.h"
 
 namespace zelvaro {
-namespace {
-
-rules::Vec2 Flat(const GameObject& object) {
-  Vector3 p = object.transform().position();
-  return {p.x, p.y};
-}
-
-}  // namespace
 
 PlayerMovement* BotDriver::LocalPlayer() {
   if (player_) return player_.get();
@@ -30,10 +22,10 @@ void BotDriver::Update() {
   if (player == nullptr || ball == nullptr) return;
   rules::BotView view;
   view.side = player->chosenRole.get() == "player1" ? Role::Player1 : Role::Player2;
-  view.avatarPosition = Flat(player->gameObject());
-  view.ballPosition = Flat(*ball);
+  view.avatarPosition = player->transform().position().xy();
+  view.ballPosition = ball->transform().position().xy();
   if (auto* sync = ball->GetComponent<NetworkTransform>()) {
-    view.ballVelocity = {sync->velocity().x, sync->velocity().y};
+    view.ballVelocity = sync->velocity();
   }
   view.canball = player->canball;
   view.now = Time::time();

@@ -106,10 +106,10 @@ GameObject* BuildBall(const MatchSceneSettings& settings) {
   }
   Child(ball, "Trail");
   auto* controller = ball->AddComponent<BallController>();
-  controller->player1Respawn = {settings.points.player1Respawn.x, settings.points.player1Respawn.y};
-  controller->player2Respawn = {settings.points.player2Respawn.x, settings.points.player2Respawn.y};
-  controller->ballLeftServe = {settings.points.ballLeftServe.x, settings.points.ballLeftServe.y};
-  controller->ballRightServe = {settings.points.ballRightServe.x, settings.points.ballRightServe.y};
+  controller->player1Respawn = settings.points.player1Respawn;
+  controller->player2Respawn = settings.points.player2Respawn;
+  controller->ballLeftServe = settings.points.ballLeftServe;
+  controller->ballRightServe = settings.points.ballRightServe;
   if (settings.ballSticks) ball->AddComponent<BallSticky>();
   ball->AddComponent<NetworkTransform>();
   return ball;

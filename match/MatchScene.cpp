@@ -35,9 +35,7 @@ void BuildStadium(Scene& scene, const MatchSceneSettings& settings) {
     object->tag = piece.tag;
     object->layer = piece.layer;
     auto* collider = object->AddComponent<PolygonCollider2D>();
-    std::vector<Vector2> points;
-    for (rules::Vec2 point : piece.outline) points.push_back({point.x, point.y});
-    collider->SetPoints(std::move(points));
+    collider->SetPoints(piece.outline);
     collider->SetTrigger(piece.isTrigger);
     collider->SetMaterial({piece.friction, piece.restitution});
   }

@@ -28,10 +28,6 @@ namespace {
 
 constexpr float kPhysicsStep = 0.02f;
 
-Vector2 ToVector(rules::Vec2 v) {
-  return {v.x, v.y};
-}
-
 }  // namespace
 
 // A phone shows the server's bodies where the server says; it does not simulate them.
@@ -95,14 +91,12 @@ void PlayerMovement::FixedUpdate() {
 }
 
 void PlayerMovement::KeepInsideBackWall() {
-  Vector2 position = rb_->position();
-  std::optional<rules::Vec2> snapped =
-      rules::BackWallSnap(chosenRole.get(), {position.x, position.y});
+  std::optional<Vector2> snapped = rules::BackWallSnap(chosenRole.get(), rb_->position());
   if (!snapped) return;
   float vy = rb_->velocity().y;
   rb_->SetVelocity({0.0f, vy});
-  rb_->SetPosition(ToVector(*snapped));
-  RpcSnapPosition(ToVector(*snapped), vy);
+  rb_->SetPosition(*snapped);
+  RpcSnapPosition(*snapped, vy);
 }
 
 void PlayerMovement::PublishVerticalPhase() {
@@ -117,7 +111,7 @@ void PlayerMovement::CheckPendingFreeze() {
 bool PlayerMovement::IsGrounded() const {
   if (!groundCheck) return rb_ && std::fabs(rb_->velocity().y) < 0.01f;
   Vector3 probe = groundCheck->transform().position();
-  return Physics2D::OverlapCircle({probe.x, probe.y}, groundCheckRadius, groundLayer) != nullptr;
+  return Physics2D::OverlapCircle(probe.xy(), groundCheckRadius, groundLayer) != nullptr;
 }
 
 void PlayerMovement::SetPower(float newSpeed, float newJump, float newballx, float newbally) {
@@ -150,9 +144,8 @@ void PlayerMovement::Kick(bool high) {
   float avatarX = gameObject().transform().position().x;
   float ballX = ballObject->transform().position().x;
   float ahead = rules::AttackDistance(chosenRole.get(), avatarX, ballX);
-  rules::Vec2 force =
-      high ? rules::HighKickForce(ballx, bally, ahead) : rules::GroundKickForce(ballx);
-  ball->TryKickFromPlayer(identity(), ToVector(force));
+  Vector2 force = high ? rules::HighKickForce(ballx, bally, ahead) : rules::GroundKickForce(ballx);
+  ball->TryKickFromPlayer(identity(), force);
 }
 
 void PlayerMovement::FreezeOpponent() {

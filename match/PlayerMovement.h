@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/base/Vector.h"
 #include "engine/ObjectRef.h"
-#include "engine/Vector.h"
 #include "match/rules/FreezeMachine.h"
 #include "match/rules/FreezePowerGate.h"
 #include "net/NetworkBehaviour.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/Vector.h"
+#include "common/base/Vector.h"
 #include "net/Reader.h"
 #include "net/Writer.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/base/Result.h"
+#include "common/base/Vector.h"
 #include "engine/Behaviour.h"
-#include "engine/Vector.h"
 #include "net/Authenticator.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"

@@ -3,7 +3,7 @@
 #include <deque>
 #include <functional>
 
-#include "engine/Vector.h"
+#include "common/base/Vector.h"
 #include "net/NetworkBehaviour.h"
 #include "net/Protocol.h"
 

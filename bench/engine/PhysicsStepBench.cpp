@@ -27,9 +27,9 @@ void AddWalls(PhysicsWorld& world) {
   BodyDefinition frame;
   frame.type = BodyType::Static;
   const BodyId box = world.CreateBody(frame);
-  const Vec2 corners[] = {{-kHalfWidth, -kHalfHeight}, {kHalfWidth, -kHalfHeight},
-                          {kHalfWidth, kHalfHeight}, {-kHalfWidth, kHalfHeight},
-                          {-kHalfWidth, -kHalfHeight}};
+  const Vector2 corners[] = {{-kHalfWidth, -kHalfHeight}, {kHalfWidth, -kHalfHeight},
+                             {kHalfWidth, kHalfHeight}, {-kHalfWidth, kHalfHeight},
+                             {-kHalfWidth, -kHalfHeight}};
   ColliderDefinition walls;
   walls.shape = EdgeShape{{std::begin(corners), std::end(corners)}};
   (void)world.CreateCollider(box, walls).value();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/physics/PhysicsVector.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::physics {
 
@@ -13,9 +13,9 @@ enum class BodyType {
 // How a rigid body starts. Start from the defaults and change what differs.
 struct BodyDefinition {
   BodyType type = BodyType::Dynamic;
-  Vec2 position;                   // world units
+  Vector2 position;                // world units
   float rotation = 0.0f;           // degrees, counter-clockwise
-  Vec2 velocity;                   // units per second
+  Vector2 velocity;                // units per second
   float angularVelocity = 0.0f;    // degrees per second
   float gravityScale = 1.0f;       // multiplies the world's gravity for this body
   float mass = 1.0f;               // kilograms; dynamic bodies only, must be > 0

@@ -8,7 +8,7 @@ void BoxCollider2D::SetSize(Vector2 size) {
 }
 
 physics::Shape BoxCollider2D::LocalShape() const {
-  return physics::BoxShape{{offset().x, offset().y}, {size_.x, size_.y}, 0.0f};
+  return physics::BoxShape{offset(), size_, 0.0f};
 }
 
 }  // namespace zelvaro

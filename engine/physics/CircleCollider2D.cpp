@@ -8,7 +8,7 @@ void CircleCollider2D::SetRadius(float radius) {
 }
 
 physics::Shape CircleCollider2D::LocalShape() const {
-  return physics::CircleShape{{offset().x, offset().y}, radius_};
+  return physics::CircleShape{offset(), radius_};
 }
 
 }  // namespace zelvaro

@@ -18,7 +18,7 @@ namespace {
 constexpr float kRadiansPerDegree = 0.017453292519943295f;
 
 // A world point in the frame of a body placed at `body` (bodies have no scale).
-physics::Vec2 ToBodyFrame(const Transform& body, Vector3 world) {
+Vector2 ToBodyFrame(const Transform& body, Vector3 world) {
   const Vector3 origin = body.position();
   const float angle = -body.rotation() * kRadiansPerDegree;
   const float dx = world.x - origin.x;
@@ -59,8 +59,7 @@ bool Collider2D::simulatedNow() const {
 
 Vector2 Collider2D::ClosestPoint(Vector2 point) const {
   if (!system_ || !system_->world().IsAlive(collider_)) return point;
-  const physics::Vec2 closest = system_->world().ClosestPoint(collider_, {point.x, point.y});
-  return {closest.x, closest.y};
+  return system_->world().ClosestPoint(collider_, point);
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
@@ -110,7 +109,7 @@ void Collider2D::Attach() {
   } else {
     physics::BodyDefinition own;
     own.type = physics::BodyType::Static;
-    own.position = {transform().position().x, transform().position().y};
+    own.position = transform().position().xy();
     own.rotation = transform().rotation();
     ownBody_ = world.CreateBody(own);
     target = ownBody_;
@@ -153,11 +152,11 @@ void Collider2D::Detach() {
 physics::Shape Collider2D::ShapeOnBody(const Transform& body) const {
   const Transform& own = transform();
   const Vector3 scale = own.lossyScale();
-  auto place = [&](physics::Vec2 local) {
+  auto place = [&](Vector2 local) {
     return ToBodyFrame(body, own.TransformPoint(Vector3(local.x, local.y, 0)));
   };
-  auto placeAll = [&](std::vector<physics::Vec2>& points) {
-    for (physics::Vec2& point : points) point = place(point);
+  auto placeAll = [&](std::vector<Vector2>& points) {
+    for (Vector2& point : points) point = place(point);
   };
   physics::Shape shape = LocalShape();
   if (auto* circle = std::get_if<physics::CircleShape>(&shape)) {

@@ -12,9 +12,9 @@
 // Geometry the solver cannot use (zero sizes, crossed outlines) leaves the collider out of the
 // simulation with a warning.
 
+#include "common/base/Vector.h"
 #include "engine/Behaviour.h"
 #include "engine/ObjectRef.h"
-#include "engine/Vector.h"
 #include "engine/physics/ColliderDefinition.h"
 #include "engine/physics/PhysicsHandles.h"
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/physics/PhysicsVector.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::physics {
 
@@ -17,24 +17,24 @@ struct PhysicsMaterial {
 
 // Shapes in the body's own frame (units): an offset is already part of the numbers.
 struct CircleShape {
-  Vec2 center;
+  Vector2 center;
   float radius = 0.5f;  // > 0
 };
 
 struct BoxShape {
-  Vec2 center;
-  Vec2 size{1.0f, 1.0f};  // full width and height, both > 0
+  Vector2 center;
+  Vector2 size{1.0f, 1.0f};  // full width and height, both > 0
   float rotation = 0.0f;  // degrees, relative to the body
 };
 
 // A simple closed polygon, convex or not, at least 3 points in either winding.
 struct PolygonShape {
-  std::vector<Vec2> points;
+  std::vector<Vector2> points;
 };
 
 // An open line strip of at least 2 points; collides on both sides.
 struct EdgeShape {
-  std::vector<Vec2> points;
+  std::vector<Vector2> points;
 };
 
 using Shape = std::variant<CircleShape, BoxShape, PolygonShape, EdgeShape>;

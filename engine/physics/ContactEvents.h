@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/base/Vector.h"
 #include "engine/physics/PhysicsHandles.h"
-#include "engine/physics/PhysicsVector.h"
 
 namespace zelvaro::physics {
 
@@ -30,10 +30,10 @@ struct CollisionEvent {
   ColliderId first;
   ColliderId second;
   // Enter: where and how they met. Stay: the current contact. Exit: where they met.
-  Vec2 point;             // a world point of the contact
-  Vec2 normal;            // unit, pointing from first towards second
+  Vector2 point;   // a world point of the contact
+  Vector2 normal;  // unit, pointing from first towards second
   // Second's body velocity minus first's, units/s: just before contact for Enter, now otherwise.
-  Vec2 relativeVelocity;
+  Vector2 relativeVelocity;
   std::uintptr_t firstUserData = 0;
   std::uintptr_t secondUserData = 0;
 };

@@ -11,7 +11,7 @@ void EdgeCollider2D::SetPoints(std::vector<Vector2> points) {
 
 physics::Shape EdgeCollider2D::LocalShape() const {
   physics::EdgeShape edge;
-  for (Vector2 point : points_) edge.points.push_back({point.x + offset().x, point.y + offset().y});
+  for (Vector2 point : points_) edge.points.push_back(point + offset());
   return edge;
 }
 

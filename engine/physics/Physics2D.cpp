@@ -19,7 +19,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius
   system.SyncLayers();
   std::vector<Collider2D*> found;
   for (physics::ColliderId id :
-       system.world().OverlapCircle({point.x, point.y}, radius,
+       system.world().OverlapCircle(point, radius,
                                     static_cast<std::uint32_t>(layerMask),
                                     system.queriesHitTriggers)) {
     found.push_back(reinterpret_cast<Collider2D*>(system.world().UserData(id)));
@@ -36,12 +36,9 @@ bool Physics2D::queriesHitTriggers() { return System().queriesHitTriggers; }
 
 void Physics2D::SetQueriesHitTriggers(bool hit) { System().queriesHitTriggers = hit; }
 
-Vector2 Physics2D::gravity() {
-  const physics::Vec2 gravity = System().world().Gravity();
-  return {gravity.x, gravity.y};
-}
+Vector2 Physics2D::gravity() { return System().world().Gravity(); }
 
-void Physics2D::SetGravity(Vector2 gravity) { System().world().SetGravity({gravity.x, gravity.y}); }
+void Physics2D::SetGravity(Vector2 gravity) { System().world().SetGravity(gravity); }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   System().world().SetLayerCollision(layerA, layerB, !ignore);

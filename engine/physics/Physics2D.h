@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Vector.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro {
 

@@ -9,7 +9,7 @@ namespace {
 
 class CircleOverlap final : public b2QueryCallback {
  public:
-  CircleOverlap(const PhysicsWorld::State& state, Vec2 center, float radius,
+  CircleOverlap(const PhysicsWorld::State& state, Vector2 center, float radius,
                 std::uint32_t layerMask, bool includeTriggers)
       : state_(state), layerMask_(layerMask), includeTriggers_(includeTriggers) {
     circle_.m_radius = radius;
@@ -41,7 +41,7 @@ class CircleOverlap final : public b2QueryCallback {
 
 }  // namespace
 
-std::vector<ColliderId> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
+std::vector<ColliderId> PhysicsWorld::OverlapCircle(Vector2 center, float radius,
                                                     std::uint32_t layerMask,
                                                     bool includeTriggers) const {
   radius = std::max(radius, 0.0f);
@@ -56,11 +56,11 @@ std::vector<ColliderId> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
   return std::move(query.found);
 }
 
-Vec2 PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
+Vector2 PhysicsWorld::ClosestPoint(ColliderId id, Vector2 point) const {
   const ColliderRecord& record = state_->colliders.Get(id);
   const b2Transform& pose = state_->BodyOf(record.body)->GetTransform();
   const b2Vec2 target = ToB2(point);
-  Vec2 best = point;
+  Vector2 best = point;
   float bestDistance = std::numeric_limits<float>::max();
   for (const auto& shape : record.shapes) {
     b2DistanceInput input;

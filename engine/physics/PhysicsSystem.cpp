@@ -54,9 +54,9 @@ Collision2D Describe(Collider2D& self, Collider2D& other, const physics::Collisi
   collision.collider = &other;
   collision.otherCollider = &self;
   collision.rigidbody = other.attachedRigidbody();
-  collision.relativeVelocity = {event.relativeVelocity.x * sign, event.relativeVelocity.y * sign};
+  collision.relativeVelocity = event.relativeVelocity * sign;
   if (event.phase != physics::ContactPhase::Exit) {
-    collision.contacts[0] = {event.point.x, event.point.y};
+    collision.contacts[0] = event.point;
     collision.contactCount = 1;
   }
   return collision;
@@ -98,7 +98,7 @@ void PhysicsSystem::FollowTransforms() {
     const Vector2 position = body->transform().position().xy();
     const float rotation = body->transform().rotation();
     if (position == body->syncedPosition_ && rotation == body->syncedRotation_) continue;
-    world_.SetPose(body->body_, {position.x, position.y}, rotation);
+    world_.SetPose(body->body_, position, rotation);
     body->syncedPosition_ = position;
     body->syncedRotation_ = rotation;
   }
@@ -108,7 +108,7 @@ void PhysicsSystem::FollowTransforms() {
     const Vector2 position = collider->transform().position().xy();
     const float rotation = collider->transform().rotation();
     if (position == collider->syncedPosition_ && rotation == collider->syncedRotation_) continue;
-    world_.SetPose(collider->ownBody_, {position.x, position.y}, rotation);
+    world_.SetPose(collider->ownBody_, position, rotation);
     collider->syncedPosition_ = position;
     collider->syncedRotation_ = rotation;
   }
@@ -133,7 +133,7 @@ void PhysicsSystem::MoveTransforms() {
   for (Rigidbody2D* body : bodies_) {
     const physics::BodyId id = body->body_;
     if (!world_.IsAlive(id) || !world_.Simulated(id) || world_.Type(id) == physics::BodyType::Static) continue;
-    const physics::Vec2 position = world_.Position(id);
+    const Vector2 position = world_.Position(id);
     Transform& transform = body->transform();
     transform.SetPosition(Vector3(position.x, position.y, transform.position().z));
     transform.SetRotation(world_.Rotation(id));

@@ -134,9 +134,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 ContactEvents PhysicsWorld::TakeEvents() { return std::exchange(state_->events, {}); }
 
-Vec2 PhysicsWorld::Gravity() const { return physics::FromB2(state_->world.GetGravity()); }
+Vector2 PhysicsWorld::Gravity() const { return physics::FromB2(state_->world.GetGravity()); }
 
-void PhysicsWorld::SetGravity(Vec2 gravity) { state_->world.SetGravity(physics::ToB2(gravity)); }
+void PhysicsWorld::SetGravity(Vector2 gravity) { state_->world.SetGravity(physics::ToB2(gravity)); }
 
 const LayerMatrix& PhysicsWorld::Layers() const { return state_->layers; }
 
@@ -195,7 +195,7 @@ void PhysicsWorld::SetType(BodyId id, BodyType type) {
   state_->ApplyMass(*record);
 }
 
-Vec2 PhysicsWorld::Position(BodyId id) const {
+Vector2 PhysicsWorld::Position(BodyId id) const {
   return physics::FromB2(state_->BodyOf(id)->GetPosition());
 }
 
@@ -203,18 +203,18 @@ float PhysicsWorld::Rotation(BodyId id) const {
   return state_->BodyOf(id)->GetAngle() * kDegreesPerRadian;
 }
 
-void PhysicsWorld::SetPose(BodyId id, Vec2 position, float rotationDegrees) {
+void PhysicsWorld::SetPose(BodyId id, Vector2 position, float rotationDegrees) {
   BodyRecord* record = state_->bodies.Find(id);
   if (!record) return;
   record->body->SetTransform(physics::ToB2(position), rotationDegrees / kDegreesPerRadian);
   record->body->SetAwake(true);
 }
 
-Vec2 PhysicsWorld::Velocity(BodyId id) const {
+Vector2 PhysicsWorld::Velocity(BodyId id) const {
   return physics::FromB2(state_->BodyOf(id)->GetLinearVelocity());
 }
 
-void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
+void PhysicsWorld::SetVelocity(BodyId id, Vector2 velocity) {
   if (BodyRecord* record = state_->bodies.Find(id)) {
     record->body->SetLinearVelocity(physics::ToB2(velocity));
   }
@@ -230,7 +230,7 @@ void PhysicsWorld::SetAngularVelocity(BodyId id, float degreesPerSecond) {
   }
 }
 
-void PhysicsWorld::AddForce(BodyId id, Vec2 force, ForceMode mode) {
+void PhysicsWorld::AddForce(BodyId id, Vector2 force, ForceMode mode) {
   BodyRecord* record = state_->bodies.Find(id);
   if (!record) return;
   if (mode == ForceMode::Force) {

@@ -14,7 +14,7 @@
 namespace zelvaro::physics {
 
 struct WorldDefinition {
-  Vec2 gravity{0.0f, -9.81f};  // units/s²
+  Vector2 gravity{0.0f, -9.81f};  // units/s²
   int velocityIterations = 8;  // solver passes per step; more = stiffer stacks
   int positionIterations = 3;  // overlap-correction passes per step
   // Off by default: a resting body that sleeps would miss colliders moved or enabled next to it
@@ -52,8 +52,8 @@ class PhysicsWorld {
   // Reports gathered since the last call: the steps' ones, then exits caused by removals.
   ContactEvents TakeEvents();
 
-  Vec2 Gravity() const;
-  void SetGravity(Vec2 gravity);
+  Vector2 Gravity() const;
+  void SetGravity(Vector2 gravity);
   const LayerMatrix& Layers() const;
   // Takes effect for touching pairs at the next step.
   void SetLayerCollision(int layerA, int layerB, bool collide);
@@ -66,16 +66,16 @@ class PhysicsWorld {
   BodyType Type(BodyId body) const;
   // Keeps the body's overlaps: a pair that still overlaps after the next step reports Stay.
   void SetType(BodyId body, BodyType type);
-  Vec2 Position(BodyId body) const;
+  Vector2 Position(BodyId body) const;
   float Rotation(BodyId body) const;  // degrees
   // Teleports the body; contacts are updated at the next step.
-  void SetPose(BodyId body, Vec2 position, float rotationDegrees);
-  Vec2 Velocity(BodyId body) const;
-  void SetVelocity(BodyId body, Vec2 velocity);
+  void SetPose(BodyId body, Vector2 position, float rotationDegrees);
+  Vector2 Velocity(BodyId body) const;
+  void SetVelocity(BodyId body, Vector2 velocity);
   float AngularVelocity(BodyId body) const;  // degrees/s
   void SetAngularVelocity(BodyId body, float degreesPerSecond);
   // Dynamic bodies only; forces are cleared after each step.
-  void AddForce(BodyId body, Vec2 force, ForceMode mode = ForceMode::Force);
+  void AddForce(BodyId body, Vector2 force, ForceMode mode = ForceMode::Force);
   bool Simulated(BodyId body) const;
   // Off: the body stops, keeps its velocity for later, and its trigger pairs exit now.
   void SetSimulated(BodyId body, bool simulated);
@@ -117,11 +117,11 @@ class PhysicsWorld {
 
   // Colliders of simulated bodies within `radius` of `center`, in creation order, whose layer
   // bit is set in `layerMask`; triggers only when `includeTriggers`.
-  std::vector<ColliderId> OverlapCircle(Vec2 center, float radius, std::uint32_t layerMask,
+  std::vector<ColliderId> OverlapCircle(Vector2 center, float radius, std::uint32_t layerMask,
                                         bool includeTriggers) const;
   // The point of the collider's outline nearest to `point`, or `point` itself when inside.
   // Works on disabled colliders and bodies too (their last pose).
-  Vec2 ClosestPoint(ColliderId collider, Vec2 point) const;
+  Vector2 ClosestPoint(ColliderId collider, Vector2 point) const;
 
   struct State;
 

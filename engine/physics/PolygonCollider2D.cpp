@@ -11,7 +11,7 @@ void PolygonCollider2D::SetPoints(std::vector<Vector2> points) {
 
 physics::Shape PolygonCollider2D::LocalShape() const {
   physics::PolygonShape polygon;
-  for (Vector2 point : points_) polygon.points.push_back({point.x + offset().x, point.y + offset().y});
+  for (Vector2 point : points_) polygon.points.push_back(point + offset());
   return polygon;
 }
 

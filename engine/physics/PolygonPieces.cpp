@@ -7,21 +7,21 @@ namespace zelvaro::physics {
 
 namespace {
 
-float Cross(Vec2 origin, Vec2 a, Vec2 b) {
+float Cross(Vector2 origin, Vector2 a, Vector2 b) {
   return (a.x - origin.x) * (b.y - origin.y) - (a.y - origin.y) * (b.x - origin.x);
 }
 
-bool InsideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
   return Cross(a, b, p) >= 0.0f && Cross(b, c, p) >= 0.0f && Cross(c, a, p) >= 0.0f;
 }
 
 // Counter-clockwise corner `i` of the remaining outline is an ear when it is convex and no other
 // remaining point lies in its triangle.
-bool IsEar(const std::vector<Vec2>& ring, std::size_t i) {
+bool IsEar(const std::vector<Vector2>& ring, std::size_t i) {
   const std::size_t n = ring.size();
-  const Vec2 a = ring[(i + n - 1) % n];
-  const Vec2 b = ring[i];
-  const Vec2 c = ring[(i + 1) % n];
+  const Vector2 a = ring[(i + n - 1) % n];
+  const Vector2 b = ring[i];
+  const Vector2 c = ring[(i + 1) % n];
   if (Cross(a, b, c) <= 0.0f) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
@@ -30,14 +30,14 @@ bool IsEar(const std::vector<Vec2>& ring, std::size_t i) {
   return true;
 }
 
-bool SegmentsMeet(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+bool SegmentsMeet(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
   const float abc = Cross(a, b, c), abd = Cross(a, b, d);
   const float cda = Cross(c, d, a), cdb = Cross(c, d, b);
   if (((abc > 0) != (abd > 0)) && ((cda > 0) != (cdb > 0)) && abc != 0 && abd != 0 &&
       cda != 0 && cdb != 0) {
     return true;
   }
-  auto onSegment = [](Vec2 p, Vec2 q, Vec2 r) {  // r on pq, given collinear
+  auto onSegment = [](Vector2 p, Vector2 q, Vector2 r) {  // r on pq, given collinear
     return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
            r.y <= std::max(p.y, q.y);
   };
@@ -47,7 +47,7 @@ bool SegmentsMeet(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
 
 }  // namespace
 
-bool IsSimple(const std::vector<Vec2>& points) {
+bool IsSimple(const std::vector<Vector2>& points) {
   const std::size_t n = points.size();
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = i + 1; j < n; ++j) {
@@ -60,17 +60,17 @@ bool IsSimple(const std::vector<Vec2>& points) {
   return true;
 }
 
-float TwiceSignedArea(const std::vector<Vec2>& points) {
+float TwiceSignedArea(const std::vector<Vector2>& points) {
   float area = 0.0f;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const Vec2 a = points[i];
-    const Vec2 b = points[(i + 1) % points.size()];
+    const Vector2 a = points[i];
+    const Vector2 b = points[(i + 1) % points.size()];
     area += a.x * b.y - b.x * a.y;
   }
   return area;
 }
 
-bool IsConvex(const std::vector<Vec2>& points) {
+bool IsConvex(const std::vector<Vector2>& points) {
   const std::size_t n = points.size();
   bool positive = false;
   bool negative = false;
@@ -82,10 +82,10 @@ bool IsConvex(const std::vector<Vec2>& points) {
   return !(positive && negative);
 }
 
-std::vector<std::vector<Vec2>> Triangulate(const std::vector<Vec2>& points) {
-  std::vector<Vec2> ring = points;
+std::vector<std::vector<Vector2>> Triangulate(const std::vector<Vector2>& points) {
+  std::vector<Vector2> ring = points;
   if (TwiceSignedArea(ring) < 0.0f) ring.assign(points.rbegin(), points.rend());
-  std::vector<std::vector<Vec2>> triangles;
+  std::vector<std::vector<Vector2>> triangles;
   while (ring.size() > 3) {
     std::size_t ear = 0;
     while (ear < ring.size() && !IsEar(ring, ear)) ++ear;

@@ -27,9 +27,6 @@ RigidbodyType2D FromPhysics(physics::BodyType type) {
   return RigidbodyType2D::Dynamic;
 }
 
-physics::Vec2 ToPhysics(Vector2 v) { return {v.x, v.y}; }
-Vector2 FromPhysics(physics::Vec2 v) { return {v.x, v.y}; }
-
 }  // namespace
 
 Rigidbody2D::Rigidbody2D(RigidbodyType2D type) { definition_.type = ToPhysics(type); }
@@ -51,11 +48,11 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 }
 
 Vector2 Rigidbody2D::velocity() const {
-  return HasBody() ? FromPhysics(World().Velocity(body_)) : FromPhysics(definition_.velocity);
+  return HasBody() ? World().Velocity(body_) : definition_.velocity;
 }
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
-  definition_.velocity = ToPhysics(velocity);
+  definition_.velocity = velocity;
   if (HasBody()) World().SetVelocity(body_, definition_.velocity);
 }
 
@@ -70,7 +67,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   if (!HasBody()) return;
-  World().AddForce(body_, ToPhysics(force),
+  World().AddForce(body_, force,
                    mode == ForceMode2D::Force ? physics::ForceMode::Force
                                               : physics::ForceMode::Impulse);
 }
@@ -84,13 +81,13 @@ void Rigidbody2D::SetSimulated(bool simulated) {
 }
 
 Vector2 Rigidbody2D::position() const {
-  return HasBody() ? FromPhysics(World().Position(body_)) : transform().position().xy();
+  return HasBody() ? World().Position(body_) : transform().position().xy();
 }
 
 void Rigidbody2D::SetPosition(Vector2 position) {
   transform().SetPosition(Vector3(position.x, position.y, transform().position().z));
   if (!HasBody()) return;
-  World().SetPose(body_, ToPhysics(position), World().Rotation(body_));
+  World().SetPose(body_, position, World().Rotation(body_));
   RememberPose();
 }
 
@@ -162,7 +159,7 @@ void Rigidbody2D::EnsureBody() {
   if (retired_ || HasBody()) return;
   if (!system_) system_ = &app().Service<PhysicsSystem>();
   physics::BodyDefinition body = definition_;
-  body.position = ToPhysics(transform().position().xy());
+  body.position = transform().position().xy();
   body.rotation = transform().rotation();
   body.simulated = false;  // until OnEnable
   body_ = World().CreateBody(body);

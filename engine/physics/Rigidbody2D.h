@@ -10,8 +10,8 @@
 // simulation like `simulated` off; destroying it hands its colliders to static bodies.
 // Units: world units, seconds, kilograms, degrees.
 
+#include "common/base/Vector.h"
 #include "engine/Behaviour.h"
-#include "engine/Vector.h"
 #include "engine/physics/BodyDefinition.h"
 #include "engine/physics/PhysicsHandles.h"
 

@@ -13,27 +13,29 @@ using Shapes = std::vector<std::unique_ptr<b2Shape>>;
 // Box2D merges points closer than half a linear slop; we refuse anything near that.
 constexpr float kMinimumLength = b2_linearSlop;
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-bool AllFinite(const std::vector<Vec2>& points) {
-  for (Vec2 p : points) {
+bool AllFinite(const std::vector<Vector2>& points) {
+  for (Vector2 p : points) {
     if (!Finite(p)) return false;
   }
   return true;
 }
 
 // Drops repeated points and points on a straight line between their neighbours.
-std::vector<Vec2> Simplify(const std::vector<Vec2>& points) {
-  std::vector<Vec2> ring;
-  for (Vec2 p : points) {
-    if (ring.empty() || (p - ring.back()).Length() >= kMinimumLength) ring.push_back(p);
+std::vector<Vector2> Simplify(const std::vector<Vector2>& points) {
+  std::vector<Vector2> ring;
+  for (Vector2 p : points) {
+    if (ring.empty() || (p - ring.back()).magnitude() >= kMinimumLength) ring.push_back(p);
   }
-  while (ring.size() > 1 && (ring.front() - ring.back()).Length() < kMinimumLength) ring.pop_back();
+  while (ring.size() > 1 && (ring.front() - ring.back()).magnitude() < kMinimumLength) {
+    ring.pop_back();
+  }
   for (std::size_t i = 0; ring.size() >= 3 && i < ring.size();) {
     const std::size_t n = ring.size();
-    const Vec2 a = ring[(i + n - 1) % n];
-    const Vec2 b = ring[i];
-    const Vec2 c = ring[(i + 1) % n];
+    const Vector2 a = ring[(i + n - 1) % n];
+    const Vector2 b = ring[i];
+    const Vector2 c = ring[(i + 1) % n];
     const float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::fabs(cross) <= kMinimumLength * kMinimumLength) {
       ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
@@ -45,9 +47,9 @@ std::vector<Vec2> Simplify(const std::vector<Vec2>& points) {
   return ring;
 }
 
-std::unique_ptr<b2Shape> ConvexPiece(const std::vector<Vec2>& points) {
+std::unique_ptr<b2Shape> ConvexPiece(const std::vector<Vector2>& points) {
   std::vector<b2Vec2> vertices;
-  for (Vec2 p : points) vertices.push_back(ToB2(p));
+  for (Vector2 p : points) vertices.push_back(ToB2(p));
   auto polygon = std::make_unique<b2PolygonShape>();
   polygon->Set(vertices.data(), static_cast<int32>(vertices.size()));
   return polygon;
@@ -81,7 +83,7 @@ Result<Shapes> Build(const BoxShape& box) {
 
 Result<Shapes> Build(const PolygonShape& polygon) {
   if (!AllFinite(polygon.points)) return MakeError("polygon collider has a non-finite point");
-  const std::vector<Vec2> ring = Simplify(polygon.points);
+  const std::vector<Vector2> ring = Simplify(polygon.points);
   if (ring.size() < 3) return MakeError("polygon collider needs at least 3 distinct corners");
   if (!IsSimple(ring)) return MakeError("polygon collider outline crosses itself");
   Shapes shapes;
@@ -104,9 +106,9 @@ Result<Shapes> Build(const EdgeShape& edge) {
   if (!AllFinite(edge.points)) return MakeError("edge collider has a non-finite point");
   Shapes shapes;
   for (std::size_t i = 1; i < edge.points.size(); ++i) {
-    const Vec2 a = edge.points[i - 1];
-    const Vec2 b = edge.points[i];
-    if ((b - a).Length() < kMinimumLength) continue;
+    const Vector2 a = edge.points[i - 1];
+    const Vector2 b = edge.points[i];
+    if ((b - a).magnitude() < kMinimumLength) continue;
     auto segment = std::make_unique<b2EdgeShape>();
     segment->SetTwoSided(ToB2(a), ToB2(b));
     shapes.push_back(std::move(segment));

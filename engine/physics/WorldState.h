@@ -15,8 +15,8 @@
 
 namespace zelvaro::physics {
 
-inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 inline constexpr float kDegreesPerRadian = 57.29577951308232f;
 
 struct BodyRecord {

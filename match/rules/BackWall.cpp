@@ -10,9 +10,9 @@ float BackWallX(std::string_view chosenRole, float x) {
   return std::clamp(x, -kBackWallX, kBackWallX);
 }
 
-std::optional<Vec2> BackWallSnap(std::string_view chosenRole, Vec2 position) {
-  Vec2 allowed{BackWallX(chosenRole, position.x), position.y};
-  if (SquaredLength(allowed - position) < 1e-10f) return std::nullopt;
+std::optional<Vector2> BackWallSnap(std::string_view chosenRole, Vector2 position) {
+  Vector2 allowed{BackWallX(chosenRole, position.x), position.y};
+  if ((allowed - position).sqrMagnitude() < 1e-10f) return std::nullopt;
   return allowed;
 }
 

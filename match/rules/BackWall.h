@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::rules {
 
@@ -17,7 +17,7 @@ inline constexpr float kBackWallInputX = 8.48f;
 float BackWallX(std::string_view chosenRole, float x);
 
 // The position the server snaps an avatar back to, or nothing when it is inside its wall.
-std::optional<Vec2> BackWallSnap(std::string_view chosenRole, Vec2 position);
+std::optional<Vector2> BackWallSnap(std::string_view chosenRole, Vector2 position);
 
 // The move input the owner's phone sends: a push towards the side's own back wall becomes 0 once
 // the avatar is at the wall.

@@ -4,8 +4,8 @@
 
 namespace zelvaro::rules {
 
-Vec2 LimitBallVelocity(Vec2 velocity, float maxSpeed, float maxVerticalSpeed) {
-  if (Length(velocity) > maxSpeed) velocity = Direction(velocity) * maxSpeed;
+Vector2 LimitBallVelocity(Vector2 velocity, float maxSpeed, float maxVerticalSpeed) {
+  if (velocity.magnitude() > maxSpeed) velocity = velocity.normalized() * maxSpeed;
   if (std::fabs(velocity.y) > maxVerticalSpeed) {
     velocity.y = velocity.y >= 0.0f ? maxVerticalSpeed : -maxVerticalSpeed;
   }

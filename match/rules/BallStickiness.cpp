@@ -2,14 +2,14 @@
 
 namespace zelvaro::rules {
 
-bool ShouldStick(const StickySettings& settings, Vec2 ballVelocity, Vec2 avatarVelocity, double now,
-                 double lastDetachTime) {
+bool ShouldStick(const StickySettings& settings, Vector2 ballVelocity, Vector2 avatarVelocity,
+                 double now, double lastDetachTime) {
   if (now - lastDetachTime < settings.reattachDelay) return false;
-  return Length(ballVelocity - avatarVelocity) < settings.stickRelativeSpeed;
+  return (ballVelocity - avatarVelocity).magnitude() < settings.stickRelativeSpeed;
 }
 
-bool ShouldDetach(const StickySettings& settings, Vec2 ballVelocity, Vec2 avatarVelocity) {
-  return Length(ballVelocity - avatarVelocity) > settings.detachRelativeSpeed;
+bool ShouldDetach(const StickySettings& settings, Vector2 ballVelocity, Vector2 avatarVelocity) {
+  return (ballVelocity - avatarVelocity).magnitude() > settings.detachRelativeSpeed;
 }
 
 }  // namespace zelvaro::rules

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::rules {
 
@@ -12,10 +12,10 @@ struct StickySettings {
 
 // The ball meets an avatar while no joint holds it: it sticks when the avatar has a body, the
 // last release is at least `reattachDelay` ago and the two move at nearly the same velocity.
-bool ShouldStick(const StickySettings& settings, Vec2 ballVelocity, Vec2 avatarVelocity, double now,
-                 double lastDetachTime);
+bool ShouldStick(const StickySettings& settings, Vector2 ballVelocity, Vector2 avatarVelocity,
+                 double now, double lastDetachTime);
 
 // A stuck ball comes free when the two move apart quickly.
-bool ShouldDetach(const StickySettings& settings, Vec2 ballVelocity, Vec2 avatarVelocity);
+bool ShouldDetach(const StickySettings& settings, Vector2 ballVelocity, Vector2 avatarVelocity);
 
 }  // namespace zelvaro::rules

@@ -19,7 +19,7 @@ int MoveTowards(float from, float to) {
 }
 
 bool BallDroppingOnto(const BotView& view) {
-  Vec2 offset = view.ballPosition - view.avatarPosition;
+  Vector2 offset = view.ballPosition - view.avatarPosition;
   return offset.y > 0.9f && offset.y < 3.0f && std::fabs(offset.x) < 1.0f &&
          view.ballVelocity.y < 0.0f;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "common/base/Vector.h"
 #include "match/Role.h"
-#include "match/rules/Vec2.h"
 
 namespace zelvaro::rules {
 
 // What a bot sees each frame: the same things a player sees on the screen.
 struct BotView {
   Role side = Role::Player1;
-  Vec2 avatarPosition;
-  Vec2 ballPosition;
-  Vec2 ballVelocity;
+  Vector2 avatarPosition;
+  Vector2 ballPosition;
+  Vector2 ballVelocity;
   bool canball = false;  // the ball is inside the avatar's kick-reach area
   double now = 0.0;      // seconds
 };

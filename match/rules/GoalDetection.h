@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "common/base/Vector.h"
 #include "match/Role.h"
-#include "match/rules/Vec2.h"
 
 namespace zelvaro::rules {
 
@@ -24,7 +24,7 @@ std::optional<Goal> DetectGoal(bool armed, std::string_view areaTag);
 std::string_view ServeTargetName(ServeTarget target);
 
 // The ball's position after the goal sequence.
-inline Vec2 ServePosition(ServeTarget target, Vec2 ballLeftServe, Vec2 ballRightServe) {
+inline Vector2 ServePosition(ServeTarget target, Vector2 ballLeftServe, Vector2 ballRightServe) {
   return target == ServeTarget::Right ? ballRightServe : ballLeftServe;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::rules {
 
@@ -32,7 +32,7 @@ struct HeadSqueeze {
 };
 
 // Where the lifted ball goes: `headLiftAmount` units straight up; it then stands still.
-inline Vec2 LiftedBallPosition(Vec2 position, float headLiftAmount) {
+inline Vector2 LiftedBallPosition(Vector2 position, float headLiftAmount) {
   return {position.x, position.y + headLiftAmount};
 }
 

@@ -13,7 +13,7 @@ float ClosenessFactor(float aheadDistance) {
   return std::clamp(t, 0.0f, 1.0f);
 }
 
-Vec2 HighKickForce(float ballx, float bally, float aheadDistance) {
+Vector2 HighKickForce(float ballx, float bally, float aheadDistance) {
   float t = ClosenessFactor(aheadDistance);
   return {ballx, bally * (0.1f + 0.9f * t)};
 }

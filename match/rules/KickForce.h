@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::rules {
 
@@ -17,10 +17,10 @@ float ClosenessFactor(float aheadDistance);
 // The high kick's force (force units, applied over one physics step): the side's full
 // horizontal part, and of its vertical part a share from 0.1 (ball at the edge of reach) to 1
 // (ball close).
-Vec2 HighKickForce(float ballx, float bally, float aheadDistance);
+Vector2 HighKickForce(float ballx, float bally, float aheadDistance);
 
 // The ground kick: horizontal only.
-inline Vec2 GroundKickForce(float ballx) {
+inline Vector2 GroundKickForce(float ballx) {
   return {ballx, 0.0f};
 }
 

@@ -12,8 +12,8 @@ float ComputeDynamicKickThreshold(const KickReachSettings& settings, bool ahead)
   return settings.kickRange * (ahead ? settings.frontRangeFactor : settings.rearRangeFactor);
 }
 
-bool IsInKickRange(Vec2 playerPosition, Vec2 ballPosition, float threshold) {
-  return Distance(playerPosition, ballPosition) <= threshold;
+bool IsInKickRange(Vector2 playerPosition, Vector2 ballPosition, float threshold) {
+  return Vector2::Distance(playerPosition, ballPosition) <= threshold;
 }
 
 }  // namespace zelvaro::rules

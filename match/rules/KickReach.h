@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro::rules {
 
@@ -21,6 +21,6 @@ bool IsAheadOfPlayer(std::string_view playerTag, float playerX, float ballX);
 float ComputeDynamicKickThreshold(const KickReachSettings& settings, bool ahead);
 
 // Within reach: the distance between the two positions is at most the threshold.
-bool IsInKickRange(Vec2 playerPosition, Vec2 ballPosition, float threshold);
+bool IsInKickRange(Vector2 playerPosition, Vector2 ballPosition, float threshold);
 
 }  // namespace zelvaro::rules

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "common/base/Vector.h"
 #include "match/ForbiddenSquare.h"
-#include "match/rules/Vec2.h"
 
 namespace zelvaro::rules {
 
@@ -16,17 +16,17 @@ struct NoBallSettings {
 };
 
 // True when the rectangles are enforced and the point lies in an active one.
-bool InsideForbidden(const NoBallSettings& settings, Vec2 point);
+bool InsideForbidden(const NoBallSettings& settings, Vector2 point);
 
 // Where an expelled ball goes and how it moves.
 struct Expulsion {
-  Vec2 position;
-  Vec2 velocity;  // the spin becomes 0 as well
+  Vector2 position;
+  Vector2 velocity;  // the spin becomes 0 as well
 };
 
 // The last ball position outside the rectangles, remembered step after step.
 struct SafePoint {
-  Vec2 lastSafePos;
+  Vector2 lastSafePos;
   bool lastSafeInitialized = false;
 };
 
@@ -34,6 +34,6 @@ struct SafePoint {
 // outside the rectangles the position becomes the new safe point; inside, the ball is expelled
 // to just behind the last safe point (against its motion) with the speed reversed and reduced.
 std::optional<Expulsion> ApplyNoBallRectangles(const NoBallSettings& settings, SafePoint& safe,
-                                               Vec2 position, Vec2 velocity);
+                                               Vector2 position, Vector2 velocity);
 
 }  // namespace zelvaro::rules

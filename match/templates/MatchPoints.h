@@ -1,12 +1,12 @@
 #pragma once
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 
 namespace zelvaro {
 
 // A scene point: a position in stadium units and a rotation about z in degrees.
 struct ScenePoint {
-  rules::Vec2 position;
+  Vector2 position;
   float rotationDegrees = 0.0f;
 };
 
@@ -16,10 +16,10 @@ struct MatchPoints {
   ScenePoint leftRacketSpawn{{6.6f, -2.0f}};    // the Player1 avatar's start, in front of its goal
   ScenePoint rightRacketSpawn{{-6.6f, -2.0f}};  // the Player2 avatar's start
   ScenePoint ballSpawn{{0.0f, 1.0f}};           // dropped onto the centre spot
-  rules::Vec2 player1Respawn{6.6f, -2.0f};
-  rules::Vec2 player2Respawn{-6.6f, -2.0f};
-  rules::Vec2 ballLeftServe{5.4f, -1.25f};    // after a goal of side 2: side 1's half
-  rules::Vec2 ballRightServe{-5.4f, -1.25f};  // after a goal of side 1: side 2's half
+  Vector2 player1Respawn{6.6f, -2.0f};
+  Vector2 player2Respawn{-6.6f, -2.0f};
+  Vector2 ballLeftServe{5.4f, -1.25f};    // after a goal of side 2: side 1's half
+  Vector2 ballRightServe{-5.4f, -1.25f};  // after a goal of side 1: side 2's half
 };
 
 inline MatchPoints DefaultMatchPoints() {

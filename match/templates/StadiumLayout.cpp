@@ -7,21 +7,19 @@
 namespace zelvaro {
 namespace {
 
-using rules::Vec2;
-
-std::vector<Vec2> Box(float left, float bottom, float right, float top) {
+std::vector<Vector2> Box(float left, float bottom, float right, float top) {
   return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
 }
 
 // Mirrors an outline drawn for the right-hand goal to x < 0, keeping it counter-clockwise.
-std::vector<Vec2> Mirrored(const std::vector<Vec2>& outline, float side) {
-  std::vector<Vec2> points;
-  for (Vec2 point : outline) points.push_back({point.x * side, point.y});
+std::vector<Vector2> Mirrored(const std::vector<Vector2>& outline, float side) {
+  std::vector<Vector2> points;
+  for (Vector2 point : outline) points.push_back({point.x * side, point.y});
   if (side < 0) std::reverse(points.begin(), points.end());
   return points;
 }
 
-StadiumPiece Solid(std::string name, int layer, std::vector<Vec2> outline, float friction,
+StadiumPiece Solid(std::string name, int layer, std::vector<Vector2> outline, float friction,
                    float restitution) {
   return {std::move(name), "Untagged", layer, false, std::move(outline), friction, restitution};
 }
@@ -43,10 +41,10 @@ std::vector<StadiumPiece> Shell(const StadiumDef& s) {
 }
 
 void AddGoal(std::vector<StadiumPiece>& pieces, const StadiumDef& s, const GoalDef& g, float side) {
-  std::vector<Vec2> roof{{g.mouthX, g.crossbarBottom},
-                         {s.halfLength, g.crossbarBottom},
-                         {s.halfLength, g.roofBackTop},
-                         {g.mouthX, g.crossbarFrontTop}};
+  std::vector<Vector2> roof{{g.mouthX, g.crossbarBottom},
+                            {s.halfLength, g.crossbarBottom},
+                            {s.halfLength, g.roofBackTop},
+                            {g.mouthX, g.crossbarFrontTop}};
   std::string where = side > 0 ? "Right" : "Left";
   pieces.push_back(Solid("Crossbar" + where, kGroundLayer, Mirrored(roof, side), g.crossbarFriction,
                          g.crossbarRestitution));

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "match/rules/Vec2.h"
+#include "common/base/Vector.h"
 #include "match/templates/GoalDef.h"
 #include "match/templates/StadiumDef.h"
 
@@ -16,7 +16,7 @@ struct StadiumPiece {
   std::string tag = "Untagged";
   int layer = 0;
   bool isTrigger = false;
-  std::vector<rules::Vec2> outline;
+  std::vector<Vector2> outline;
   float friction = 0.0f;
   float restitution = 0.0f;
 };

@@ -13,7 +13,7 @@ class PhysicsWorldTest : public ::testing::Test {
  protected:
   PhysicsWorldTest() : world_(WorldDefinition{.gravity = {0.0f, 0.0f}}) {}
 
-  BodyId Body(BodyType type, Vec2 position, Vec2 velocity = {}) {
+  BodyId Body(BodyType type, Vector2 position, Vector2 velocity = {}) {
     BodyDefinition body;
     body.type = type;
     body.position = position;
@@ -29,7 +29,7 @@ class PhysicsWorldTest : public ::testing::Test {
     return world_.CreateCollider(body, collider).value();
   }
 
-  ColliderId Box(BodyId body, Vec2 size, bool trigger = false, int layer = 0) {
+  ColliderId Box(BodyId body, Vector2 size, bool trigger = false, int layer = 0) {
     ColliderDefinition collider;
     collider.shape = BoxShape{{}, size, 0.0f};
     collider.isTrigger = trigger;
@@ -265,7 +265,7 @@ TEST_F(PhysicsWorldTest, ForceActsForOneStepAndImpulseAtOnce) {
   const BodyId mover = Body(BodyType::Kinematic, {0.0f, 5.0f});
   world_.AddForce(mover, {100.0f, 0.0f});
   world_.Step(kStep);
-  EXPECT_EQ(world_.Velocity(mover), (Vec2{0.0f, 0.0f})) << "kinematic bodies ignore forces";
+  EXPECT_EQ(world_.Velocity(mover), (Vector2{0.0f, 0.0f})) << "kinematic bodies ignore forces";
 }
 
 TEST_F(PhysicsWorldTest, KinematicBodyPushesDynamicBodyAndIgnoresGravity) {
@@ -288,8 +288,8 @@ TEST_F(PhysicsWorldTest, BodyOutOfSimulationHoldsStillAndKeepsItsVelocity) {
   Circle(ball, 0.2f);
   world_.SetSimulated(ball, false);
   for (int i = 0; i < 10; ++i) world_.Step(kStep);
-  EXPECT_EQ(world_.Position(ball), (Vec2{0.0f, 0.0f}));
-  EXPECT_EQ(world_.Velocity(ball), (Vec2{3.0f, 0.0f}));
+  EXPECT_EQ(world_.Position(ball), (Vector2{0.0f, 0.0f}));
+  EXPECT_EQ(world_.Velocity(ball), (Vector2{3.0f, 0.0f}));
   world_.SetSimulated(ball, true);
   world_.Step(kStep);
   EXPECT_NEAR(world_.Position(ball).x, 0.06f, 1e-5f);
@@ -324,13 +324,13 @@ TEST_F(PhysicsWorldTest, ClosestPointLiesOnTheOutlineOrIsThePointInside) {
   const ColliderId box = Box(body, {2.0f, 1.0f});  // turned: 1 wide, 2 tall
   const ColliderId circle = Circle(Body(BodyType::Static, {-3.0f, 0.0f}), 0.5f);
 
-  const Vec2 beside = world_.ClosestPoint(box, {3.0f, 0.5f});
+  const Vector2 beside = world_.ClosestPoint(box, {3.0f, 0.5f});
   EXPECT_NEAR(beside.x, 1.5f, 1e-4f);
   EXPECT_NEAR(beside.y, 0.5f, 1e-4f);
-  const Vec2 above = world_.ClosestPoint(box, {1.0f, 4.0f});
+  const Vector2 above = world_.ClosestPoint(box, {1.0f, 4.0f});
   EXPECT_NEAR(above.y, 1.0f, 1e-4f);
-  EXPECT_EQ(world_.ClosestPoint(box, {1.2f, 0.3f}), (Vec2{1.2f, 0.3f}));
-  const Vec2 onCircle = world_.ClosestPoint(circle, {-3.0f, 2.0f});
+  EXPECT_EQ(world_.ClosestPoint(box, {1.2f, 0.3f}), (Vector2{1.2f, 0.3f}));
+  const Vector2 onCircle = world_.ClosestPoint(circle, {-3.0f, 2.0f});
   EXPECT_NEAR(onCircle.x, -3.0f, 1e-4f);
   EXPECT_NEAR(onCircle.y, 0.5f, 1e-4f);
 }

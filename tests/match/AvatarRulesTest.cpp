@@ -34,7 +34,7 @@ TEST(BackWall, each_side_is_held_at_its_own_wall_only) {
     auto snap = BackWallSnap(c.role, {c.x, -2});
     ASSERT_EQ(snap.has_value(), c.snappedX.has_value()) << c.role << " " << c.x;
     if (snap) {
-      EXPECT_EQ(*snap, (Vec2{*c.snappedX, -2}));
+      EXPECT_EQ(*snap, (Vector2{*c.snappedX, -2}));
     }
   }
 }

@@ -6,14 +6,14 @@
 namespace zelvaro::rules {
 namespace {
 
-void ExpectNear(Vec2 actual, Vec2 expected) {
+void ExpectNear(Vector2 actual, Vector2 expected) {
   EXPECT_NEAR(actual.x, expected.x, 0.01f);
   EXPECT_NEAR(actual.y, expected.y, 0.01f);
 }
 
 TEST(BallSpeedLimits, cap_the_speed_first_and_then_the_vertical_part) {
   struct Case {
-    Vec2 in, out;
+    Vector2 in, out;
   };
   for (Case c : {Case{{30, 0}, {25, 0}}, Case{{0, -20}, {0, -11}}, Case{{20, 20}, {17.68f, 11}},
                  Case{{3, 4}, {3, 4}}, Case{{0, 11}, {0, 11}}, Case{{-5, 12}, {-5, 11}}}) {
@@ -47,13 +47,13 @@ TEST(NoBallRectangles, a_ball_entering_moving_right_goes_back_behind_the_last_sa
   EXPECT_FALSE(ApplyNoBallRectangles(settings, safe, {2, 0}, {10, 0}));  // first step: initialise
   safe = {};
   EXPECT_FALSE(ApplyNoBallRectangles(settings, safe, {1.3f, 0}, {10, 0}));
-  EXPECT_EQ(safe.lastSafePos, (Vec2{1.3f, 0}));
+  EXPECT_EQ(safe.lastSafePos, (Vector2{1.3f, 0}));
 
   auto expelled = ApplyNoBallRectangles(settings, safe, {1.5f, 0}, {10, 0});
   ASSERT_TRUE(expelled);
   ExpectNear(expelled->position, {1.25f, 0});
   ExpectNear(expelled->velocity, {-6, 0});
-  EXPECT_EQ(safe.lastSafePos, (Vec2{1.3f, 0}));
+  EXPECT_EQ(safe.lastSafePos, (Vector2{1.3f, 0}));
 }
 
 TEST(NoBallRectangles, a_resting_ball_is_put_on_the_safe_point_and_bounce_is_clamped) {
@@ -62,7 +62,7 @@ TEST(NoBallRectangles, a_resting_ball_is_put_on_the_safe_point_and_bounce_is_cla
   SafePoint safe{{1.0f, 0}, true};
   auto still = ApplyNoBallRectangles(settings, safe, {2, 0}, {0.005f, 0});
   ASSERT_TRUE(still);
-  EXPECT_EQ(still->position, (Vec2{1.0f, 0}));
+  EXPECT_EQ(still->position, (Vector2{1.0f, 0}));
 
   auto fast = ApplyNoBallRectangles(settings, safe, {2, 0}, {0, -4});
   ASSERT_TRUE(fast);

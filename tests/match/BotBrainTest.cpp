@@ -5,8 +5,8 @@
 namespace zelvaro::rules {
 namespace {
 
-BotView View(Role side, Vec2 avatar, Vec2 ball, Vec2 ballVelocity = {}, bool canball = false,
-             double now = 0) {
+BotView View(Role side, Vector2 avatar, Vector2 ball, Vector2 ballVelocity = {},
+             bool canball = false, double now = 0) {
   BotView view;
   view.side = side;
   view.avatarPosition = avatar;

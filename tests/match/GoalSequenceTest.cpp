@@ -18,7 +18,7 @@ TEST(GoalDetection, each_side_scores_in_its_net_and_nothing_counts_while_disarme
   EXPECT_FALSE(DetectGoal(false, "LeftNet"));
   EXPECT_FALSE(DetectGoal(true, "headpl1"));
 
-  Vec2 leftServe{5.4f, -1.25f}, rightServe{-5.4f, -1.25f};
+  Vector2 leftServe{5.4f, -1.25f}, rightServe{-5.4f, -1.25f};
   EXPECT_EQ(ServePosition(left->target, leftServe, rightServe), rightServe);
   EXPECT_EQ(ServePosition(right->target, leftServe, rightServe), leftServe);
 }

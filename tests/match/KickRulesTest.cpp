@@ -82,7 +82,7 @@ TEST(KickForce, close_balls_fly_high_and_balls_at_the_edge_get_a_tenth_of_the_li
     EXPECT_NEAR(HighKickForce(-6, 10, c.ahead).y, 10 * c.factor, 1e-4) << c.ahead;
     EXPECT_FLOAT_EQ(HighKickForce(-6, 10, c.ahead).x, -6);
   }
-  EXPECT_EQ(GroundKickForce(-9.6f), (Vec2{-9.6f, 0}));
+  EXPECT_EQ(GroundKickForce(-9.6f), (Vector2{-9.6f, 0}));
   EXPECT_FLOAT_EQ(AttackDistance("player1", 5, 4.2f), 0.8f);
   EXPECT_FLOAT_EQ(AttackDistance("player2", 5, 4.2f), -0.8f);
 }

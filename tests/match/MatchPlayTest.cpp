@@ -13,13 +13,7 @@
 namespace zelvaro {
 namespace {
 
-using physics::Vec2;
-
 constexpr float kStep = 0.02f;
-
-Vec2 ToPhysics(rules::Vec2 v) {
-  return {v.x, v.y};
-}
 
 struct Pitch {
   StadiumDef stadium = DefaultStadiumDef();
@@ -31,8 +25,7 @@ struct Pitch {
     fixed.type = physics::BodyType::Static;
     physics::BodyId body = world.CreateBody(fixed);
     for (const StadiumPiece& piece : StadiumPieces(stadium, DefaultGoalDef())) {
-      physics::PolygonShape shape;
-      for (rules::Vec2 point : piece.outline) shape.points.push_back(ToPhysics(point));
+      physics::PolygonShape shape{piece.outline};
       auto collider = world.CreateCollider(body, {.shape = shape,
                                                   .material = {piece.friction, piece.restitution},
                                                   .isTrigger = piece.isTrigger,
@@ -43,7 +36,7 @@ struct Pitch {
     }
   }
 
-  physics::ColliderId Ball(Vec2 position) {
+  physics::ColliderId Ball(Vector2 position) {
     BallDef def = DefaultBallDef();
     physics::BodyDefinition ballBody;
     ballBody.position = position;
@@ -59,7 +52,7 @@ struct Pitch {
         .value();
   }
 
-  physics::BodyId Avatar(Vec2 position) {
+  physics::BodyId Avatar(Vector2 position) {
     AvatarDef def = DefaultAvatarDef();
     physics::BodyDefinition avatarBody;
     avatarBody.position = position;
@@ -83,9 +76,7 @@ struct Pitch {
   bool Step(physics::ColliderId ball, physics::ColliderId net) {
     world.Step(kStep);
     physics::BodyId body = world.BodyOf(ball);
-    Vec2 v = world.Velocity(body);
-    rules::Vec2 limited = rules::LimitBallVelocity({v.x, v.y}, 25, 11);
-    world.SetVelocity(body, ToPhysics(limited));
+    world.SetVelocity(body, rules::LimitBallVelocity(world.Velocity(body), 25, 11));
     for (const physics::TriggerEvent& event : world.TakeEvents().triggers) {
       bool pair = (event.first == ball && event.second == net) ||
                   (event.first == net && event.second == ball);
@@ -111,8 +102,8 @@ TEST(MatchPlay, a_high_kick_from_the_centre_spot_reaches_the_goal_within_two_sec
   AvatarDef avatar = DefaultAvatarDef();
   Pitch pitch;
   physics::ColliderId ball = pitch.Ball({0, GroundBallY()});
-  rules::Vec2 force = rules::HighKickForce(KickBaseX(avatar, true), avatar.kickUpY, 0.65f);
-  pitch.world.AddForce(pitch.world.BodyOf(ball), ToPhysics(force));
+  Vector2 force = rules::HighKickForce(KickBaseX(avatar, true), avatar.kickUpY, 0.65f);
+  pitch.world.AddForce(pitch.world.BodyOf(ball), force);
   float seconds = pitch.SecondsToGoal(ball, pitch.leftNet, 2);
   EXPECT_GT(seconds, 0) << "side 1's kick towards smaller x should score in LeftNet";
 }
@@ -121,8 +112,8 @@ TEST(MatchPlay, a_ground_kick_from_the_centre_spot_rolls_into_the_goal) {
   AvatarDef avatar = DefaultAvatarDef();
   Pitch pitch;
   physics::ColliderId ball = pitch.Ball({0, GroundBallY()});
-  rules::Vec2 force = rules::GroundKickForce(KickBaseX(avatar, false));
-  pitch.world.AddForce(pitch.world.BodyOf(ball), ToPhysics(force));
+  Vector2 force = rules::GroundKickForce(KickBaseX(avatar, false));
+  pitch.world.AddForce(pitch.world.BodyOf(ball), force);
   EXPECT_GT(pitch.SecondsToGoal(ball, pitch.rightNet, 3), 0);
 }
 
@@ -130,7 +121,7 @@ TEST(MatchPlay, a_ball_dropped_on_a_goal_roof_rolls_back_onto_the_pitch) {
   Pitch pitch;
   physics::ColliderId ball = pitch.Ball({9.5f, 2.0f});
   for (int step = 0; step < 300; ++step) pitch.Step(ball, pitch.rightNet);
-  Vec2 position = pitch.world.Position(pitch.world.BodyOf(ball));
+  Vector2 position = pitch.world.Position(pitch.world.BodyOf(ball));
   EXPECT_LT(position.x, DefaultGoalDef().mouthX);
   EXPECT_NEAR(position.y, GroundBallY(), 0.05f);
 }

@@ -21,15 +21,14 @@ constexpr GoalDef kGoal = DefaultGoalDef();
 TEST(MatchTemplates, avatars_start_standing_on_the_pitch_where_a_goal_puts_them_back) {
   MatchPoints points = DefaultMatchPoints();
   float feet = kAvatar.bodyOffsetY - kAvatar.bodyHalfHeight;
-  for (rules::Vec2 spawn : {points.leftRacketSpawn.position, points.rightRacketSpawn.position}) {
+  for (Vector2 spawn : {points.leftRacketSpawn.position, points.rightRacketSpawn.position}) {
     EXPECT_NEAR(spawn.y + feet, kStadium.groundTop, 1e-5);
     EXPECT_LT(std::fabs(spawn.x), rules::kBackWallX);
   }
   EXPECT_EQ(points.leftRacketSpawn.position, points.player1Respawn);
   EXPECT_EQ(points.rightRacketSpawn.position, points.player2Respawn);
   EXPECT_GT(points.player1Respawn.x, 0);  // side 1 defends the right goal
-  for (rules::Vec2 ball :
-       {points.ballSpawn.position, points.ballLeftServe, points.ballRightServe}) {
+  for (Vector2 ball : {points.ballSpawn.position, points.ballLeftServe, points.ballRightServe}) {
     EXPECT_GT(ball.y - kBall.radius, kStadium.groundTop);
     EXPECT_LT(std::fabs(ball.x), kGoal.mouthX);
   }
@@ -40,8 +39,8 @@ TEST(MatchTemplates, a_ball_on_the_ground_touching_an_avatar_is_in_reach_only_in
   float avatarY = kStadium.groundTop - (kAvatar.bodyOffsetY - kAvatar.bodyHalfHeight);
   float touchingX = kAvatar.bodyHalfWidth + kBall.radius;
   rules::KickReachSettings reach;
-  rules::Vec2 avatar{5, avatarY};
-  rules::Vec2 ahead{5 - touchingX, ballY}, behind{5 + touchingX, ballY};
+  Vector2 avatar{5, avatarY};
+  Vector2 ahead{5 - touchingX, ballY}, behind{5 + touchingX, ballY};
   EXPECT_TRUE(rules::IsInKickRange(avatar, ahead, rules::ComputeDynamicKickThreshold(reach, true)));
   EXPECT_FALSE(
       rules::IsInKickRange(avatar, behind, rules::ComputeDynamicKickThreshold(reach, false)));

@@ -1,6 +1,10 @@
 #pragma once
 
-// Plain 2D and 3D vectors in world units. Value types, no invariants; z is the drawing depth.
+// Plain 2D and 3D vectors in world units (the stadium's units; the physics solver treats one unit
+// as one metre), shared by the engine, its physics, the network layer and the match rules, so
+// nothing converts between vector types. Value types, no invariants; z is the drawing depth.
+// Each operation is spelled out component by component in a fixed order: the match's
+// determinism hash depends on the exact float operations.
 
 #include <cmath>
 
@@ -14,8 +18,9 @@ struct Vector2 {
   constexpr Vector2(float x_value, float y_value) : x(x_value), y(y_value) {}
 
   float magnitude() const { return std::sqrt(x * x + y * y); }
-  float sqrMagnitude() const { return x * x + y * y; }
-  // The unit vector in the same direction, or zero for a (near) zero vector.
+  constexpr float sqrMagnitude() const { return x * x + y * y; }
+  // The unit vector in the same direction; zero for a length of 1e-5 or less, so that a resting
+  // ball has no direction instead of a division by zero.
   Vector2 normalized() const {
     float length = magnitude();
     return length > 1e-5f ? Vector2{x / length, y / length} : Vector2{};
