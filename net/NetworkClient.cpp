@@ -6,7 +6,6 @@
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkIdentity.h"
-#include "net/NetworkServer.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
 
@@ -78,53 +77,28 @@ Result<void> NetworkClient::Start(Transport& transport, const std::string& addre
   return {};
 }
 
-void NetworkClient::StartLocal(NetworkServer& server, double now) {
-  local_server_ = &server;
-  now_ = now;
-  connection_ = std::make_unique<NetworkConnection>(
-      [&server](std::vector<std::uint8_t> packet) {
-        server.QueueFromLocalClient(std::move(packet));
-      },
-      0);
-  connection_->isAuthenticated = true;
-  server.AttachLocalClient(*this);
-}
-
 void NetworkClient::Stop() {
-  if (local_server_ != nullptr) {
-    for (const auto& [id, identity] : local_server_->spawned()) {
-      if (identity->client_ == this) ReleaseHostObject(*identity);
-    }
-  }
   DestroyAllCopies();
   if (transport_ != nullptr) transport_->Stop();
   transport_ = nullptr;
-  local_server_ = nullptr;
   connection_.reset();
-  local_inbox_.clear();
 }
 
 void NetworkClient::Pump(double now) {
   now_ = now;
-  if (transport_ != nullptr) {
-    events_.clear();
-    transport_->Poll(events_);
-    for (TransportEvent& event : events_) {
-      if (transport_ == nullptr) break;
-      HandleEvent(event);
-    }
-  }
-  while (!local_inbox_.empty() && connection_ != nullptr) {
-    const std::vector<std::uint8_t> packet = std::move(local_inbox_.front());
-    local_inbox_.pop_front();
-    HandlePacket(packet);
+  if (!active()) return;
+  events_.clear();
+  transport_->Poll(events_);
+  for (TransportEvent& event : events_) {
+    if (!active()) break;
+    HandleEvent(event);
   }
   if (!active()) return;
   SendPingIfDue();
   SendSnapshotAckIfDue();
   InterpolateTransforms();
   if (connection_ != nullptr) connection_->stats().Update(now);
-  if (transport_ != nullptr) transport_->Flush();
+  transport_->Flush();
 }
 
 void NetworkClient::HandleEvent(TransportEvent& event) {
@@ -276,21 +250,21 @@ bool NetworkClient::OnTransformSnapshots(Reader& reader) {
 }
 
 void NetworkClient::SendSnapshotAckIfDue() {
-  if (!isConnected() || isHost() || !snapshots_.hasUnacknowledged() || now_ < next_ack_) return;
+  if (!isConnected() || !snapshots_.hasUnacknowledged() || now_ < next_ack_) return;
   SnapshotAckMessage ack{.sequence = snapshots_.Acknowledge()};
   Send(ack, Channel::Unreliable);
   next_ack_ = now_ + snapshotAckInterval;
 }
 
 void NetworkClient::SendPingIfDue() {
-  if (!isConnected() || isHost() || now_ < next_ping_) return;
+  if (!isConnected() || now_ < next_ping_) return;
   PingMessage ping{.clientTime = now_};
   Send(ping, Channel::Unreliable);
   next_ping_ = now_ + (clock_.hasSample() ? pingInterval : kFirstPingRetry);
 }
 
 void NetworkClient::InterpolateTransforms() {
-  if (isHost() || !clock_.hasSample()) return;
+  if (!clock_.hasSample()) return;
   // Snapshots reach us half a round trip after they were taken; the buffer comes on top.
   const double network_time = time() - roundTripTime() / 2;
   for (const auto& [id, identity] : spawned_) {
@@ -311,13 +285,11 @@ void NetworkClient::DestroyAllCopies() {
 }
 
 NetworkIdentity* NetworkClient::FindSpawned(NetId id) const {
-  if (local_server_ != nullptr) return local_server_->FindSpawned(id);
   const auto found = spawned_.find(id);
   return found == spawned_.end() ? nullptr : found->second;
 }
 
 double NetworkClient::time() const {
-  if (local_server_ != nullptr) return local_server_->time();
   return clock_.hasSample() ? clock_.ServerTime(now_) : 0;
 }
 
@@ -336,34 +308,10 @@ void NetworkClient::SendCommand(NetworkIdentity& identity, std::size_t behaviour
 }
 
 void NetworkClient::ForgetDestroyed(NetworkIdentity& identity) {
-  if (local_server_ == nullptr && spawned_.erase(identity.netId()) > 0) {
+  if (spawned_.erase(identity.netId()) > 0) {
     ForEachBehaviour(identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
   }
   identity.client_ = nullptr;
-}
-
-void NetworkClient::AdoptHostObject(NetworkIdentity& identity, bool owned) {
-  identity.client_ = this;
-  identity.is_owned_ = owned;
-  identity.is_local_player_ =
-      owned && connection_ != nullptr &&
-      local_server_->connections().front()->playerObject == &identity.gameObject();
-  ForEachBehaviour(identity, "OnStartClient", [](NetworkBehaviour& b) { b.OnStartClient(); });
-  if (identity.is_local_player_) {
-    ForEachBehaviour(identity, "OnStartLocalPlayer",
-                     [](NetworkBehaviour& b) { b.OnStartLocalPlayer(); });
-  }
-}
-
-void NetworkClient::ReleaseHostObject(NetworkIdentity& identity) {
-  ForEachBehaviour(identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-  identity.client_ = nullptr;
-  identity.is_owned_ = false;
-  identity.is_local_player_ = false;
-}
-
-void NetworkClient::QueueFromLocalServer(std::vector<std::uint8_t> packet) {
-  local_inbox_.push_back(std::move(packet));
 }
 
 }  // namespace zelvaro

@@ -7,7 +7,6 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
-#include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
@@ -16,8 +15,6 @@
 namespace zelvaro {
 
 namespace {
-
-constexpr ConnectionId kLocalConnectionId = 0;
 
 std::string Describe(const NetworkConnection& connection) {
   return "connection " + std::to_string(connection.connectionId());
@@ -77,9 +74,6 @@ void NetworkServer::Stop() {
   if (!active()) return;
   while (!spawned_.empty()) Destroy(&spawned_.begin()->second->gameObject());
   connections_.clear();
-  local_connection_.reset();
-  local_client_ = nullptr;
-  local_inbox_.clear();
   transport_->Stop();
   transport_ = nullptr;
 }
@@ -90,11 +84,6 @@ void NetworkServer::Pump(double now) {
   events_.clear();
   transport_->Poll(events_);
   for (TransportEvent& event : events_) HandleEvent(event);
-  while (!local_inbox_.empty() && local_connection_ != nullptr) {
-    const std::vector<std::uint8_t> packet = std::move(local_inbox_.front());
-    local_inbox_.pop_front();
-    HandlePacket(*local_connection_, packet);
-  }
   CloseUnauthenticated();
   SendChangedState();
   SendTransformSnapshots();
@@ -172,9 +161,7 @@ void NetworkServer::OnAuthRequest(NetworkConnection& connection, AuthRequestMess
 void NetworkServer::OnReady(NetworkConnection& connection) {
   if (connection.isReady) return;
   connection.isReady = true;
-  if (!connection.isLocal()) {
-    for (auto& [id, identity] : spawned_) SendSpawn(*identity, connection);
-  }
+  for (auto& [id, identity] : spawned_) SendSpawn(*identity, connection);
   if (onReady) onReady(connection);
 }
 
@@ -215,12 +202,11 @@ NetworkConnection* NetworkServer::FindConnection(ConnectionId id) const {
 
 std::vector<NetworkConnection*> NetworkServer::connections() const {
   std::vector<NetworkConnection*> all;
-  if (local_connection_) all.push_back(local_connection_.get());
   for (const auto& [id, pending] : connections_) all.push_back(pending.connection.get());
   return all;
 }
 
-std::vector<NetworkConnection*> NetworkServer::RemoteReady() const {
+std::vector<NetworkConnection*> NetworkServer::ReadyConnections() const {
   std::vector<NetworkConnection*> ready;
   for (const auto& [id, pending] : connections_) {
     if (pending.connection->isReady && !pending.connection->isClosing()) {
@@ -244,9 +230,7 @@ bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
   if (owner != nullptr) owner->ownedObjects.insert(identity->net_id_);
   spawned_[identity->net_id_] = identity;
   ForEachBehaviour(*identity, "OnStartServer", [](NetworkBehaviour& b) { b.OnStartServer(); });
-  if (local_client_ != nullptr)
-    local_client_->AdoptHostObject(*identity, owner == local_connection_.get());
-  for (NetworkConnection* connection : RemoteReady()) SendSpawn(*identity, *connection);
+  for (NetworkConnection* connection : ReadyConnections()) SendSpawn(*identity, *connection);
   for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   return true;
 }
@@ -293,7 +277,7 @@ void NetworkServer::Unspawn(NetworkIdentity& identity) {
   const NetId id = identity.net_id_;
   DestroyMessage destroy{.netId = id};
   const auto bytes = EncodeMessage(destroy);
-  for (NetworkConnection* connection : RemoteReady())
+  for (NetworkConnection* connection : ReadyConnections())
     connection->SendBytes(bytes, Channel::Reliable);
   spawned_.erase(id);
   if (NetworkConnection* owner = identity.owner_) {
@@ -301,7 +285,6 @@ void NetworkServer::Unspawn(NetworkIdentity& identity) {
     if (owner->playerObject == &identity.gameObject()) owner->playerObject = nullptr;
   }
   ForEachBehaviour(identity, "OnStopServer", [](NetworkBehaviour& b) { b.OnStopServer(); });
-  if (local_client_ != nullptr) local_client_->ReleaseHostObject(identity);
   identity.server_ = nullptr;
   identity.owner_ = nullptr;
 }
@@ -327,21 +310,6 @@ std::size_t NetworkServer::numPlayers() const {
   return players;
 }
 
-NetworkConnection& NetworkServer::AttachLocalClient(NetworkClient& client) {
-  local_client_ = &client;
-  local_connection_ = std::make_unique<NetworkConnection>(
-      [&client](std::vector<std::uint8_t> packet) {
-        client.QueueFromLocalServer(std::move(packet));
-      },
-      kLocalConnectionId);
-  local_connection_->isAuthenticated = true;
-  return *local_connection_;
-}
-
-void NetworkServer::QueueFromLocalClient(std::vector<std::uint8_t> packet) {
-  local_inbox_.push_back(std::move(packet));
-}
-
 void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
                             const Writer& arguments, NetworkConnection* only) {
   RemoteCallMessage call;
@@ -352,22 +320,14 @@ void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, st
   writer.WriteU16(MessageType::Rpc);
   WriteMessageBody(writer, call);
   writer.WriteBytes(arguments.bytes());
-  const bool to_host = local_client_ != nullptr && (only == nullptr || only->isLocal());
-  if (only != nullptr && !only->isLocal()) {
-    only->SendBytes(writer.bytes(), Channel::Reliable);
-  } else if (only == nullptr) {
-    for (NetworkConnection* connection : RemoteReady()) {
-      connection->SendBytes(writer.bytes(), Channel::Reliable);
-    }
-  }
-  if (to_host) {
-    Reader reader(arguments.bytes());
-    identity.behaviours()[behaviour]->InvokeRpc(function, reader);
+  if (only != nullptr) return only->SendBytes(writer.bytes(), Channel::Reliable);
+  for (NetworkConnection* connection : ReadyConnections()) {
+    connection->SendBytes(writer.bytes(), Channel::Reliable);
   }
 }
 
 void NetworkServer::SendChangedState() {
-  const auto ready = RemoteReady();
+  const auto ready = ReadyConnections();
   for (auto& [id, identity] : spawned_) {
     Writer writer;
     writer.WriteU16(SyncUpdateMessage::kType);
@@ -390,7 +350,7 @@ void NetworkServer::SendTransformSnapshots() {
       frame.entries.push_back(entry);
     }
   }
-  const auto ready = RemoteReady();
+  const auto ready = ReadyConnections();
   if (frame.entries.empty() || ready.empty()) return;
   frame.milliseconds = static_cast<std::uint32_t>(std::lround(time() * 1000));
   for (NetworkConnection* connection : ready) {

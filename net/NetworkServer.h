@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +15,6 @@
 namespace zelvaro {
 
 class GameObject;
-class NetworkClient;
 class NetworkIdentity;
 
 // The server role: connections, authentication, spawned objects and their replication. Made
@@ -52,7 +50,6 @@ class NetworkServer {
   std::function<void(NetworkConnection&)> onReady;
 
   NetworkConnection* FindConnection(ConnectionId id) const;
-  // Every connection, the host's own client included.
   std::vector<NetworkConnection*> connections() const;
   template <typename Message>
   void SendToReady(Message& message, Channel channel = Channel::Reliable) {
@@ -75,10 +72,6 @@ class NetworkServer {
   const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
   // Connections with a player object.
   std::size_t numPlayers() const;
-
-  // Host mode: the client in the same App, sharing the server's objects.
-  NetworkConnection& AttachLocalClient(NetworkClient& client);
-  void QueueFromLocalClient(std::vector<std::uint8_t> packet);
 
   // For behaviours and identities.
   void SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
@@ -104,14 +97,11 @@ class NetworkServer {
   void Unspawn(NetworkIdentity& identity);
   void SendChangedState();
   void SendTransformSnapshots();
-  std::vector<NetworkConnection*> RemoteReady() const;
+  std::vector<NetworkConnection*> ReadyConnections() const;
 
   Transport* transport_ = nullptr;
   MessageRegistry handlers_;
   std::map<ConnectionId, Pending> connections_;
-  std::unique_ptr<NetworkConnection> local_connection_;
-  NetworkClient* local_client_ = nullptr;
-  std::deque<std::vector<std::uint8_t>> local_inbox_;
   std::map<NetId, NetworkIdentity*> spawned_;
   NetId next_net_id_ = 1;
   double started_at_ = 0;
