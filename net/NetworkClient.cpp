@@ -13,13 +13,6 @@ namespace zelvaro {
 
 namespace {
 
-template <typename Call>
-void ForEachBehaviour(NetworkIdentity& identity, const char* moment, Call call) {
-  for (NetworkBehaviour* behaviour : identity.behaviours()) {
-    CallSafely(*behaviour, moment, [&] { call(*behaviour); });
-  }
-}
-
 void DestroyObject(GameObject& object) {
   App::Scope scope(object.app());
   zelvaro::Destroy(&object);
@@ -154,7 +147,7 @@ bool NetworkClient::OnSpawn(Reader& reader) {
   SpawnMessage spawn;
   ReadStream stream(reader);
   if (!spawn.Serialize(stream)) return false;
-  if (spawn.netId == 0 || spawned_.contains(spawn.netId)) {
+  if (spawn.netId == 0 || FindSpawned(spawn.netId) != nullptr) {
     return reader.Fail("spawn of a net id already in use");
   }
   const NetworkTemplate* source = templates_.Find(spawn.templateId);
@@ -167,23 +160,13 @@ bool NetworkClient::OnSpawn(Reader& reader) {
   }
   object->transform().SetPosition({spawn.x, spawn.y, spawn.z});
   object->transform().SetRotation(spawn.rotation);
-  identity->net_id_ = spawn.netId;
-  identity->template_id_ = spawn.templateId;
-  identity->client_ = this;
-  identity->is_owned_ = spawn.isOwner;
-  identity->is_local_player_ = spawn.isLocalPlayer;
-  spawned_[spawn.netId] = identity;
+  spawned_.AddCopy(*identity, spawn);
   if (!ApplyObjectState(*identity, reader)) {
-    spawned_.erase(spawn.netId);
-    identity->client_ = nullptr;
+    spawned_.Remove(*identity, StopMoment::Skip);
     DestroyObject(*object);
     return false;
   }
-  ForEachBehaviour(*identity, "OnStartClient", [](NetworkBehaviour& b) { b.OnStartClient(); });
-  if (identity->is_local_player_) {
-    ForEachBehaviour(*identity, "OnStartLocalPlayer",
-                     [](NetworkBehaviour& b) { b.OnStartLocalPlayer(); });
-  }
+  spawned_.StartCopy(*identity);
   return true;
 }
 
@@ -195,9 +178,7 @@ bool NetworkClient::OnDestroy(Reader& reader) {
     LogDebug("[Net] destroy of unknown object " + std::to_string(destroy.netId) + " ignored");
     return true;
   }
-  ForEachBehaviour(*identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-  spawned_.erase(destroy.netId);
-  identity->client_ = nullptr;
+  spawned_.Remove(*identity);
   DestroyObject(identity->gameObject());
   return true;
 }
@@ -267,7 +248,7 @@ void NetworkClient::InterpolateTransforms() {
   if (!clock_.hasSample()) return;
   // Snapshots reach us half a round trip after they were taken; the buffer comes on top.
   const double network_time = time() - roundTripTime() / 2;
-  for (const auto& [id, identity] : spawned_) {
+  for (const auto& [id, identity] : spawned_.all()) {
     if (auto* transform = identity->gameObject().GetComponent<NetworkTransform>()) {
       transform->Interpolate(network_time);
     }
@@ -276,17 +257,10 @@ void NetworkClient::InterpolateTransforms() {
 
 void NetworkClient::DestroyAllCopies() {
   while (!spawned_.empty()) {
-    NetworkIdentity* identity = spawned_.begin()->second;
-    ForEachBehaviour(*identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-    spawned_.erase(spawned_.begin());
-    identity->client_ = nullptr;
+    NetworkIdentity* identity = spawned_.all().begin()->second;
+    spawned_.Remove(*identity);
     DestroyObject(identity->gameObject());
   }
-}
-
-NetworkIdentity* NetworkClient::FindSpawned(NetId id) const {
-  const auto found = spawned_.find(id);
-  return found == spawned_.end() ? nullptr : found->second;
 }
 
 double NetworkClient::time() const {
@@ -308,10 +282,7 @@ void NetworkClient::SendCommand(NetworkIdentity& identity, std::size_t behaviour
 }
 
 void NetworkClient::ForgetDestroyed(NetworkIdentity& identity) {
-  if (spawned_.erase(identity.netId()) > 0) {
-    ForEachBehaviour(identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-  }
-  identity.client_ = nullptr;
+  if (identity.client() == this) spawned_.Remove(identity);
 }
 
 }  // namespace zelvaro

@@ -13,6 +13,7 @@
 #include "net/NetworkTemplate.h"
 #include "net/NetworkTime.h"
 #include "net/SnapshotReceiver.h"
+#include "net/SpawnedObjects.h"
 #include "net/Transport.h"
 
 namespace zelvaro {
@@ -60,8 +61,8 @@ class NetworkClient {
     if (connection_ != nullptr) connection_->Send(message, channel);
   }
 
-  NetworkIdentity* FindSpawned(NetId id) const;
-  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
+  NetworkIdentity* FindSpawned(NetId id) const { return spawned_.Find(id); }
+  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_.all(); }
   // The server's network time as estimated here.
   double time() const;
   double roundTripTime() const { return clock_.roundTrip(); }
@@ -91,7 +92,7 @@ class NetworkClient {
   Transport* transport_ = nullptr;
   MessageRegistry handlers_;
   std::unique_ptr<NetworkConnection> connection_;
-  std::map<NetId, NetworkIdentity*> spawned_;
+  SpawnedObjects spawned_{*this};
   NetworkClockEstimate clock_;
   double now_ = 0;
   double next_ping_ = 0;

@@ -20,13 +20,6 @@ std::string Describe(const NetworkConnection& connection) {
   return "connection " + std::to_string(connection.connectionId());
 }
 
-template <typename Call>
-void ForEachBehaviour(NetworkIdentity& identity, const char* moment, Call call) {
-  for (NetworkBehaviour* behaviour : identity.behaviours()) {
-    CallSafely(*behaviour, moment, [&] { call(*behaviour); });
-  }
-}
-
 }  // namespace
 
 NetworkServer::NetworkServer() {
@@ -66,13 +59,13 @@ Result<void> NetworkServer::Start(Transport& transport, std::size_t maxConnectio
   if (auto started = transport.StartServer(maxConnections); !started) return started;
   transport_ = &transport;
   started_at_ = now_ = now;
-  next_net_id_ = 1;
+  spawned_.RestartIds();
   return {};
 }
 
 void NetworkServer::Stop() {
   if (!active()) return;
-  while (!spawned_.empty()) Destroy(&spawned_.begin()->second->gameObject());
+  while (!spawned_.empty()) Destroy(&spawned_.all().begin()->second->gameObject());
   connections_.clear();
   transport_->Stop();
   transport_ = nullptr;
@@ -127,9 +120,7 @@ void NetworkServer::CloseConnection(ConnectionId id) {
   NetworkConnection& connection = *found->second.connection;
   LogInfo("[Net] " + Describe(connection) + " closed");
   if (connection.isAuthenticated && onDisconnected) onDisconnected(connection);
-  for (NetId owned : connection.ownedObjects) {
-    if (NetworkIdentity* identity = FindSpawned(owned)) identity->owner_ = nullptr;
-  }
+  spawned_.ForgetOwner(connection);
   connections_.erase(found);
 }
 
@@ -161,7 +152,7 @@ void NetworkServer::OnAuthRequest(NetworkConnection& connection, AuthRequestMess
 void NetworkServer::OnReady(NetworkConnection& connection) {
   if (connection.isReady) return;
   connection.isReady = true;
-  for (auto& [id, identity] : spawned_) SendSpawn(*identity, connection);
+  for (const auto& [id, identity] : spawned_.all()) SendSpawn(*identity, connection);
   if (onReady) onReady(connection);
 }
 
@@ -171,7 +162,7 @@ bool NetworkServer::OnCommand(NetworkConnection& connection, Reader& reader) {
   if (!call.Serialize(stream)) return false;
   NetworkIdentity* identity = FindSpawned(call.netId);
   if (identity == nullptr) {
-    if (call.netId == 0 || call.netId >= next_net_id_) {
+    if (!spawned_.HasIssued(call.netId)) {
       return reader.Fail("command for an unknown net id");
     }
     LogDebug("[Net] command for destroyed object " + std::to_string(call.netId) + " ignored");
@@ -187,7 +178,8 @@ bool NetworkServer::OnCommand(NetworkConnection& connection, Reader& reader) {
     return reader.Fail("unknown command");
   }
   const RemoteFunctionBase& function = *behaviour.commands()[call.functionIndex];
-  if (function.ownership() == Ownership::Required && identity->owner_ != &connection) {
+  if (function.ownership() == Ownership::Required &&
+      identity->connectionToClient() != &connection) {
     LogWarning("[Net] " + function.name() + " on '" + identity->gameObject().name + "' from " +
                Describe(connection) + ", which does not own it, refused");
     return reader.Fail("command for an object of another connection");
@@ -223,13 +215,8 @@ bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
              "': it has no NetworkIdentity");
     return false;
   }
-  if (identity->server_ == this) return true;
-  identity->net_id_ = next_net_id_++;
-  identity->server_ = this;
-  identity->owner_ = owner;
-  if (owner != nullptr) owner->ownedObjects.insert(identity->net_id_);
-  spawned_[identity->net_id_] = identity;
-  ForEachBehaviour(*identity, "OnStartServer", [](NetworkBehaviour& b) { b.OnStartServer(); });
+  if (identity->server() == this) return true;
+  spawned_.AddOnServer(*identity, owner);
   for (NetworkConnection* connection : ReadyConnections()) SendSpawn(*identity, *connection);
   for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   return true;
@@ -246,9 +233,9 @@ bool NetworkServer::AddPlayerForConnection(NetworkConnection& connection, GameOb
 void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {
   const Transform& transform = identity.gameObject().transform();
   SpawnMessage spawn;
-  spawn.netId = identity.net_id_;
-  spawn.templateId = identity.template_id_;
-  spawn.isOwner = identity.owner_ == &connection;
+  spawn.netId = identity.netId();
+  spawn.templateId = identity.templateId();
+  spawn.isOwner = identity.connectionToClient() == &connection;
   spawn.isLocalPlayer = spawn.isOwner && connection.playerObject == &identity.gameObject();
   spawn.x = transform.position().x;
   spawn.y = transform.position().y;
@@ -264,29 +251,21 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
 void NetworkServer::Destroy(GameObject* object) {
   if (object == nullptr) return;
   NetworkIdentity* identity = object->GetComponent<NetworkIdentity>();
-  if (identity != nullptr && identity->server_ == this) Unspawn(*identity);
+  if (identity != nullptr && identity->server() == this) Unspawn(*identity);
   App::Scope scope(object->app());
   zelvaro::Destroy(object);
 }
 
 void NetworkServer::ForgetDestroyed(NetworkIdentity& identity) {
-  if (identity.server_ == this) Unspawn(identity);
+  if (identity.server() == this) Unspawn(identity);
 }
 
 void NetworkServer::Unspawn(NetworkIdentity& identity) {
-  const NetId id = identity.net_id_;
-  DestroyMessage destroy{.netId = id};
+  DestroyMessage destroy{.netId = identity.netId()};
   const auto bytes = EncodeMessage(destroy);
   for (NetworkConnection* connection : ReadyConnections())
     connection->SendBytes(bytes, Channel::Reliable);
-  spawned_.erase(id);
-  if (NetworkConnection* owner = identity.owner_) {
-    owner->ownedObjects.erase(id);
-    if (owner->playerObject == &identity.gameObject()) owner->playerObject = nullptr;
-  }
-  ForEachBehaviour(identity, "OnStopServer", [](NetworkBehaviour& b) { b.OnStopServer(); });
-  identity.server_ = nullptr;
-  identity.owner_ = nullptr;
+  spawned_.Remove(identity);
 }
 
 void NetworkServer::DestroyOwnedObjects(NetworkConnection& connection) {
@@ -295,11 +274,6 @@ void NetworkServer::DestroyOwnedObjects(NetworkConnection& connection) {
     if (NetworkIdentity* identity = FindSpawned(id)) Destroy(&identity->gameObject());
   }
   connection.playerObject = nullptr;
-}
-
-NetworkIdentity* NetworkServer::FindSpawned(NetId id) const {
-  const auto found = spawned_.find(id);
-  return found == spawned_.end() ? nullptr : found->second;
 }
 
 std::size_t NetworkServer::numPlayers() const {
@@ -313,7 +287,7 @@ std::size_t NetworkServer::numPlayers() const {
 void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
                             const Writer& arguments, NetworkConnection* only) {
   RemoteCallMessage call;
-  call.netId = identity.net_id_;
+  call.netId = identity.netId();
   call.behaviourIndex = static_cast<std::uint32_t>(behaviour);
   call.functionIndex = static_cast<std::uint32_t>(function);
   Writer writer;
@@ -328,7 +302,7 @@ void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, st
 
 void NetworkServer::SendChangedState() {
   const auto ready = ReadyConnections();
-  for (auto& [id, identity] : spawned_) {
+  for (const auto& [id, identity] : spawned_.all()) {
     Writer writer;
     writer.WriteU16(SyncUpdateMessage::kType);
     SyncUpdateMessage update{.netId = id};
@@ -342,7 +316,7 @@ void NetworkServer::SendChangedState() {
 
 void NetworkServer::SendTransformSnapshots() {
   SnapshotFrame frame;
-  for (auto& [id, identity] : spawned_) {
+  for (const auto& [id, identity] : spawned_.all()) {
     auto* transform = identity->gameObject().GetComponent<NetworkTransform>();
     TransformSnapshotEntry entry;
     if (transform != nullptr && transform->TakeSample(time(), entry)) {

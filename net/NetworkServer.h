@@ -10,6 +10,7 @@
 #include "net/Authenticator.h"
 #include "net/MessageRegistry.h"
 #include "net/NetworkConnection.h"
+#include "net/SpawnedObjects.h"
 #include "net/Transport.h"
 
 namespace zelvaro {
@@ -68,8 +69,8 @@ class NetworkServer {
   // here only.
   void Destroy(GameObject* object);
   void DestroyOwnedObjects(NetworkConnection& connection);
-  NetworkIdentity* FindSpawned(NetId id) const;
-  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
+  NetworkIdentity* FindSpawned(NetId id) const { return spawned_.Find(id); }
+  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_.all(); }
   // Connections with a player object.
   std::size_t numPlayers() const;
 
@@ -102,8 +103,7 @@ class NetworkServer {
   Transport* transport_ = nullptr;
   MessageRegistry handlers_;
   std::map<ConnectionId, Pending> connections_;
-  std::map<NetId, NetworkIdentity*> spawned_;
-  NetId next_net_id_ = 1;
+  SpawnedObjects spawned_{*this};
   double started_at_ = 0;
   double now_ = 0;
   std::vector<TransportEvent> events_;
