@@ -8,6 +8,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
+#include "net/RemoteCallCodec.h"
 
 namespace zelvaro {
 
@@ -197,22 +198,9 @@ bool NetworkClient::OnSyncUpdate(Reader& reader) {
 }
 
 bool NetworkClient::OnRpc(Reader& reader) {
-  RemoteCallMessage call;
-  ReadStream stream(reader);
-  if (!call.Serialize(stream)) return false;
-  NetworkIdentity* identity = FindSpawned(call.netId);
-  if (identity == nullptr) {
-    LogDebug("[Net] call on unknown object " + std::to_string(call.netId) + " ignored");
-    reader.ReadRest();
-    return true;
-  }
-  const auto& behaviours = identity->behaviours();
-  if (call.behaviourIndex >= behaviours.size()) {
-    return reader.Fail("call for a behaviour the object does not have");
-  }
-  NetworkBehaviour& behaviour = *behaviours[call.behaviourIndex];
-  if (call.functionIndex >= behaviour.rpcs().size()) return reader.Fail("unknown call");
-  return behaviour.InvokeRpc(call.functionIndex, reader);
+  RemoteCallTarget target;
+  if (!DecodeRemoteCall(RemoteCallDirection::Rpc, reader, spawned_, target)) return false;
+  return target.behaviour == nullptr || target.behaviour->InvokeRpc(target.function, reader);
 }
 
 bool NetworkClient::OnTransformSnapshots(Reader& reader) {
@@ -270,15 +258,9 @@ double NetworkClient::time() const {
 void NetworkClient::SendCommand(NetworkIdentity& identity, std::size_t behaviour,
                                 std::size_t function, const Writer& arguments) {
   if (connection_ == nullptr) return;
-  RemoteCallMessage call;
-  call.netId = identity.netId();
-  call.behaviourIndex = static_cast<std::uint32_t>(behaviour);
-  call.functionIndex = static_cast<std::uint32_t>(function);
-  Writer writer;
-  writer.WriteU16(MessageType::Command);
-  WriteMessageBody(writer, call);
-  writer.WriteBytes(arguments.bytes());
-  connection_->SendBytes(writer.bytes(), Channel::Reliable);
+  connection_->SendBytes(EncodeRemoteCall(RemoteCallDirection::Command, identity.netId(), behaviour,
+                                          function, arguments.bytes()),
+                         Channel::Reliable);
 }
 
 void NetworkClient::ForgetDestroyed(NetworkIdentity& identity) {

@@ -10,6 +10,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
+#include "net/RemoteCallCodec.h"
 #include "net/RemoteFunction.h"
 
 namespace zelvaro {
@@ -157,34 +158,17 @@ void NetworkServer::OnReady(NetworkConnection& connection) {
 }
 
 bool NetworkServer::OnCommand(NetworkConnection& connection, Reader& reader) {
-  RemoteCallMessage call;
-  ReadStream stream(reader);
-  if (!call.Serialize(stream)) return false;
-  NetworkIdentity* identity = FindSpawned(call.netId);
-  if (identity == nullptr) {
-    if (!spawned_.HasIssued(call.netId)) {
-      return reader.Fail("command for an unknown net id");
-    }
-    LogDebug("[Net] command for destroyed object " + std::to_string(call.netId) + " ignored");
-    reader.ReadRest();
-    return true;
-  }
-  const auto& behaviours = identity->behaviours();
-  if (call.behaviourIndex >= behaviours.size()) {
-    return reader.Fail("command for a behaviour the object does not have");
-  }
-  NetworkBehaviour& behaviour = *behaviours[call.behaviourIndex];
-  if (call.functionIndex >= behaviour.commands().size()) {
-    return reader.Fail("unknown command");
-  }
-  const RemoteFunctionBase& function = *behaviour.commands()[call.functionIndex];
+  RemoteCallTarget target;
+  if (!DecodeRemoteCall(RemoteCallDirection::Command, reader, spawned_, target)) return false;
+  if (target.behaviour == nullptr) return true;
+  const RemoteFunctionBase& function = *target.behaviour->commands()[target.function];
   if (function.ownership() == Ownership::Required &&
-      identity->connectionToClient() != &connection) {
-    LogWarning("[Net] " + function.name() + " on '" + identity->gameObject().name + "' from " +
-               Describe(connection) + ", which does not own it, refused");
+      target.identity->connectionToClient() != &connection) {
+    LogWarning("[Net] " + function.name() + " on '" + target.identity->gameObject().name +
+               "' from " + Describe(connection) + ", which does not own it, refused");
     return reader.Fail("command for an object of another connection");
   }
-  return behaviour.InvokeCommand(call.functionIndex, reader, connection);
+  return target.behaviour->InvokeCommand(target.function, reader, connection);
 }
 
 NetworkConnection* NetworkServer::FindConnection(ConnectionId id) const {
@@ -286,17 +270,11 @@ std::size_t NetworkServer::numPlayers() const {
 
 void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
                             const Writer& arguments, NetworkConnection* only) {
-  RemoteCallMessage call;
-  call.netId = identity.netId();
-  call.behaviourIndex = static_cast<std::uint32_t>(behaviour);
-  call.functionIndex = static_cast<std::uint32_t>(function);
-  Writer writer;
-  writer.WriteU16(MessageType::Rpc);
-  WriteMessageBody(writer, call);
-  writer.WriteBytes(arguments.bytes());
-  if (only != nullptr) return only->SendBytes(writer.bytes(), Channel::Reliable);
+  const auto packet = EncodeRemoteCall(RemoteCallDirection::Rpc, identity.netId(), behaviour,
+                                       function, arguments.bytes());
+  if (only != nullptr) return only->SendBytes(packet, Channel::Reliable);
   for (NetworkConnection* connection : ReadyConnections()) {
-    connection->SendBytes(writer.bytes(), Channel::Reliable);
+    connection->SendBytes(packet, Channel::Reliable);
   }
 }
 
