@@ -81,7 +81,7 @@ void NetworkServer::Pump(double now) {
   CloseUnauthenticated();
   SendChangedState();
   SendTransformSnapshots();
-  for (NetworkConnection* connection : connections()) connection->stats().Update(now);
+  for (auto& [id, pending] : connections_) pending.connection->stats().Update(now);
   transport_->Flush();
 }
 
@@ -182,16 +182,6 @@ std::vector<NetworkConnection*> NetworkServer::connections() const {
   return all;
 }
 
-std::vector<NetworkConnection*> NetworkServer::ReadyConnections() const {
-  std::vector<NetworkConnection*> ready;
-  for (const auto& [id, pending] : connections_) {
-    if (pending.connection->isReady && !pending.connection->isClosing()) {
-      ready.push_back(pending.connection.get());
-    }
-  }
-  return ready;
-}
-
 bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
   NetworkIdentity* identity = object != nullptr ? object->GetComponent<NetworkIdentity>() : nullptr;
   if (identity == nullptr) {
@@ -201,7 +191,7 @@ bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
   }
   if (identity->server() == this) return true;
   spawned_.AddOnServer(*identity, owner);
-  for (NetworkConnection* connection : ReadyConnections()) SendSpawn(*identity, *connection);
+  ForEachReady([&](NetworkConnection& connection) { SendSpawn(*identity, connection); });
   for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   return true;
 }
@@ -247,8 +237,8 @@ void NetworkServer::ForgetDestroyed(NetworkIdentity& identity) {
 void NetworkServer::Unspawn(NetworkIdentity& identity) {
   DestroyMessage destroy{.netId = identity.netId()};
   const auto bytes = EncodeMessage(destroy);
-  for (NetworkConnection* connection : ReadyConnections())
-    connection->SendBytes(bytes, Channel::Reliable);
+  ForEachReady(
+      [&](NetworkConnection& connection) { connection.SendBytes(bytes, Channel::Reliable); });
   spawned_.Remove(identity);
 }
 
@@ -262,8 +252,8 @@ void NetworkServer::DestroyOwnedObjects(NetworkConnection& connection) {
 
 std::size_t NetworkServer::numPlayers() const {
   std::size_t players = 0;
-  for (NetworkConnection* connection : connections()) {
-    if (connection->playerObject != nullptr) ++players;
+  for (const auto& [id, pending] : connections_) {
+    if (pending.connection->playerObject != nullptr) ++players;
   }
   return players;
 }
@@ -273,21 +263,20 @@ void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, st
   const auto packet = EncodeRemoteCall(RemoteCallDirection::Rpc, identity.netId(), behaviour,
                                        function, arguments.bytes());
   if (only != nullptr) return only->SendBytes(packet, Channel::Reliable);
-  for (NetworkConnection* connection : ReadyConnections()) {
-    connection->SendBytes(packet, Channel::Reliable);
-  }
+  ForEachReady(
+      [&](NetworkConnection& connection) { connection.SendBytes(packet, Channel::Reliable); });
 }
 
 void NetworkServer::SendChangedState() {
-  const auto ready = ReadyConnections();
   for (const auto& [id, identity] : spawned_.all()) {
-    Writer writer;
-    writer.WriteU16(SyncUpdateMessage::kType);
+    state_update_.Clear();
+    state_update_.WriteU16(SyncUpdateMessage::kType);
     SyncUpdateMessage update{.netId = id};
-    WriteMessageBody(writer, update);
-    if (!WriteObjectState(*identity, writer, StateRows::Changed)) continue;
-    for (NetworkConnection* connection : ready)
-      connection->SendBytes(writer.bytes(), Channel::Reliable);
+    WriteMessageBody(state_update_, update);
+    if (!WriteObjectState(*identity, state_update_, StateRows::Changed)) continue;
+    ForEachReady([&](NetworkConnection& connection) {
+      connection.SendBytes(state_update_.bytes(), Channel::Reliable);
+    });
     for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   }
 }
@@ -302,12 +291,11 @@ void NetworkServer::SendTransformSnapshots() {
       frame.entries.push_back(entry);
     }
   }
-  const auto ready = ReadyConnections();
-  if (frame.entries.empty() || ready.empty()) return;
+  if (frame.entries.empty()) return;
   frame.milliseconds = static_cast<std::uint32_t>(std::lround(time() * 1000));
-  for (NetworkConnection* connection : ready) {
-    connection->SendBytes(connection->snapshots.Encode(frame), Channel::Unreliable);
-  }
+  ForEachReady([&](NetworkConnection& connection) {
+    connection.SendBytes(connection.snapshots.Encode(frame), Channel::Unreliable);
+  });
 }
 
 }  // namespace zelvaro

@@ -12,15 +12,18 @@
 #include "net/NetworkConnection.h"
 #include "net/SpawnedObjects.h"
 #include "net/Transport.h"
+#include "net/Writer.h"
 
 namespace zelvaro {
 
 class GameObject;
 class NetworkIdentity;
 
-// The server role: connections, authentication, spawned objects and their replication. Made
-// and driven by NetworkManager (one Pump per frame); game code reaches it through the manager.
-// A malformed or unauthorised packet closes only the connection that sent it.
+// The server role: connections and their authentication, and what goes out to ready clients
+// (spawns, destroys, changed state, calls, transform snapshots). The objects live in a
+// SpawnedObjects table, commands are read by the remote-call codec (RemoteCallCodec.h). Made and
+// driven by NetworkManager (one Pump per frame); game code reaches it through the manager. A
+// malformed or unauthorised packet closes only the connection that sent it.
 class NetworkServer {
  public:
   NetworkServer();
@@ -55,9 +58,7 @@ class NetworkServer {
   template <typename Message>
   void SendToReady(Message& message, Channel channel = Channel::Reliable) {
     const auto bytes = EncodeMessage(message);
-    for (NetworkConnection* connection : connections()) {
-      if (connection->isReady) connection->SendBytes(bytes, channel);
-    }
+    ForEachReady([&](NetworkConnection& connection) { connection.SendBytes(bytes, channel); });
   }
 
   // Gives the object a net id and creates it on every ready client; owner's commands that
@@ -98,7 +99,15 @@ class NetworkServer {
   void Unspawn(NetworkIdentity& identity);
   void SendChangedState();
   void SendTransformSnapshots();
-  std::vector<NetworkConnection*> ReadyConnections() const;
+  // Runs send on every ready connection that is not closing, in connection order.
+  template <typename Send>
+  void ForEachReady(Send send) const {
+    for (const auto& [id, pending] : connections_) {
+      if (pending.connection->isReady && !pending.connection->isClosing()) {
+        send(*pending.connection);
+      }
+    }
+  }
 
   Transport* transport_ = nullptr;
   MessageRegistry handlers_;
@@ -107,6 +116,7 @@ class NetworkServer {
   double started_at_ = 0;
   double now_ = 0;
   std::vector<TransportEvent> events_;
+  Writer state_update_;  // reused by SendChangedState
 };
 
 }  // namespace zelvaro
