@@ -77,11 +77,6 @@ void NetworkBehaviour::SyncVarChanged(std::size_t index) {
   dirty_mask_ |= std::uint64_t{1} << index;
 }
 
-bool NetworkBehaviour::RunsHooksOnSet() const {
-  const NetworkIdentity* found = identity();
-  return found != nullptr && found->isServer() && found->isClient();
-}
-
 GameObject* NetworkBehaviour::ResolveNetId(NetId id) const {
   const NetworkIdentity* found = identity();
   if (id == 0 || found == nullptr) return nullptr;

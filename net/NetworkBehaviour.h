@@ -54,8 +54,6 @@ class NetworkBehaviour : public Behaviour {
   std::size_t RegisterRpc(RemoteFunctionBase& function);
   // A synchronised variable changed on this instance; the server sends it with the next update.
   void SyncVarChanged(std::size_t index);
-  // The server is also a client here (host): hooks run when the server changes a value.
-  bool RunsHooksOnSet() const;
   // The spawned object with that net id on this instance's side, or null.
   GameObject* ResolveNetId(NetId id) const;
 

@@ -6,20 +6,13 @@
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkIdentity.h"
-#include "net/NetworkServer.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
+#include "net/RemoteCallCodec.h"
 
 namespace zelvaro {
 
 namespace {
-
-template <typename Call>
-void ForEachBehaviour(NetworkIdentity& identity, const char* moment, Call call) {
-  for (NetworkBehaviour* behaviour : identity.behaviours()) {
-    CallSafely(*behaviour, moment, [&] { call(*behaviour); });
-  }
-}
 
 void DestroyObject(GameObject& object) {
   App::Scope scope(object.app());
@@ -78,53 +71,28 @@ Result<void> NetworkClient::Start(Transport& transport, const std::string& addre
   return {};
 }
 
-void NetworkClient::StartLocal(NetworkServer& server, double now) {
-  local_server_ = &server;
-  now_ = now;
-  connection_ = std::make_unique<NetworkConnection>(
-      [&server](std::vector<std::uint8_t> packet) {
-        server.QueueFromLocalClient(std::move(packet));
-      },
-      0);
-  connection_->isAuthenticated = true;
-  server.AttachLocalClient(*this);
-}
-
 void NetworkClient::Stop() {
-  if (local_server_ != nullptr) {
-    for (const auto& [id, identity] : local_server_->spawned()) {
-      if (identity->client_ == this) ReleaseHostObject(*identity);
-    }
-  }
   DestroyAllCopies();
   if (transport_ != nullptr) transport_->Stop();
   transport_ = nullptr;
-  local_server_ = nullptr;
   connection_.reset();
-  local_inbox_.clear();
 }
 
 void NetworkClient::Pump(double now) {
   now_ = now;
-  if (transport_ != nullptr) {
-    events_.clear();
-    transport_->Poll(events_);
-    for (TransportEvent& event : events_) {
-      if (transport_ == nullptr) break;
-      HandleEvent(event);
-    }
-  }
-  while (!local_inbox_.empty() && connection_ != nullptr) {
-    const std::vector<std::uint8_t> packet = std::move(local_inbox_.front());
-    local_inbox_.pop_front();
-    HandlePacket(packet);
+  if (!active()) return;
+  events_.clear();
+  transport_->Poll(events_);
+  for (TransportEvent& event : events_) {
+    if (!active()) break;
+    HandleEvent(event);
   }
   if (!active()) return;
   SendPingIfDue();
   SendSnapshotAckIfDue();
   InterpolateTransforms();
   if (connection_ != nullptr) connection_->stats().Update(now);
-  if (transport_ != nullptr) transport_->Flush();
+  transport_->Flush();
 }
 
 void NetworkClient::HandleEvent(TransportEvent& event) {
@@ -180,7 +148,7 @@ bool NetworkClient::OnSpawn(Reader& reader) {
   SpawnMessage spawn;
   ReadStream stream(reader);
   if (!spawn.Serialize(stream)) return false;
-  if (spawn.netId == 0 || spawned_.contains(spawn.netId)) {
+  if (spawn.netId == 0 || FindSpawned(spawn.netId) != nullptr) {
     return reader.Fail("spawn of a net id already in use");
   }
   const NetworkTemplate* source = templates_.Find(spawn.templateId);
@@ -193,23 +161,13 @@ bool NetworkClient::OnSpawn(Reader& reader) {
   }
   object->transform().SetPosition({spawn.x, spawn.y, spawn.z});
   object->transform().SetRotation(spawn.rotation);
-  identity->net_id_ = spawn.netId;
-  identity->template_id_ = spawn.templateId;
-  identity->client_ = this;
-  identity->is_owned_ = spawn.isOwner;
-  identity->is_local_player_ = spawn.isLocalPlayer;
-  spawned_[spawn.netId] = identity;
+  spawned_.AddCopy(*identity, spawn);
   if (!ApplyObjectState(*identity, reader)) {
-    spawned_.erase(spawn.netId);
-    identity->client_ = nullptr;
+    spawned_.Remove(*identity, StopMoment::Skip);
     DestroyObject(*object);
     return false;
   }
-  ForEachBehaviour(*identity, "OnStartClient", [](NetworkBehaviour& b) { b.OnStartClient(); });
-  if (identity->is_local_player_) {
-    ForEachBehaviour(*identity, "OnStartLocalPlayer",
-                     [](NetworkBehaviour& b) { b.OnStartLocalPlayer(); });
-  }
+  spawned_.StartCopy(*identity);
   return true;
 }
 
@@ -221,9 +179,7 @@ bool NetworkClient::OnDestroy(Reader& reader) {
     LogDebug("[Net] destroy of unknown object " + std::to_string(destroy.netId) + " ignored");
     return true;
   }
-  ForEachBehaviour(*identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-  spawned_.erase(destroy.netId);
-  identity->client_ = nullptr;
+  spawned_.Remove(*identity);
   DestroyObject(identity->gameObject());
   return true;
 }
@@ -242,22 +198,9 @@ bool NetworkClient::OnSyncUpdate(Reader& reader) {
 }
 
 bool NetworkClient::OnRpc(Reader& reader) {
-  RemoteCallMessage call;
-  ReadStream stream(reader);
-  if (!call.Serialize(stream)) return false;
-  NetworkIdentity* identity = FindSpawned(call.netId);
-  if (identity == nullptr) {
-    LogDebug("[Net] call on unknown object " + std::to_string(call.netId) + " ignored");
-    reader.ReadRest();
-    return true;
-  }
-  const auto& behaviours = identity->behaviours();
-  if (call.behaviourIndex >= behaviours.size()) {
-    return reader.Fail("call for a behaviour the object does not have");
-  }
-  NetworkBehaviour& behaviour = *behaviours[call.behaviourIndex];
-  if (call.functionIndex >= behaviour.rpcs().size()) return reader.Fail("unknown call");
-  return behaviour.InvokeRpc(call.functionIndex, reader);
+  RemoteCallTarget target;
+  if (!DecodeRemoteCall(RemoteCallDirection::Rpc, reader, spawned_, target)) return false;
+  return target.behaviour == nullptr || target.behaviour->InvokeRpc(target.function, reader);
 }
 
 bool NetworkClient::OnTransformSnapshots(Reader& reader) {
@@ -276,24 +219,24 @@ bool NetworkClient::OnTransformSnapshots(Reader& reader) {
 }
 
 void NetworkClient::SendSnapshotAckIfDue() {
-  if (!isConnected() || isHost() || !snapshots_.hasUnacknowledged() || now_ < next_ack_) return;
+  if (!isConnected() || !snapshots_.hasUnacknowledged() || now_ < next_ack_) return;
   SnapshotAckMessage ack{.sequence = snapshots_.Acknowledge()};
   Send(ack, Channel::Unreliable);
   next_ack_ = now_ + snapshotAckInterval;
 }
 
 void NetworkClient::SendPingIfDue() {
-  if (!isConnected() || isHost() || now_ < next_ping_) return;
+  if (!isConnected() || now_ < next_ping_) return;
   PingMessage ping{.clientTime = now_};
   Send(ping, Channel::Unreliable);
   next_ping_ = now_ + (clock_.hasSample() ? pingInterval : kFirstPingRetry);
 }
 
 void NetworkClient::InterpolateTransforms() {
-  if (isHost() || !clock_.hasSample()) return;
+  if (!clock_.hasSample()) return;
   // Snapshots reach us half a round trip after they were taken; the buffer comes on top.
   const double network_time = time() - roundTripTime() / 2;
-  for (const auto& [id, identity] : spawned_) {
+  for (const auto& [id, identity] : spawned_.all()) {
     if (auto* transform = identity->gameObject().GetComponent<NetworkTransform>()) {
       transform->Interpolate(network_time);
     }
@@ -302,68 +245,26 @@ void NetworkClient::InterpolateTransforms() {
 
 void NetworkClient::DestroyAllCopies() {
   while (!spawned_.empty()) {
-    NetworkIdentity* identity = spawned_.begin()->second;
-    ForEachBehaviour(*identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-    spawned_.erase(spawned_.begin());
-    identity->client_ = nullptr;
+    NetworkIdentity* identity = spawned_.all().begin()->second;
+    spawned_.Remove(*identity);
     DestroyObject(identity->gameObject());
   }
 }
 
-NetworkIdentity* NetworkClient::FindSpawned(NetId id) const {
-  if (local_server_ != nullptr) return local_server_->FindSpawned(id);
-  const auto found = spawned_.find(id);
-  return found == spawned_.end() ? nullptr : found->second;
-}
-
 double NetworkClient::time() const {
-  if (local_server_ != nullptr) return local_server_->time();
   return clock_.hasSample() ? clock_.ServerTime(now_) : 0;
 }
 
 void NetworkClient::SendCommand(NetworkIdentity& identity, std::size_t behaviour,
                                 std::size_t function, const Writer& arguments) {
   if (connection_ == nullptr) return;
-  RemoteCallMessage call;
-  call.netId = identity.netId();
-  call.behaviourIndex = static_cast<std::uint32_t>(behaviour);
-  call.functionIndex = static_cast<std::uint32_t>(function);
-  Writer writer;
-  writer.WriteU16(MessageType::Command);
-  WriteMessageBody(writer, call);
-  writer.WriteBytes(arguments.bytes());
-  connection_->SendBytes(writer.bytes(), Channel::Reliable);
+  connection_->SendBytes(EncodeRemoteCall(RemoteCallDirection::Command, identity.netId(), behaviour,
+                                          function, arguments.bytes()),
+                         Channel::Reliable);
 }
 
 void NetworkClient::ForgetDestroyed(NetworkIdentity& identity) {
-  if (local_server_ == nullptr && spawned_.erase(identity.netId()) > 0) {
-    ForEachBehaviour(identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-  }
-  identity.client_ = nullptr;
-}
-
-void NetworkClient::AdoptHostObject(NetworkIdentity& identity, bool owned) {
-  identity.client_ = this;
-  identity.is_owned_ = owned;
-  identity.is_local_player_ =
-      owned && connection_ != nullptr &&
-      local_server_->connections().front()->playerObject == &identity.gameObject();
-  ForEachBehaviour(identity, "OnStartClient", [](NetworkBehaviour& b) { b.OnStartClient(); });
-  if (identity.is_local_player_) {
-    ForEachBehaviour(identity, "OnStartLocalPlayer",
-                     [](NetworkBehaviour& b) { b.OnStartLocalPlayer(); });
-  }
-}
-
-void NetworkClient::ReleaseHostObject(NetworkIdentity& identity) {
-  ForEachBehaviour(identity, "OnStopClient", [](NetworkBehaviour& b) { b.OnStopClient(); });
-  identity.client_ = nullptr;
-  identity.is_owned_ = false;
-  identity.is_local_player_ = false;
-}
-
-void NetworkClient::QueueFromLocalServer(std::vector<std::uint8_t> packet) {
-  local_inbox_.push_back(std::move(packet));
+  if (identity.client() == this) spawned_.Remove(identity);
 }
 
 }  // namespace zelvaro

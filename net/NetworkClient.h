@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,12 +13,12 @@
 #include "net/NetworkTemplate.h"
 #include "net/NetworkTime.h"
 #include "net/SnapshotReceiver.h"
+#include "net/SpawnedObjects.h"
 #include "net/Transport.h"
 
 namespace zelvaro {
 
 class NetworkIdentity;
-class NetworkServer;
 
 // The client role: the connection to the server, the local copies of spawned objects, the
 // network clock estimate and transform interpolation. Made and driven by NetworkManager. A
@@ -33,14 +32,11 @@ class NetworkClient {
 
   // Connects through the transport (which must outlive the run) to port() of the address.
   Result<void> Start(Transport& transport, const std::string& address, double now);
-  // Host mode: the client of the server in the same App; it is connected at once.
-  void StartLocal(NetworkServer& server, double now);
   // Destroys the local copies and closes the connection (no moments are raised).
   void Stop();
-  bool active() const { return transport_ != nullptr || local_server_ != nullptr; }
+  bool active() const { return transport_ != nullptr; }
   // Accepted by the server's authenticator.
   bool isConnected() const { return connection_ != nullptr && connection_->isAuthenticated; }
-  bool isHost() const { return local_server_ != nullptr; }
   void Pump(double now);
 
   // Presented to the server's authenticator when the connection opens.
@@ -65,19 +61,16 @@ class NetworkClient {
     if (connection_ != nullptr) connection_->Send(message, channel);
   }
 
-  NetworkIdentity* FindSpawned(NetId id) const;
-  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
-  // The server's network time as estimated here (the server's own on a host).
+  NetworkIdentity* FindSpawned(NetId id) const { return spawned_.Find(id); }
+  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_.all(); }
+  // The server's network time as estimated here.
   double time() const;
   double roundTripTime() const { return clock_.roundTrip(); }
 
-  // For behaviours, identities and the host's server.
+  // For behaviours and identities.
   void SendCommand(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
                    const Writer& arguments);
   void ForgetDestroyed(NetworkIdentity& identity);
-  void AdoptHostObject(NetworkIdentity& identity, bool owned);
-  void ReleaseHostObject(NetworkIdentity& identity);
-  void QueueFromLocalServer(std::vector<std::uint8_t> packet);
 
  private:
   void RegisterOwnHandlers();
@@ -97,11 +90,9 @@ class NetworkClient {
 
   const NetworkTemplates& templates_;
   Transport* transport_ = nullptr;
-  NetworkServer* local_server_ = nullptr;
   MessageRegistry handlers_;
   std::unique_ptr<NetworkConnection> connection_;
-  std::deque<std::vector<std::uint8_t>> local_inbox_;
-  std::map<NetId, NetworkIdentity*> spawned_;
+  SpawnedObjects spawned_{*this};
   NetworkClockEstimate clock_;
   double now_ = 0;
   double next_ping_ = 0;

@@ -5,11 +5,7 @@ namespace zelvaro {
 void NetworkConnection::SendBytes(std::span<const std::uint8_t> packet, Channel channel) {
   if (closing_) return;
   stats_.CountOut(packet.size());
-  if (transport_ != nullptr) {
-    transport_->Send(id_, channel, packet);
-  } else if (local_sink_) {
-    local_sink_(std::vector<std::uint8_t>(packet.begin(), packet.end()));
-  }
+  if (transport_ != nullptr) transport_->Send(id_, channel, packet);
 }
 
 void NetworkConnection::Disconnect() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -21,14 +20,11 @@ class GameObject;
 // reference and must not keep it past the disconnect moment.
 class NetworkConnection {
  public:
-  // Packets for the host's own client, which lives in the same App as its server.
-  using LocalSink = std::function<void(std::vector<std::uint8_t> packet)>;
-
+  // Without a transport the connection is detached: it counts what is sent and sends nothing
+  // (for feeding a role's handlers directly).
   NetworkConnection(Transport* transport, ConnectionId id) : transport_(transport), id_(id) {}
-  NetworkConnection(LocalSink sink, ConnectionId id) : local_sink_(std::move(sink)), id_(id) {}
 
   ConnectionId connectionId() const { return id_; }
-  bool isLocal() const { return transport_ == nullptr; }
   // Disconnect was called; what still arrives from it is ignored.
   bool isClosing() const { return closing_; }
 
@@ -59,7 +55,6 @@ class NetworkConnection {
 
  private:
   Transport* transport_ = nullptr;
-  LocalSink local_sink_;
   ConnectionId id_;
   bool closing_ = false;
   ConnectionStats stats_;

@@ -12,10 +12,12 @@ class NetworkBehaviour;
 class NetworkClient;
 class NetworkConnection;
 class NetworkServer;
+class SpawnedObjects;
 
 // Makes an object networked: the server gives it a net id when it spawns it and every client
 // makes its copy from the same template. Its NetworkBehaviours, in component order, are numbered
-// on the wire; at most 64.
+// on the wire; at most 64. Its networked fields are written by the spawned-object table of the
+// role that holds it (SpawnedObjects), the template id by NetworkManager::Instantiate.
 class NetworkIdentity final : public Component {
  public:
   static constexpr std::size_t kMaxBehaviours = 64;
@@ -38,8 +40,7 @@ class NetworkIdentity final : public Component {
   void OnDestroy() override;
 
  private:
-  friend class NetworkServer;
-  friend class NetworkClient;
+  friend class SpawnedObjects;
   friend class NetworkManager;
 
   NetId net_id_ = 0;

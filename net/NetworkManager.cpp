@@ -36,7 +36,8 @@ void NetworkManager::Awake() {
 }
 
 void NetworkManager::OnDestroy() {
-  StopHost();
+  StopClient();
+  StopServer();
   if (pump_id_ != 0) app().RemoveFramePump(pump_id_);
   pump_id_ = 0;
   if (auto* slot = app().FindService<NetworkManagerSlot>(); slot && slot->manager == this) {
@@ -105,16 +106,6 @@ Result<void> NetworkManager::StartClient() {
   return {};
 }
 
-Result<void> NetworkManager::StartHost() {
-  if (auto started = StartServer(); !started) return started;
-  client_.StartLocal(server_, Now());
-  OnStartClient();
-  // connections() lists the host's own connection first.
-  OnServerConnect(*server_.connections().front());
-  OnClientConnect();
-  return {};
-}
-
 void NetworkManager::StopClient() {
   if (!client_.active()) return;
   OnStopClient();
@@ -124,15 +115,9 @@ void NetworkManager::StopClient() {
 
 void NetworkManager::StopServer() {
   if (!server_.active()) return;
-  if (client_.isHost()) StopClient();
   OnStopServer();
   server_.Stop();
   StopPumpIfIdle();
-}
-
-void NetworkManager::StopHost() {
-  StopClient();
-  StopServer();
 }
 
 double NetworkManager::networkTime() const {

@@ -17,9 +17,9 @@
 
 namespace zelvaro {
 
-// The base of a scene's network manager: starts and stops this App as a server, a client or
-// both (host), knows the templates networked objects are made from, and raises the moments a
-// game overrides. One per App; NetworkTime and the behaviours find it through ForCurrentApp().
+// The base of a scene's network manager: starts and stops this App as a dedicated server or as
+// a client, knows the templates networked objects are made from, and raises the moments a game
+// overrides. One per App; NetworkTime and the behaviours find it through ForCurrentApp().
 class NetworkManager : public Behaviour {
  public:
   NetworkManager();
@@ -40,10 +40,8 @@ class NetworkManager : public Behaviour {
 
   Result<void> StartServer();
   Result<void> StartClient();
-  Result<void> StartHost();
   void StopServer();
   void StopClient();
-  void StopHost();
   bool isNetworkActive() const { return server_.active() || client_.active(); }
 
   NetworkServer& server() { return server_; }

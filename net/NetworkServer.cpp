@@ -7,27 +7,18 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
-#include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
+#include "net/RemoteCallCodec.h"
 #include "net/RemoteFunction.h"
 
 namespace zelvaro {
 
 namespace {
 
-constexpr ConnectionId kLocalConnectionId = 0;
-
 std::string Describe(const NetworkConnection& connection) {
   return "connection " + std::to_string(connection.connectionId());
-}
-
-template <typename Call>
-void ForEachBehaviour(NetworkIdentity& identity, const char* moment, Call call) {
-  for (NetworkBehaviour* behaviour : identity.behaviours()) {
-    CallSafely(*behaviour, moment, [&] { call(*behaviour); });
-  }
 }
 
 }  // namespace
@@ -69,17 +60,14 @@ Result<void> NetworkServer::Start(Transport& transport, std::size_t maxConnectio
   if (auto started = transport.StartServer(maxConnections); !started) return started;
   transport_ = &transport;
   started_at_ = now_ = now;
-  next_net_id_ = 1;
+  spawned_.RestartIds();
   return {};
 }
 
 void NetworkServer::Stop() {
   if (!active()) return;
-  while (!spawned_.empty()) Destroy(&spawned_.begin()->second->gameObject());
+  while (!spawned_.empty()) Destroy(&spawned_.all().begin()->second->gameObject());
   connections_.clear();
-  local_connection_.reset();
-  local_client_ = nullptr;
-  local_inbox_.clear();
   transport_->Stop();
   transport_ = nullptr;
 }
@@ -90,15 +78,10 @@ void NetworkServer::Pump(double now) {
   events_.clear();
   transport_->Poll(events_);
   for (TransportEvent& event : events_) HandleEvent(event);
-  while (!local_inbox_.empty() && local_connection_ != nullptr) {
-    const std::vector<std::uint8_t> packet = std::move(local_inbox_.front());
-    local_inbox_.pop_front();
-    HandlePacket(*local_connection_, packet);
-  }
   CloseUnauthenticated();
   SendChangedState();
   SendTransformSnapshots();
-  for (NetworkConnection* connection : connections()) connection->stats().Update(now);
+  for (auto& [id, pending] : connections_) pending.connection->stats().Update(now);
   transport_->Flush();
 }
 
@@ -138,9 +121,7 @@ void NetworkServer::CloseConnection(ConnectionId id) {
   NetworkConnection& connection = *found->second.connection;
   LogInfo("[Net] " + Describe(connection) + " closed");
   if (connection.isAuthenticated && onDisconnected) onDisconnected(connection);
-  for (NetId owned : connection.ownedObjects) {
-    if (NetworkIdentity* identity = FindSpawned(owned)) identity->owner_ = nullptr;
-  }
+  spawned_.ForgetOwner(connection);
   connections_.erase(found);
 }
 
@@ -172,40 +153,22 @@ void NetworkServer::OnAuthRequest(NetworkConnection& connection, AuthRequestMess
 void NetworkServer::OnReady(NetworkConnection& connection) {
   if (connection.isReady) return;
   connection.isReady = true;
-  if (!connection.isLocal()) {
-    for (auto& [id, identity] : spawned_) SendSpawn(*identity, connection);
-  }
+  for (const auto& [id, identity] : spawned_.all()) SendSpawn(*identity, connection);
   if (onReady) onReady(connection);
 }
 
 bool NetworkServer::OnCommand(NetworkConnection& connection, Reader& reader) {
-  RemoteCallMessage call;
-  ReadStream stream(reader);
-  if (!call.Serialize(stream)) return false;
-  NetworkIdentity* identity = FindSpawned(call.netId);
-  if (identity == nullptr) {
-    if (call.netId == 0 || call.netId >= next_net_id_) {
-      return reader.Fail("command for an unknown net id");
-    }
-    LogDebug("[Net] command for destroyed object " + std::to_string(call.netId) + " ignored");
-    reader.ReadRest();
-    return true;
-  }
-  const auto& behaviours = identity->behaviours();
-  if (call.behaviourIndex >= behaviours.size()) {
-    return reader.Fail("command for a behaviour the object does not have");
-  }
-  NetworkBehaviour& behaviour = *behaviours[call.behaviourIndex];
-  if (call.functionIndex >= behaviour.commands().size()) {
-    return reader.Fail("unknown command");
-  }
-  const RemoteFunctionBase& function = *behaviour.commands()[call.functionIndex];
-  if (function.ownership() == Ownership::Required && identity->owner_ != &connection) {
-    LogWarning("[Net] " + function.name() + " on '" + identity->gameObject().name + "' from " +
-               Describe(connection) + ", which does not own it, refused");
+  RemoteCallTarget target;
+  if (!DecodeRemoteCall(RemoteCallDirection::Command, reader, spawned_, target)) return false;
+  if (target.behaviour == nullptr) return true;
+  const RemoteFunctionBase& function = *target.behaviour->commands()[target.function];
+  if (function.ownership() == Ownership::Required &&
+      target.identity->connectionToClient() != &connection) {
+    LogWarning("[Net] " + function.name() + " on '" + target.identity->gameObject().name +
+               "' from " + Describe(connection) + ", which does not own it, refused");
     return reader.Fail("command for an object of another connection");
   }
-  return behaviour.InvokeCommand(call.functionIndex, reader, connection);
+  return target.behaviour->InvokeCommand(target.function, reader, connection);
 }
 
 NetworkConnection* NetworkServer::FindConnection(ConnectionId id) const {
@@ -215,19 +178,8 @@ NetworkConnection* NetworkServer::FindConnection(ConnectionId id) const {
 
 std::vector<NetworkConnection*> NetworkServer::connections() const {
   std::vector<NetworkConnection*> all;
-  if (local_connection_) all.push_back(local_connection_.get());
   for (const auto& [id, pending] : connections_) all.push_back(pending.connection.get());
   return all;
-}
-
-std::vector<NetworkConnection*> NetworkServer::RemoteReady() const {
-  std::vector<NetworkConnection*> ready;
-  for (const auto& [id, pending] : connections_) {
-    if (pending.connection->isReady && !pending.connection->isClosing()) {
-      ready.push_back(pending.connection.get());
-    }
-  }
-  return ready;
 }
 
 bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
@@ -237,16 +189,9 @@ bool NetworkServer::Spawn(GameObject* object, NetworkConnection* owner) {
              "': it has no NetworkIdentity");
     return false;
   }
-  if (identity->server_ == this) return true;
-  identity->net_id_ = next_net_id_++;
-  identity->server_ = this;
-  identity->owner_ = owner;
-  if (owner != nullptr) owner->ownedObjects.insert(identity->net_id_);
-  spawned_[identity->net_id_] = identity;
-  ForEachBehaviour(*identity, "OnStartServer", [](NetworkBehaviour& b) { b.OnStartServer(); });
-  if (local_client_ != nullptr)
-    local_client_->AdoptHostObject(*identity, owner == local_connection_.get());
-  for (NetworkConnection* connection : RemoteReady()) SendSpawn(*identity, *connection);
+  if (identity->server() == this) return true;
+  spawned_.AddOnServer(*identity, owner);
+  ForEachReady([&](NetworkConnection& connection) { SendSpawn(*identity, connection); });
   for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   return true;
 }
@@ -262,9 +207,9 @@ bool NetworkServer::AddPlayerForConnection(NetworkConnection& connection, GameOb
 void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {
   const Transform& transform = identity.gameObject().transform();
   SpawnMessage spawn;
-  spawn.netId = identity.net_id_;
-  spawn.templateId = identity.template_id_;
-  spawn.isOwner = identity.owner_ == &connection;
+  spawn.netId = identity.netId();
+  spawn.templateId = identity.templateId();
+  spawn.isOwner = identity.connectionToClient() == &connection;
   spawn.isLocalPlayer = spawn.isOwner && connection.playerObject == &identity.gameObject();
   spawn.x = transform.position().x;
   spawn.y = transform.position().y;
@@ -280,30 +225,21 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
 void NetworkServer::Destroy(GameObject* object) {
   if (object == nullptr) return;
   NetworkIdentity* identity = object->GetComponent<NetworkIdentity>();
-  if (identity != nullptr && identity->server_ == this) Unspawn(*identity);
+  if (identity != nullptr && identity->server() == this) Unspawn(*identity);
   App::Scope scope(object->app());
   zelvaro::Destroy(object);
 }
 
 void NetworkServer::ForgetDestroyed(NetworkIdentity& identity) {
-  if (identity.server_ == this) Unspawn(identity);
+  if (identity.server() == this) Unspawn(identity);
 }
 
 void NetworkServer::Unspawn(NetworkIdentity& identity) {
-  const NetId id = identity.net_id_;
-  DestroyMessage destroy{.netId = id};
+  DestroyMessage destroy{.netId = identity.netId()};
   const auto bytes = EncodeMessage(destroy);
-  for (NetworkConnection* connection : RemoteReady())
-    connection->SendBytes(bytes, Channel::Reliable);
-  spawned_.erase(id);
-  if (NetworkConnection* owner = identity.owner_) {
-    owner->ownedObjects.erase(id);
-    if (owner->playerObject == &identity.gameObject()) owner->playerObject = nullptr;
-  }
-  ForEachBehaviour(identity, "OnStopServer", [](NetworkBehaviour& b) { b.OnStopServer(); });
-  if (local_client_ != nullptr) local_client_->ReleaseHostObject(identity);
-  identity.server_ = nullptr;
-  identity.owner_ = nullptr;
+  ForEachReady(
+      [&](NetworkConnection& connection) { connection.SendBytes(bytes, Channel::Reliable); });
+  spawned_.Remove(identity);
 }
 
 void NetworkServer::DestroyOwnedObjects(NetworkConnection& connection) {
@@ -314,75 +250,40 @@ void NetworkServer::DestroyOwnedObjects(NetworkConnection& connection) {
   connection.playerObject = nullptr;
 }
 
-NetworkIdentity* NetworkServer::FindSpawned(NetId id) const {
-  const auto found = spawned_.find(id);
-  return found == spawned_.end() ? nullptr : found->second;
-}
-
 std::size_t NetworkServer::numPlayers() const {
   std::size_t players = 0;
-  for (NetworkConnection* connection : connections()) {
-    if (connection->playerObject != nullptr) ++players;
+  for (const auto& [id, pending] : connections_) {
+    if (pending.connection->playerObject != nullptr) ++players;
   }
   return players;
 }
 
-NetworkConnection& NetworkServer::AttachLocalClient(NetworkClient& client) {
-  local_client_ = &client;
-  local_connection_ = std::make_unique<NetworkConnection>(
-      [&client](std::vector<std::uint8_t> packet) {
-        client.QueueFromLocalServer(std::move(packet));
-      },
-      kLocalConnectionId);
-  local_connection_->isAuthenticated = true;
-  return *local_connection_;
-}
-
-void NetworkServer::QueueFromLocalClient(std::vector<std::uint8_t> packet) {
-  local_inbox_.push_back(std::move(packet));
-}
-
 void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
                             const Writer& arguments, NetworkConnection* only) {
-  RemoteCallMessage call;
-  call.netId = identity.net_id_;
-  call.behaviourIndex = static_cast<std::uint32_t>(behaviour);
-  call.functionIndex = static_cast<std::uint32_t>(function);
-  Writer writer;
-  writer.WriteU16(MessageType::Rpc);
-  WriteMessageBody(writer, call);
-  writer.WriteBytes(arguments.bytes());
-  const bool to_host = local_client_ != nullptr && (only == nullptr || only->isLocal());
-  if (only != nullptr && !only->isLocal()) {
-    only->SendBytes(writer.bytes(), Channel::Reliable);
-  } else if (only == nullptr) {
-    for (NetworkConnection* connection : RemoteReady()) {
-      connection->SendBytes(writer.bytes(), Channel::Reliable);
-    }
-  }
-  if (to_host) {
-    Reader reader(arguments.bytes());
-    identity.behaviours()[behaviour]->InvokeRpc(function, reader);
-  }
+  const auto packet = EncodeRemoteCall(RemoteCallDirection::Rpc, identity.netId(), behaviour,
+                                       function, arguments.bytes());
+  if (only != nullptr) return only->SendBytes(packet, Channel::Reliable);
+  ForEachReady(
+      [&](NetworkConnection& connection) { connection.SendBytes(packet, Channel::Reliable); });
 }
 
 void NetworkServer::SendChangedState() {
-  const auto ready = RemoteReady();
-  for (auto& [id, identity] : spawned_) {
-    Writer writer;
-    writer.WriteU16(SyncUpdateMessage::kType);
+  for (const auto& [id, identity] : spawned_.all()) {
+    state_update_.Clear();
+    state_update_.WriteU16(SyncUpdateMessage::kType);
     SyncUpdateMessage update{.netId = id};
-    WriteMessageBody(writer, update);
-    if (!WriteObjectState(*identity, writer, StateRows::Changed)) continue;
-    for (NetworkConnection* connection : ready)
-      connection->SendBytes(writer.bytes(), Channel::Reliable);
+    WriteMessageBody(state_update_, update);
+    if (!WriteObjectState(*identity, state_update_, StateRows::Changed)) continue;
+    ForEachReady([&](NetworkConnection& connection) {
+      connection.SendBytes(state_update_.bytes(), Channel::Reliable);
+    });
     for (NetworkBehaviour* behaviour : identity->behaviours()) behaviour->ClearDirty();
   }
 }
 
 void NetworkServer::SendTransformSnapshots() {
   SnapshotFrame frame;
-  for (auto& [id, identity] : spawned_) {
+  for (const auto& [id, identity] : spawned_.all()) {
     auto* transform = identity->gameObject().GetComponent<NetworkTransform>();
     TransformSnapshotEntry entry;
     if (transform != nullptr && transform->TakeSample(time(), entry)) {
@@ -390,12 +291,11 @@ void NetworkServer::SendTransformSnapshots() {
       frame.entries.push_back(entry);
     }
   }
-  const auto ready = RemoteReady();
-  if (frame.entries.empty() || ready.empty()) return;
+  if (frame.entries.empty()) return;
   frame.milliseconds = static_cast<std::uint32_t>(std::lround(time() * 1000));
-  for (NetworkConnection* connection : ready) {
-    connection->SendBytes(connection->snapshots.Encode(frame), Channel::Unreliable);
-  }
+  ForEachReady([&](NetworkConnection& connection) {
+    connection.SendBytes(connection.snapshots.Encode(frame), Channel::Unreliable);
+  });
 }
 
 }  // namespace zelvaro

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,17 +10,20 @@
 #include "net/Authenticator.h"
 #include "net/MessageRegistry.h"
 #include "net/NetworkConnection.h"
+#include "net/SpawnedObjects.h"
 #include "net/Transport.h"
+#include "net/Writer.h"
 
 namespace zelvaro {
 
 class GameObject;
-class NetworkClient;
 class NetworkIdentity;
 
-// The server role: connections, authentication, spawned objects and their replication. Made
-// and driven by NetworkManager (one Pump per frame); game code reaches it through the manager.
-// A malformed or unauthorised packet closes only the connection that sent it.
+// The server role: connections and their authentication, and what goes out to ready clients
+// (spawns, destroys, changed state, calls, transform snapshots). The objects live in a
+// SpawnedObjects table, commands are read by the remote-call codec (RemoteCallCodec.h). Made and
+// driven by NetworkManager (one Pump per frame); game code reaches it through the manager. A
+// malformed or unauthorised packet closes only the connection that sent it.
 class NetworkServer {
  public:
   NetworkServer();
@@ -52,14 +54,11 @@ class NetworkServer {
   std::function<void(NetworkConnection&)> onReady;
 
   NetworkConnection* FindConnection(ConnectionId id) const;
-  // Every connection, the host's own client included.
   std::vector<NetworkConnection*> connections() const;
   template <typename Message>
   void SendToReady(Message& message, Channel channel = Channel::Reliable) {
     const auto bytes = EncodeMessage(message);
-    for (NetworkConnection* connection : connections()) {
-      if (connection->isReady) connection->SendBytes(bytes, channel);
-    }
+    ForEachReady([&](NetworkConnection& connection) { connection.SendBytes(bytes, channel); });
   }
 
   // Gives the object a net id and creates it on every ready client; owner's commands that
@@ -71,14 +70,10 @@ class NetworkServer {
   // here only.
   void Destroy(GameObject* object);
   void DestroyOwnedObjects(NetworkConnection& connection);
-  NetworkIdentity* FindSpawned(NetId id) const;
-  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_; }
+  NetworkIdentity* FindSpawned(NetId id) const { return spawned_.Find(id); }
+  const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_.all(); }
   // Connections with a player object.
   std::size_t numPlayers() const;
-
-  // Host mode: the client in the same App, sharing the server's objects.
-  NetworkConnection& AttachLocalClient(NetworkClient& client);
-  void QueueFromLocalClient(std::vector<std::uint8_t> packet);
 
   // For behaviours and identities.
   void SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
@@ -104,19 +99,24 @@ class NetworkServer {
   void Unspawn(NetworkIdentity& identity);
   void SendChangedState();
   void SendTransformSnapshots();
-  std::vector<NetworkConnection*> RemoteReady() const;
+  // Runs send on every ready connection that is not closing, in connection order.
+  template <typename Send>
+  void ForEachReady(Send send) const {
+    for (const auto& [id, pending] : connections_) {
+      if (pending.connection->isReady && !pending.connection->isClosing()) {
+        send(*pending.connection);
+      }
+    }
+  }
 
   Transport* transport_ = nullptr;
   MessageRegistry handlers_;
   std::map<ConnectionId, Pending> connections_;
-  std::unique_ptr<NetworkConnection> local_connection_;
-  NetworkClient* local_client_ = nullptr;
-  std::deque<std::vector<std::uint8_t>> local_inbox_;
-  std::map<NetId, NetworkIdentity*> spawned_;
-  NetId next_net_id_ = 1;
+  SpawnedObjects spawned_{*this};
   double started_at_ = 0;
   double now_ = 0;
   std::vector<TransportEvent> events_;
+  Writer state_update_;  // reused by SendChangedState
 };
 
 }  // namespace zelvaro

@@ -23,7 +23,7 @@ class NetworkClockEstimate {
   double round_trip_ = 0;
 };
 
-// The network time of the current App: on a server (or host) the server's real time since it
+// The network time of the current App: on a server the server's real time since it
 // started, in seconds; on a client the estimate of it; 0 without a running network manager.
 class NetworkTime {
  public:

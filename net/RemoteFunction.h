@@ -78,8 +78,8 @@ class BoundRemoteFunction : public RemoteFunctionBase {
 };
 
 // Client → server. Calling it on a client sends it (refused with a warning when it requires
-// ownership and this client does not own the object); on the host it runs at once. The body
-// runs on the server, where NetworkBehaviour::commandSender() tells who sent it.
+// ownership and this client does not own the object). The body runs on the server, where
+// NetworkBehaviour::commandSender() tells who sent it.
 //   Command<float> CmdMove{this, "CmdMove", &PlayerMovement::Move};
 template <typename... Args>
 class Command final : public BoundRemoteFunction<Args...> {
@@ -97,8 +97,7 @@ class Command final : public BoundRemoteFunction<Args...> {
   }
 };
 
-// Server → every ready client (and the host's own client). Calling it on a client does nothing
-// but warn.
+// Server → every ready client. Calling it on a client does nothing but warn.
 //   ClientRpc<Vector2, float> RpcSnapPosition{this, "RpcSnapPosition", &PlayerMovement::Snap};
 template <typename... Args>
 class ClientRpc final : public BoundRemoteFunction<Args...> {

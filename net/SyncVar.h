@@ -59,7 +59,6 @@ class SyncVar final : public SyncVarBase {
     if (value == value_) return *this;
     previous_ = std::exchange(value_, value);
     owner_->SyncVarChanged(index_);
-    if (owner_->RunsHooksOnSet()) RunHook();
     return *this;
   }
 

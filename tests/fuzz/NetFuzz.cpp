@@ -48,8 +48,8 @@ GameObject* BuildTarget() {
 
 struct World {
   // Declared first, so they outlive the Apps whose objects refer to them.
-  NetworkConnection sender{NetworkConnection::LocalSink([](std::vector<std::uint8_t>) {}), 7};
-  NetworkConnection from_server{NetworkConnection::LocalSink([](std::vector<std::uint8_t>) {}), 1};
+  NetworkConnection sender{nullptr, 7};
+  NetworkConnection from_server{nullptr, 1};
   double now = 0;
   MemoryNetwork network{[this] { return now; }};
   std::unique_ptr<App> server_app = MakeApp("server");

@@ -130,14 +130,6 @@ class NetworkWorld {
     return node;
   }
 
-  Node& StartHost() {
-    Node& node = MakeNode("host");
-    App::Scope scope(*node.app);
-    EXPECT_TRUE(node.manager->StartHost().ok());
-    server_ = &node;
-    return node;
-  }
-
   Node& StartClient(const std::string& name, const std::string& credential = "") {
     Node& node = MakeNode(name);
     node.manager->SetCredential(credential);
@@ -191,11 +183,8 @@ class NetworkWorld {
 
   // The server's connection of the n-th client to connect (1-based), in connection order.
   NetworkConnection* ServerConnection(std::size_t number) {
-    std::size_t seen = 0;
-    for (NetworkConnection* connection : server_->server().connections()) {
-      if (!connection->isLocal() && ++seen == number) return connection;
-    }
-    return nullptr;
+    const std::vector<NetworkConnection*> all = server_->server().connections();
+    return number >= 1 && number <= all.size() ? all[number - 1] : nullptr;
   }
 
   MemoryNetwork& network() { return network_; }

@@ -124,26 +124,27 @@ TEST(RemoteCalls, a_connection_that_never_presents_a_credential_is_closed) {
   EXPECT_EQ(events.back().kind, TransportEvent::Kind::Disconnected);
 }
 
-TEST(RemoteCalls, a_host_runs_commands_calls_and_hooks_in_its_own_app) {
+TEST(RemoteCalls, a_server_and_its_player_s_client_in_one_process_run_commands_calls_and_hooks) {
   NetworkWorld world;
-  Node& host = world.StartHost();
+  Node& server = world.StartServer();
+  Node& client = world.JoinClient("client1");
+  Counter* counter = world.SpawnCounter(world.ServerConnection(1), /*as_player=*/true);
   world.Run(0.1);
-  Counter* counter = world.In(host, [&] {
-    GameObject* object = host.manager->Instantiate(*host.manager->counter);
-    host.server().AddPlayerForConnection(*host.server().connections().front(), object);
-    return object->GetComponent<Counter>();
-  });
+  Counter* copy = NetworkWorld::CopyOf(client, counter->netId());
+  ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(counter->isServer());
-  EXPECT_TRUE(counter->isClient());
-  EXPECT_TRUE(counter->isLocalPlayer());
-  world.In(host, [&] {
-    counter->CmdAdd(2);
-    counter->RpcAnnounce(1, "host");
-  });
+  EXPECT_FALSE(counter->isClient());
+  EXPECT_TRUE(copy->isClient());
+  EXPECT_FALSE(copy->isServer());
+  EXPECT_TRUE(copy->isLocalPlayer());
+  world.In(client, [&] { copy->CmdAdd(2); });
+  world.In(server, [&] { counter->RpcAnnounce(1, "server"); });
   world.Run(0.1);
   EXPECT_THAT(counter->added, ElementsAre(2));
-  EXPECT_THAT(counter->announced, ElementsAre("1 host"));
-  EXPECT_THAT(counter->hooks, ElementsAre("count 0->2 label="));
+  EXPECT_THAT(copy->announced, ElementsAre("1 server"));
+  EXPECT_THAT(copy->hooks, ElementsAre("count 0->2 label="));
+  // Hooks are a client's: the server only marks the change for the next update.
+  EXPECT_THAT(counter->hooks, IsEmpty());
 }
 
 }  // namespace
