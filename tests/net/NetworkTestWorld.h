@@ -1,7 +1,7 @@
 #pragma once
 
 // A server and any number of clients, each its own App, over one in-memory network on one
-// manual clock.
+// manual clock (AppWorld.h).
 
 #include <memory>
 #include <string>
@@ -9,13 +9,13 @@
 
 #include "engine/App.h"
 #include "engine/GameObject.h"
-#include "net/MemoryNetwork.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkTransform.h"
 #include "net/RemoteFunction.h"
 #include "net/SyncVar.h"
+#include "tests/support/AppWorld.h"
 
 namespace zelvaro::testing {
 
@@ -104,23 +104,18 @@ class TestManager : public NetworkManager {
   void OnClientDisconnect() override { moments.push_back("client disconnect"); }
 };
 
-struct Node {
-  std::unique_ptr<App> app;
+struct Node : AppNode {
   TestManager* manager = nullptr;
 
   NetworkServer& server() { return manager->server(); }
   NetworkClient& client() { return manager->client(); }
 };
 
-class NetworkWorld {
+class NetworkWorld : public AppWorld<Node> {
  public:
   static constexpr std::uint16_t kPort = 7777;
-  static constexpr double kFrame = 1.0 / 60;
 
-  explicit NetworkWorld(LinkConditions conditions = {}, std::uint32_t seed = 1)
-      : network_([this] { return now_; }, seed) {
-    network_.conditions = conditions;
-  }
+  using AppWorld::AppWorld;
 
   Node& StartServer(std::size_t max_connections = 8) {
     Node& node = MakeNode("server");
@@ -145,22 +140,9 @@ class NetworkWorld {
     return node;
   }
 
-  void Run(double seconds, double frame = kFrame) {
-    for (double end = now_ + seconds - 1e-9; now_ < end;) Frame(frame);
-  }
-
-  void Frame(double frame = kFrame) {
-    now_ += frame;
-    for (auto& node : nodes_) {
-      if (node->app) node->app->Step(static_cast<float>(frame));
-    }
-  }
-
-  // Runs code in the node's App, as game code would run inside its frame.
   template <typename Call>
   auto In(Node& node, Call call) {
-    App::Scope scope(*node.app);
-    return call();
+    return node.In(call);
   }
 
   // Spawns a Counter on the server, owned by the connection (or by nobody).
@@ -187,27 +169,20 @@ class NetworkWorld {
     return number >= 1 && number <= all.size() ? all[number - 1] : nullptr;
   }
 
-  MemoryNetwork& network() { return network_; }
-  double now() const { return now_; }
-
  private:
   Node& MakeNode(const std::string& name) {
-    auto node = std::make_unique<Node>();
     AppSettings settings;
     settings.name = name;
-    node->app = std::make_unique<App>(settings);
-    App::Scope scope(*node->app);
-    GameObject* holder = GameObject::Create("NetworkManager");
-    node->manager = holder->AddComponent<TestManager>();
-    node->manager->SetTransport(std::make_unique<MemoryTransport>(network_));
-    node->manager->transport().set_port(kPort);
-    nodes_.push_back(std::move(node));
-    return *nodes_.back();
+    Node& node = AddNode(settings);
+    node.In([&] {
+      GameObject* holder = GameObject::Create("NetworkManager");
+      node.manager = holder->AddComponent<TestManager>();
+      node.manager->SetTransport(std::make_unique<MemoryTransport>(network()));
+      node.manager->transport().set_port(kPort);
+    });
+    return node;
   }
 
-  double now_ = 0;
-  MemoryNetwork network_;
-  std::vector<std::unique_ptr<Node>> nodes_;
   Node* server_ = nullptr;
 };
 
