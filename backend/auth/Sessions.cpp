@@ -1,6 +1,7 @@
 #include "backend/auth/Sessions.h"
 
 #include "backend/auth/Random.h"
+#include "backend/http/Answers.h"
 #include "common/base/Sha256.h"
 
 namespace zelvaro::backend {
@@ -27,12 +28,6 @@ Result<std::optional<Account>> SessionAccount(const HttpRequest& request, Reques
   if (token.empty() || token.size() > kMaxTokenBytes) return std::optional<Account>();
   return AccountStore(context.db()).FindBySession(Sha256Hex(token), context.now());
 }
-
-}  // namespace zelvaro::backend
-
-#include "backend/http/Answers.h"
-
-namespace zelvaro::backend {
 
 Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
                             const std::string& username, const std::string& tag) {

@@ -20,10 +20,6 @@ inline constexpr std::size_t kMaxTokenBytes = 128;
 // The token the request carries, or empty.
 std::string BearerToken(const HttpRequest& request);
 
-}  // namespace zelvaro::backend
-
-namespace zelvaro::backend {
-
 // The request's account when its token belongs to `username`; otherwise `refusal` holds the
 // answer: 401 without a live token, 403 for a token of another player, 503 on storage failure.
 struct Authorization {
