@@ -42,4 +42,14 @@ Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
   return {account.value(), {}};
 }
 
+OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,
+                                     const std::string& username, std::string_view tag) {
+  ZELVARO_TRY(account, OrStorageFailure(tag, SessionAccount(request, context)));
+  if (!account) return ErrorAnswer(401, "unauthorized", "a valid session token is needed");
+  if (account->username != username) {
+    return ErrorAnswer(403, "forbidden", "the token belongs to another player");
+  }
+  return std::move(*account);
+}
+
 }  // namespace zelvaro::backend

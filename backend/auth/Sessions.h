@@ -29,4 +29,10 @@ struct Authorization {
 Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
                             const std::string& username, const std::string& tag);
 
+// The request's account when its token belongs to `username`; otherwise the answer that refuses
+// the request: 401 without a live token, 403 for a token of another player, 503 on storage
+// failure (logged with the tag).
+OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,
+                                     const std::string& username, std::string_view tag);
+
 }  // namespace zelvaro::backend

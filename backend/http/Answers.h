@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace zelvaro::backend {
 
@@ -18,7 +20,39 @@ HttpResponse TextAnswer(std::string body, int status = 200);
 // {"status":"error","error_code":code,"message":message}
 HttpResponse ErrorAnswer(int status, const std::string& code, const std::string& message);
 // The database failed: logged with the tag, answered 503.
-HttpResponse StorageFailure(const std::string& tag, const Error& error);
+HttpResponse StorageFailure(std::string_view tag, const Error& error);
+
+// The stored value, or the 503 answer of StorageFailure when the database failed.
+template <typename T>
+OrRefusal<T> OrStorageFailure(std::string_view tag, Result<T> stored) {
+  if (!stored) return StorageFailure(tag, stored.error());
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(stored).value();
+  }
+}
+
+// The request's body as a JSON object, or the 400 answer explaining why it is not one.
+OrRefusal<Json> ReadJsonObject(const HttpRequest& request);
+
+// A form body (or query) by field name, or the 400 answer.
+OrRefusal<std::map<std::string, std::string>> ReadForm(const std::string& text);
+
+// Reads a record with the given mapping; wrong member types give a 400 answer.
+template <typename Record>
+OrRefusal<Record> ReadRecord(const Json& json) {
+  auto record = FromJson<Record>(json);
+  if (!record) return ErrorAnswer(400, "bad_request", record.error().message);
+  return std::move(record).value();
+}
+
+// The request's JSON object body read as a record, or the 400 answer.
+template <typename Record>
+OrRefusal<Record> ReadJsonBody(const HttpRequest& request) {
+  ZELVARO_TRY(json, ReadJsonObject(request));
+  return ReadRecord<Record>(json);
+}
 
 // A JSON object body, or the 400 answer explaining why it is not one.
 struct JsonBody {
