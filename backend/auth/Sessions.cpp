@@ -10,9 +10,8 @@ Result<std::string> OpenSession(RequestContext& context, std::int64_t account_id
   std::string token = RandomHex(32);
   const std::int64_t now = context.now();
   const std::int64_t lifetime = std::int64_t{context.settings().session_days} * 24 * 3600 * 1000;
-  auto stored = AccountStore(context.db()).AddSession(account_id, Sha256Hex(token), now,
-                                                      now + lifetime);
-  if (!stored) return stored.error();
+  ZELVARO_TRY_VOID(
+      AccountStore(context.db()).AddSession(account_id, Sha256Hex(token), now, now + lifetime));
   return token;
 }
 
@@ -27,19 +26,6 @@ Result<std::optional<Account>> SessionAccount(const HttpRequest& request, Reques
   const std::string token = BearerToken(request);
   if (token.empty() || token.size() > kMaxTokenBytes) return std::optional<Account>();
   return AccountStore(context.db()).FindBySession(Sha256Hex(token), context.now());
-}
-
-Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
-                            const std::string& username, const std::string& tag) {
-  auto account = SessionAccount(request, context);
-  if (!account) return {std::nullopt, StorageFailure(tag, account.error())};
-  if (!account.value()) {
-    return {std::nullopt, ErrorAnswer(401, "unauthorized", "a valid session token is needed")};
-  }
-  if (account.value()->username != username) {
-    return {std::nullopt, ErrorAnswer(403, "forbidden", "the token belongs to another player")};
-  }
-  return {account.value(), {}};
 }
 
 OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,

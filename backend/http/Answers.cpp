@@ -54,18 +54,6 @@ HttpResponse StorageFailure(std::string_view tag, const Error& error) {
   return ErrorAnswer(503, "storage_unavailable", "the service is temporarily unavailable");
 }
 
-JsonBody ParseJsonObject(const HttpRequest& request) {
-  if (NestsTooDeep(request.body)) {
-    return {std::nullopt, ErrorAnswer(400, "bad_json", "the body nests too deeply")};
-  }
-  auto json = Json::parse(request.body, nullptr, false);
-  if (json.is_discarded()) return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not JSON")};
-  if (!json.is_object()) {
-    return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not a JSON object")};
-  }
-  return {std::move(json), {}};
-}
-
 OrRefusal<Json> ReadJsonObject(const HttpRequest& request) {
   if (NestsTooDeep(request.body)) return ErrorAnswer(400, "bad_json", "the body nests too deeply");
   auto json = Json::parse(request.body, nullptr, false);
@@ -78,12 +66,6 @@ OrRefusal<std::map<std::string, std::string>> ReadForm(const std::string& text) 
   auto fields = ParseForm(text);
   if (!fields) return ErrorAnswer(400, "bad_form", "the form has a broken escape");
   return std::move(fields).value();
-}
-
-FormBody ParseFormBody(const std::string& text) {
-  auto fields = ParseForm(text);
-  if (!fields) return {std::nullopt, ErrorAnswer(400, "bad_form", "the form has a broken escape")};
-  return {std::move(fields), {}};
 }
 
 }  // namespace zelvaro::backend

@@ -4,7 +4,6 @@
 #include "common/base/JsonRecord.h"
 #include "common/base/Result.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,40 +51,6 @@ template <typename Record>
 OrRefusal<Record> ReadJsonBody(const HttpRequest& request) {
   ZELVARO_TRY(json, ReadJsonObject(request));
   return ReadRecord<Record>(json);
-}
-
-// A JSON object body, or the 400 answer explaining why it is not one.
-struct JsonBody {
-  std::optional<Json> json;
-  HttpResponse refusal;
-};
-JsonBody ParseJsonObject(const HttpRequest& request);
-
-// A form body (or query), or the 400 answer.
-struct FormBody {
-  std::optional<std::map<std::string, std::string>> fields;
-  HttpResponse refusal;
-};
-FormBody ParseFormBody(const std::string& text);
-
-// Reads a record with the given mapping; wrong member types give a 400 answer.
-template <typename Record>
-std::optional<Record> ReadRecord(const Json& json, HttpResponse& refusal) {
-  auto record = FromJson<Record>(json);
-  if (record) return std::move(record).value();
-  refusal = ErrorAnswer(400, "bad_request", record.error().message);
-  return std::nullopt;
-}
-
-// The request's JSON object body read as a record, or empty with the 400 answer in `refusal`.
-template <typename Record>
-std::optional<Record> ReadJsonBody(const HttpRequest& request, HttpResponse& refusal) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) {
-    refusal = body.refusal;
-    return std::nullopt;
-  }
-  return ReadRecord<Record>(*body.json, refusal);
 }
 
 }  // namespace zelvaro::backend
