@@ -1,6 +1,5 @@
 #include "backend/http/Answers.h"
 
-#include "backend/http/UrlEncoding.h"
 #include "common/base/Log.h"
 
 namespace zelvaro::backend {
@@ -62,8 +61,8 @@ OrRefusal<Json> ReadJsonObject(const HttpRequest& request) {
   return json;
 }
 
-OrRefusal<std::map<std::string, std::string>> ReadForm(const std::string& text) {
-  auto fields = ParseForm(text);
+OrRefusal<FormFieldsByName> ReadForm(std::string_view text) {
+  auto fields = FormDecodeByName(text);
   if (!fields) return ErrorAnswer(400, "bad_form", "the form has a broken escape");
   return std::move(fields).value();
 }

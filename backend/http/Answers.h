@@ -3,6 +3,7 @@
 #include "backend/http/HttpMessage.h"
 #include "common/base/JsonRecord.h"
 #include "common/base/Result.h"
+#include "common/base/UrlEncoding.h"
 
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ OrRefusal<T> OrStorageFailure(std::string_view tag, Result<T> stored) {
 OrRefusal<Json> ReadJsonObject(const HttpRequest& request);
 
 // A form body (or query) by field name, or the 400 answer.
-OrRefusal<std::map<std::string, std::string>> ReadForm(const std::string& text);
+OrRefusal<FormFieldsByName> ReadForm(std::string_view text);
 
 // Reads a record with the given mapping; wrong member types give a 400 answer.
 template <typename Record>

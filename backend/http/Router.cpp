@@ -1,7 +1,7 @@
 #include "backend/http/Router.h"
 
 #include "backend/http/Answers.h"
-#include "backend/http/UrlEncoding.h"
+#include "common/base/UrlEncoding.h"
 
 namespace zelvaro::backend {
 

@@ -1,7 +1,6 @@
 #include "backend/auth/Passwords.h"
 #include "backend/auth/Sessions.h"
 #include "backend/http/Answers.h"
-#include "backend/http/UrlEncoding.h"
 #include "backend/profile/ProfileDocument.h"
 #include "backend/routes/Routes.h"
 #include "backend/routes/ServiceFlags.h"
