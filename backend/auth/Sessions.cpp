@@ -1,6 +1,7 @@
 #include "backend/auth/Sessions.h"
 
 #include "backend/auth/Random.h"
+#include "backend/http/Answers.h"
 #include "common/base/Sha256.h"
 
 namespace zelvaro::backend {
@@ -9,9 +10,8 @@ Result<std::string> OpenSession(RequestContext& context, std::int64_t account_id
   std::string token = RandomHex(32);
   const std::int64_t now = context.now();
   const std::int64_t lifetime = std::int64_t{context.settings().session_days} * 24 * 3600 * 1000;
-  auto stored = AccountStore(context.db()).AddSession(account_id, Sha256Hex(token), now,
-                                                      now + lifetime);
-  if (!stored) return stored.error();
+  ZELVARO_TRY_VOID(
+      AccountStore(context.db()).AddSession(account_id, Sha256Hex(token), now, now + lifetime));
   return token;
 }
 
@@ -28,23 +28,14 @@ Result<std::optional<Account>> SessionAccount(const HttpRequest& request, Reques
   return AccountStore(context.db()).FindBySession(Sha256Hex(token), context.now());
 }
 
-}  // namespace zelvaro::backend
-
-#include "backend/http/Answers.h"
-
-namespace zelvaro::backend {
-
-Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
-                            const std::string& username, const std::string& tag) {
-  auto account = SessionAccount(request, context);
-  if (!account) return {std::nullopt, StorageFailure(tag, account.error())};
-  if (!account.value()) {
-    return {std::nullopt, ErrorAnswer(401, "unauthorized", "a valid session token is needed")};
+OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,
+                                     const std::string& username, std::string_view tag) {
+  ZELVARO_TRY(account, OrStorageFailure(tag, SessionAccount(request, context)));
+  if (!account) return ErrorAnswer(401, "unauthorized", "a valid session token is needed");
+  if (account->username != username) {
+    return ErrorAnswer(403, "forbidden", "the token belongs to another player");
   }
-  if (account.value()->username != username) {
-    return {std::nullopt, ErrorAnswer(403, "forbidden", "the token belongs to another player")};
-  }
-  return {account.value(), {}};
+  return std::move(*account);
 }
 
 }  // namespace zelvaro::backend

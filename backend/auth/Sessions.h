@@ -20,17 +20,10 @@ inline constexpr std::size_t kMaxTokenBytes = 128;
 // The token the request carries, or empty.
 std::string BearerToken(const HttpRequest& request);
 
-}  // namespace zelvaro::backend
-
-namespace zelvaro::backend {
-
-// The request's account when its token belongs to `username`; otherwise `refusal` holds the
-// answer: 401 without a live token, 403 for a token of another player, 503 on storage failure.
-struct Authorization {
-  std::optional<Account> account;
-  HttpResponse refusal;
-};
-Authorization AuthorizeUser(const HttpRequest& request, RequestContext& context,
-                            const std::string& username, const std::string& tag);
+// The request's account when its token belongs to `username`; otherwise the answer that refuses
+// the request: 401 without a live token, 403 for a token of another player, 503 on storage
+// failure (logged with the tag).
+OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,
+                                     const std::string& username, std::string_view tag);
 
 }  // namespace zelvaro::backend

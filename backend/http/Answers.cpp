@@ -1,6 +1,5 @@
 #include "backend/http/Answers.h"
 
-#include "backend/http/UrlEncoding.h"
 #include "common/base/Log.h"
 
 namespace zelvaro::backend {
@@ -49,27 +48,23 @@ HttpResponse ErrorAnswer(int status, const std::string& code, const std::string&
   return JsonAnswer({{"status", "error"}, {"error_code", code}, {"message", message}}, status);
 }
 
-HttpResponse StorageFailure(const std::string& tag, const Error& error) {
-  LogError(tag + " storage failure: " + error.message);
+HttpResponse StorageFailure(std::string_view tag, const Error& error) {
+  LogError(std::string(tag) + " storage failure: " + error.message);
   return ErrorAnswer(503, "storage_unavailable", "the service is temporarily unavailable");
 }
 
-JsonBody ParseJsonObject(const HttpRequest& request) {
-  if (NestsTooDeep(request.body)) {
-    return {std::nullopt, ErrorAnswer(400, "bad_json", "the body nests too deeply")};
-  }
+OrRefusal<Json> ReadJsonObject(const HttpRequest& request) {
+  if (NestsTooDeep(request.body)) return ErrorAnswer(400, "bad_json", "the body nests too deeply");
   auto json = Json::parse(request.body, nullptr, false);
-  if (json.is_discarded()) return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not JSON")};
-  if (!json.is_object()) {
-    return {std::nullopt, ErrorAnswer(400, "bad_json", "the body is not a JSON object")};
-  }
-  return {std::move(json), {}};
+  if (json.is_discarded()) return ErrorAnswer(400, "bad_json", "the body is not JSON");
+  if (!json.is_object()) return ErrorAnswer(400, "bad_json", "the body is not a JSON object");
+  return json;
 }
 
-FormBody ParseFormBody(const std::string& text) {
-  auto fields = ParseForm(text);
-  if (!fields) return {std::nullopt, ErrorAnswer(400, "bad_form", "the form has a broken escape")};
-  return {std::move(fields), {}};
+OrRefusal<FormFieldsByName> ReadForm(std::string_view text) {
+  auto fields = FormDecodeByName(text);
+  if (!fields) return ErrorAnswer(400, "bad_form", "the form has a broken escape");
+  return std::move(fields).value();
 }
 
 }  // namespace zelvaro::backend

@@ -3,9 +3,11 @@
 #include "backend/http/HttpMessage.h"
 #include "common/base/JsonRecord.h"
 #include "common/base/Result.h"
+#include "common/base/UrlEncoding.h"
 
-#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace zelvaro::backend {
 
@@ -18,40 +20,38 @@ HttpResponse TextAnswer(std::string body, int status = 200);
 // {"status":"error","error_code":code,"message":message}
 HttpResponse ErrorAnswer(int status, const std::string& code, const std::string& message);
 // The database failed: logged with the tag, answered 503.
-HttpResponse StorageFailure(const std::string& tag, const Error& error);
+HttpResponse StorageFailure(std::string_view tag, const Error& error);
 
-// A JSON object body, or the 400 answer explaining why it is not one.
-struct JsonBody {
-  std::optional<Json> json;
-  HttpResponse refusal;
-};
-JsonBody ParseJsonObject(const HttpRequest& request);
+// The stored value, or the 503 answer of StorageFailure when the database failed.
+template <typename T>
+OrRefusal<T> OrStorageFailure(std::string_view tag, Result<T> stored) {
+  if (!stored) return StorageFailure(tag, stored.error());
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(stored).value();
+  }
+}
 
-// A form body (or query), or the 400 answer.
-struct FormBody {
-  std::optional<std::map<std::string, std::string>> fields;
-  HttpResponse refusal;
-};
-FormBody ParseFormBody(const std::string& text);
+// The request's body as a JSON object, or the 400 answer explaining why it is not one.
+OrRefusal<Json> ReadJsonObject(const HttpRequest& request);
+
+// A form body (or query) by field name, or the 400 answer.
+OrRefusal<FormFieldsByName> ReadForm(std::string_view text);
 
 // Reads a record with the given mapping; wrong member types give a 400 answer.
 template <typename Record>
-std::optional<Record> ReadRecord(const Json& json, HttpResponse& refusal) {
+OrRefusal<Record> ReadRecord(const Json& json) {
   auto record = FromJson<Record>(json);
-  if (record) return std::move(record).value();
-  refusal = ErrorAnswer(400, "bad_request", record.error().message);
-  return std::nullopt;
+  if (!record) return ErrorAnswer(400, "bad_request", record.error().message);
+  return std::move(record).value();
 }
 
-// The request's JSON object body read as a record, or empty with the 400 answer in `refusal`.
+// The request's JSON object body read as a record, or the 400 answer.
 template <typename Record>
-std::optional<Record> ReadJsonBody(const HttpRequest& request, HttpResponse& refusal) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) {
-    refusal = body.refusal;
-    return std::nullopt;
-  }
-  return ReadRecord<Record>(*body.json, refusal);
+OrRefusal<Record> ReadJsonBody(const HttpRequest& request) {
+  ZELVARO_TRY(json, ReadJsonObject(request));
+  return ReadRecord<Record>(json);
 }
 
 }  // namespace zelvaro::backend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/base/Result.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -28,5 +30,10 @@ struct HttpResponse {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
 };
+
+// A value a route needs (a parsed body, the authorised account, a stored row), or the answer
+// that refuses the request: its status and reason body, given to the client as it is.
+template <typename T>
+using OrRefusal = Result<T, HttpResponse>;
 
 }  // namespace zelvaro::backend

@@ -1,7 +1,7 @@
 #include "backend/http/Router.h"
 
 #include "backend/http/Answers.h"
-#include "backend/http/UrlEncoding.h"
+#include "common/base/UrlEncoding.h"
 
 namespace zelvaro::backend {
 
@@ -12,21 +12,18 @@ void Router::Add(std::string method, std::string path, std::string selector, Han
 }
 
 HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& context) const {
-  auto found = Find(request);
-  if (auto* refusal = std::get_if<HttpResponse>(&found)) return std::move(*refusal);
-  return std::get<const Route*>(found)->handler(request, context);
+  ZELVARO_TRY(route, Find(request));
+  return route->handler(request, context);
 }
 
 std::optional<HttpResponse> Router::DispatchWithoutDatabase(const HttpRequest& request,
                                                             RequestContext& context) const {
-  auto found = Find(request);
-  if (auto* refusal = std::get_if<HttpResponse>(&found)) return std::move(*refusal);
-  const Route* route = std::get<const Route*>(found);
+  ZELVARO_TRY(route, Find(request));
   if (route->needs == Needs::Database) return std::nullopt;
   return route->handler(request, context);
 }
 
-std::variant<const Router::Route*, HttpResponse> Router::Find(const HttpRequest& request) const {
+OrRefusal<const Router::Route*> Router::Find(const HttpRequest& request) const {
   const std::string selector = QuerySelector(request.query);
   std::string allowed;
   bool path_known = false;

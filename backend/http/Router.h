@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace zelvaro::backend {
@@ -36,7 +35,7 @@ class Router {
     Needs needs;
   };
   // The route for the request, or the refusal when there is none.
-  std::variant<const Route*, HttpResponse> Find(const HttpRequest& request) const;
+  OrRefusal<const Route*> Find(const HttpRequest& request) const;
 
   std::vector<Route> routes_;
 };

@@ -1,7 +1,6 @@
 #include "backend/auth/Passwords.h"
 #include "backend/auth/Sessions.h"
 #include "backend/http/Answers.h"
-#include "backend/http/UrlEncoding.h"
 #include "backend/profile/ProfileDocument.h"
 #include "backend/routes/Routes.h"
 #include "backend/routes/ServiceFlags.h"
@@ -32,75 +31,56 @@ bool ValidPhone(const std::string& phone) {
   return true;
 }
 
-// The account the query's `username` names (empty when there is none), or the answer that
-// refuses the request.
+// The account the query's `username` names, empty when there is none.
 struct QueriedAccount {
   std::string username;
   std::optional<Account> account;
-  std::optional<HttpResponse> refusal;
 };
 
-QueriedAccount FindQueriedAccount(const HttpRequest& request, RequestContext& context) {
-  QueriedAccount found;
-  auto query = ParseFormBody(request.query);
-  if (!query.fields) {
-    found.refusal = query.refusal;
-    return found;
-  }
-  found.username = (*query.fields)["username"];
-  if (!ValidUsername(found.username)) {
-    found.refusal = ErrorAnswer(400, "invalid_username", "bad user name");
-    return found;
-  }
-  auto account = AccountStore(context.db()).FindByName(found.username);
-  if (!account) {
-    found.refusal = StorageFailure(kTag, account.error());
-    return found;
-  }
-  found.account = std::move(account).value();
-  return found;
+OrRefusal<QueriedAccount> FindQueriedAccount(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(query, ReadForm(request.query));
+  std::string& username = query["username"];
+  if (!ValidUsername(username)) return ErrorAnswer(400, "invalid_username", "bad user name");
+  ZELVARO_TRY(account, OrStorageFailure(kTag, AccountStore(context.db()).FindByName(username)));
+  return QueriedAccount{std::move(username), std::move(account)};
 }
 
 HttpResponse CheckUsername(const HttpRequest& request, RequestContext& context) {
-  QueriedAccount found = FindQueriedAccount(request, context);
-  if (found.refusal) return *found.refusal;
+  ZELVARO_TRY(found, FindQueriedAccount(request, context));
   return JsonAnswer(wire::CheckUsernameResponse{wire::kSuccess, found.account.has_value()});
 }
 
 HttpResponse SignUp(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto payload = ReadJsonBody<wire::AuthPayload>(request, refusal);
-  if (!payload) return refusal;
-  if (!ValidUsername(payload->username)) return ErrorAnswer(400, "invalid_username", "bad user name");
-  if (payload->password.empty() || payload->password.size() > kMaxPasswordBytes) {
+  ZELVARO_TRY(payload, ReadJsonBody<wire::AuthPayload>(request));
+  if (!ValidUsername(payload.username)) {
+    return ErrorAnswer(400, "invalid_username", "bad user name");
+  }
+  if (payload.password.empty() || payload.password.size() > kMaxPasswordBytes) {
     return ErrorAnswer(400, "invalid_password", "the password must be 1 to 128 bytes");
   }
-  if (!ValidPhone(payload->phone)) return ErrorAnswer(400, "invalid_phone", "bad phone number");
+  if (!ValidPhone(payload.phone)) return ErrorAnswer(400, "invalid_phone", "bad phone number");
   const BackendSettings& settings = context.settings();
-  auto hash = HashPassword(payload->password, {settings.password_ops, settings.password_memory});
-  if (!hash) return StorageFailure(kTag, hash.error());
-  auto created = AccountStore(context.db()).Create(payload->username, payload->phone, hash.value(),
-                                                   context.now());
-  if (!created) return StorageFailure(kTag, created.error());
-  if (!created.value()) {
+  const PasswordCost cost{settings.password_ops, settings.password_memory};
+  ZELVARO_TRY(hash, OrStorageFailure(kTag, HashPassword(payload.password, cost)));
+  AccountStore accounts(context.db());
+  ZELVARO_TRY(created, OrStorageFailure(kTag, accounts.Create(payload.username, payload.phone, hash,
+                                                              context.now())));
+  if (!created) {
     return JsonAnswer(wire::SetAuthResponse{wire::kUsernameTaken, "the user name is taken",
                                             wire::kUsernameTaken, ""});
   }
-  auto token = OpenSession(context, *created.value());
-  if (!token) return StorageFailure(kTag, token.error());
-  LogInfo(std::string(kTag) + " account created: " + payload->username);
-  return JsonAnswer(wire::SetAuthResponse{wire::kSuccess, "", "", token.value()});
+  ZELVARO_TRY(token, OrStorageFailure(kTag, OpenSession(context, *created)));
+  LogInfo(std::string(kTag) + " account created: " + payload.username);
+  return JsonAnswer(wire::SetAuthResponse{wire::kSuccess, "", "", std::move(token)});
 }
 
 HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std::string token) {
-  auto season = CurrentSeason(context);
-  if (!season) return StorageFailure(kTag, season.error());
-  auto stored = ProfileStore(context.db()).Find(account.id);
-  if (!stored) return StorageFailure(kTag, stored.error());
-  wire::ProfilePayload profile = CurrentProfile(stored.value(), account.username, season.value());
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
+  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
+  wire::ProfilePayload profile = CurrentProfile(stored, account.username, season);
   wire::LoginResponse answer;
   answer.status = wire::kSuccess;
-  answer.season_number = static_cast<int>(season.value());
+  answer.season_number = static_cast<int>(season);
   answer.profile = ToProfileData(profile);
   answer.seasonal = ToSeasonalData(profile);
   answer.token = std::move(token);
@@ -117,97 +97,102 @@ HttpResponse LoginRefusal(const char* code, const char* message) {
 
 // A restore: no password, but a live token of that very account.
 HttpResponse Restore(const HttpRequest& request, RequestContext& context, const Account& account) {
-  auto session = SessionAccount(request, context);
-  if (!session) return StorageFailure(kTag, session.error());
-  if (!session.value() || session.value()->id != account.id) {
+  ZELVARO_TRY(session, OrStorageFailure(kTag, SessionAccount(request, context)));
+  if (!session || session->id != account.id) {
     return ErrorAnswer(401, "unauthorized", "a restore needs the session token of that player");
   }
   return ProfileAnswer(context, account, BearerToken(request));
 }
 
+// The throttle keys of one login attempt: its user name and its address.
+struct LoginKeys {
+  std::string user;
+  std::string address;
+};
+
+// Refuses with 429 while either key is locked out.
+OrRefusal<void> NotLocked(ThrottleStore& throttle, const LoginKeys& keys, std::int64_t now) {
+  for (const std::string* key : {&keys.user, &keys.address}) {
+    ZELVARO_TRY(locked, OrStorageFailure(kTag, throttle.LockedFor(*key, now)));
+    if (locked > 0) return Throttled(locked);
+  }
+  return {};
+}
+
+// Counts the failure against both keys, then refuses the login.
+HttpResponse WrongPassword(const HttpRequest& request, const BackendSettings& settings,
+                           ThrottleStore& throttle, const LoginKeys& keys, std::int64_t now,
+                           const std::string& username) {
+  for (const auto& [key, policy] : {std::pair{keys.user, settings.user_throttle},
+                                    std::pair{keys.address, settings.address_throttle}}) {
+    ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.RecordFailure(key, now, policy)));
+  }
+  LogWarning(std::string(kTag) + " wrong password for " + username + " from " +
+             request.remote_address);
+  return LoginRefusal(wire::kWrongPassword, "wrong password");
+}
+
 HttpResponse Login(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto payload = ReadJsonBody<wire::LoginPayload>(request, refusal);
-  if (!payload) return refusal;
-  if (!ValidUsername(payload->username) || payload->password.size() > kMaxPasswordBytes) {
+  ZELVARO_TRY(payload, ReadJsonBody<wire::LoginPayload>(request));
+  if (!ValidUsername(payload.username) || payload.password.size() > kMaxPasswordBytes) {
     return ErrorAnswer(400, "invalid_login", "bad user name or password");
   }
-  const BackendSettings& settings = context.settings();
   const std::int64_t now = context.now();
   ThrottleStore throttle(context.db());
-  const std::string user_key = "user:" + payload->username;
-  const std::string address_key = "address:" + request.remote_address;
-  for (const std::string& key : {user_key, address_key}) {
-    auto locked = throttle.LockedFor(key, now);
-    if (!locked) return StorageFailure(kTag, locked.error());
-    if (locked.value() > 0) return Throttled(locked.value());
-  }
-  auto account = AccountStore(context.db()).FindByName(payload->username);
-  if (!account) return StorageFailure(kTag, account.error());
-  if (!account.value()) {
-    if (auto counted = throttle.RecordFailure(address_key, now, settings.address_throttle); !counted) {
-      return StorageFailure(kTag, counted.error());
-    }
+  const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
+  ZELVARO_TRY_VOID(NotLocked(throttle, keys, now));
+  AccountStore accounts(context.db());
+  ZELVARO_TRY(account, OrStorageFailure(kTag, accounts.FindByName(payload.username)));
+  if (!account) {
+    const ThrottlePolicy& policy = context.settings().address_throttle;
+    ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.RecordFailure(keys.address, now, policy)));
     return LoginRefusal(wire::kUsernameNotFound, "no such user");
   }
-  if (payload->password.empty()) return Restore(request, context, *account.value());
-  if (!VerifyPassword(payload->password, account.value()->password_hash)) {
-    for (const auto& [key, policy] : {std::pair{user_key, settings.user_throttle},
-                                      std::pair{address_key, settings.address_throttle}}) {
-      if (auto counted = throttle.RecordFailure(key, now, policy); !counted) {
-        return StorageFailure(kTag, counted.error());
-      }
-    }
-    LogWarning(std::string(kTag) + " wrong password for " + payload->username + " from " +
-               request.remote_address);
-    return LoginRefusal(wire::kWrongPassword, "wrong password");
+  if (payload.password.empty()) return Restore(request, context, *account);
+  if (!VerifyPassword(payload.password, account->password_hash)) {
+    return WrongPassword(request, context.settings(), throttle, keys, now, payload.username);
   }
-  if (auto cleared = throttle.Clear(user_key); !cleared) return StorageFailure(kTag, cleared.error());
-  auto token = OpenSession(context, account.value()->id);
-  if (!token) return StorageFailure(kTag, token.error());
-  return ProfileAnswer(context, *account.value(), token.value());
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.Clear(keys.user)));
+  ZELVARO_TRY(token, OrStorageFailure(kTag, OpenSession(context, account->id)));
+  return ProfileAnswer(context, *account, std::move(token));
 }
 
 HttpResponse ChangeUsername(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto payload = ReadJsonBody<wire::ChangeUsernamePayload>(request, refusal);
-  if (!payload) return refusal;
-  if (!ValidUsername(payload->old_username) || !ValidUsername(payload->new_username)) {
+  ZELVARO_TRY(payload, ReadJsonBody<wire::ChangeUsernamePayload>(request));
+  if (!ValidUsername(payload.old_username) || !ValidUsername(payload.new_username)) {
     return ErrorAnswer(400, "invalid_username", "bad user name");
   }
-  auto authorization = AuthorizeUser(request, context, payload->old_username, kTag);
-  if (!authorization.account) return authorization.refusal;
-  wire::ChangeUsernameResponse answer{"", "", payload->old_username, payload->new_username};
-  if (payload->new_username == payload->old_username) {
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, payload.old_username, kTag));
+  wire::ChangeUsernameResponse answer{"", "", payload.old_username, payload.new_username};
+  if (payload.new_username == payload.old_username) {
     answer.status = wire::kUsernameTaken;
     answer.message = "the new name is the current name";
     return JsonAnswer(answer);
   }
   constexpr int kMaxRenames = 2;
-  if (authorization.account->renames >= kMaxRenames) {
+  if (account.renames >= kMaxRenames) {
     answer.status = "limit_reached";
     answer.message = "no more name changes are allowed";
     return JsonAnswer(answer);
   }
-  auto renamed = AccountStore(context.db()).Rename(authorization.account->id, payload->new_username);
-  if (!renamed) return StorageFailure(kTag, renamed.error());
-  answer.status = renamed.value() ? wire::kSuccess : wire::kUsernameTaken;
-  if (renamed.value()) {
-    LogInfo(std::string(kTag) + " renamed " + payload->old_username + " to " + payload->new_username);
+  AccountStore accounts(context.db());
+  ZELVARO_TRY(renamed, OrStorageFailure(kTag, accounts.Rename(account.id, payload.new_username)));
+  answer.status = renamed ? wire::kSuccess : wire::kUsernameTaken;
+  if (renamed) {
+    LogInfo(std::string(kTag) + " renamed " + payload.old_username + " to " + payload.new_username);
   }
   return JsonAnswer(answer);
 }
 
 HttpResponse ProfileView(const HttpRequest& request, RequestContext& context) {
-  QueriedAccount found = FindQueriedAccount(request, context);
-  if (found.refusal) return *found.refusal;
-  if (!found.account) return JsonAnswer({{"status", "not_found"}, {"error_code", wire::kUsernameNotFound}});
-  auto season = CurrentSeason(context);
-  if (!season) return StorageFailure(kTag, season.error());
-  auto stored = ProfileStore(context.db()).Find(found.account->id);
-  if (!stored) return StorageFailure(kTag, stored.error());
-  wire::ProfilePayload p = CurrentProfile(stored.value(), found.username, season.value());
-  wire::GetUserResponse answer{wire::kSuccess, static_cast<int>(season.value()),
+  ZELVARO_TRY(found, FindQueriedAccount(request, context));
+  if (!found.account) {
+    return JsonAnswer({{"status", "not_found"}, {"error_code", wire::kUsernameNotFound}});
+  }
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
+  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(found.account->id)));
+  wire::ProfilePayload p = CurrentProfile(stored, found.username, season);
+  wire::GetUserResponse answer{wire::kSuccess, static_cast<int>(season),
                                {p.username, p.level, p.wins, p.goals, p.goals_un,
                                 p.selected_player, p.player_hps},
                                {p.champ_value, p.league}};

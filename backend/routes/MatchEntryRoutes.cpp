@@ -37,15 +37,13 @@ HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
   if (!required.empty() && !SameSecret(request.Header("x-auth-token"), required)) {
     return PortAnswer(401, 0, "unauthorized", "a valid X-Auth-Token is needed");
   }
-  auto body = ParseJsonObject(request);
-  if (!body.json) return body.refusal;
-  auto match_id = MatchIdMember(*body.json, "match_id");
+  ZELVARO_TRY(body, ReadJsonObject(request));
+  auto match_id = MatchIdMember(body, "match_id");
   if (!match_id) return PortAnswer(400, 0, "bad_request", "match_id is needed");
-  auto match = MatchStore(context.db()).FindMatch(*match_id);
-  if (!match) return StorageFailure(kTag, match.error());
-  if (!match.value()) return PortAnswer(404, 0, "not_found", "no such match");
-  const std::string& state = match.value()->state;
-  if (state == "running") return PortAnswer(200, match.value()->port, "", "");
+  ZELVARO_TRY(match, OrStorageFailure(kTag, MatchStore(context.db()).FindMatch(*match_id)));
+  if (!match) return PortAnswer(404, 0, "not_found", "no such match");
+  const std::string& state = match->state;
+  if (state == "running") return PortAnswer(200, match->port, "", "");
   if (state == "launching") {
     HttpResponse answer = PortAnswer(503, 0, "starting", "the match server is starting");
     answer.headers.emplace_back("Retry-After", "1");
@@ -56,19 +54,18 @@ HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
 }
 
 HttpResponse SceneReady(const HttpRequest& request, RequestContext& context) {
-  auto form = ParseFormBody(request.body);
-  if (!form.fields) return form.refusal;
-  auto& fields = *form.fields;
+  ZELVARO_TRY(fields, ReadForm(request.body));
   auto match_id = ParseInteger(fields["match_id"], 1, kMaxMatchId);
   if (!ValidUsername(fields["player_id"]) || !Token(fields["ticket"], 64) || !match_id) {
     return JsonAnswer(wire::ReadyResp{false, 0, "player_id, ticket and match_id are needed"}, 400);
   }
-  auto ready = MatchStore(context.db()).MarkReady(*match_id, fields["ticket"], fields["player_id"]);
-  if (!ready) return StorageFailure(kTag, ready.error());
-  if (!ready.value()) {
+  MatchStore matches(context.db());
+  ZELVARO_TRY(ready, OrStorageFailure(kTag, matches.MarkReady(*match_id, fields["ticket"],
+                                                              fields["player_id"])));
+  if (!ready) {
     return JsonAnswer(wire::ReadyResp{false, 0, "the ticket holds no side of that match"}, 404);
   }
-  return JsonAnswer(wire::ReadyResp{*ready.value(), 1, ""});
+  return JsonAnswer(wire::ReadyResp{*ready, 1, ""});
 }
 
 HttpResponse SceneArrived(const Json& body, RequestContext& context) {
@@ -78,30 +75,28 @@ HttpResponse SceneArrived(const Json& body, RequestContext& context) {
       !ValidUsername(Trim(username->get_ref<const std::string&>()))) {
     return JsonAnswer(wire::SceneArrivedResponse{false, false, "username and matchId are needed"}, 400);
   }
-  auto both = MatchStore(context.db()).MarkArrived(*match_id, Trim(username->get_ref<const std::string&>()));
-  if (!both) return StorageFailure(kTag, both.error());
-  if (!both.value()) return JsonAnswer(wire::SceneArrivedResponse{false, false, "not_in_match"}, 404);
-  return JsonAnswer(wire::SceneArrivedResponse{true, *both.value(), ""});
+  const std::string name = Trim(username->get_ref<const std::string&>());
+  ZELVARO_TRY(both, OrStorageFailure(kTag, MatchStore(context.db()).MarkArrived(*match_id, name)));
+  if (!both) return JsonAnswer(wire::SceneArrivedResponse{false, false, "not_in_match"}, 404);
+  return JsonAnswer(wire::SceneArrivedResponse{true, *both, ""});
 }
 
 HttpResponse ScenePoll(const Json& body, RequestContext& context) {
   auto match_id = MatchIdMember(body, "matchId");
   if (!match_id) return JsonAnswer(wire::ScenePollResponse{false, false, "", "matchId is needed"}, 400);
-  auto both = MatchStore(context.db()).BothArrived(*match_id);
-  if (!both) return StorageFailure(kTag, both.error());
-  if (!both.value()) return JsonAnswer(wire::ScenePollResponse{false, false, "", "unknown_match"}, 404);
-  const bool ready = *both.value();
+  ZELVARO_TRY(both, OrStorageFailure(kTag, MatchStore(context.db()).BothArrived(*match_id)));
+  if (!both) return JsonAnswer(wire::ScenePollResponse{false, false, "", "unknown_match"}, 404);
+  const bool ready = *both;
   return JsonAnswer(wire::ScenePollResponse{true, ready, ready ? "ready" : "waiting", ""});
 }
 
 HttpResponse MatchingApi(const HttpRequest& request, RequestContext& context) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) return body.refusal;
-  auto found = body.json->find("action");
+  ZELVARO_TRY(body, ReadJsonObject(request));
+  auto found = body.find("action");
   const std::string action =
-      found != body.json->end() && found->is_string() ? found->get<std::string>() : "";
-  if (action == "scene_arrived") return SceneArrived(*body.json, context);
-  if (action == "poll_scene") return ScenePoll(*body.json, context);
+      found != body.end() && found->is_string() ? found->get<std::string>() : "";
+  if (action == "scene_arrived") return SceneArrived(body, context);
+  if (action == "poll_scene") return ScenePoll(body, context);
   return JsonAnswer(wire::SceneArrivedResponse{false, false, "unknown_action"}, 400);
 }
 

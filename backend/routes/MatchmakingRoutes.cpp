@@ -20,37 +20,30 @@ struct QueueFields {
 };
 
 // Reads the form; `needs` names the fields beyond player_id and league.
-std::optional<QueueFields> ReadQueueForm(const HttpRequest& request, bool needs_ticket,
-                                         bool needs_key, HttpResponse& refusal) {
-  auto form = ParseFormBody(request.body);
-  if (!form.fields) {
-    refusal = form.refusal;
-    return std::nullopt;
-  }
-  auto& fields = *form.fields;
-  QueueFields out{fields["player_id"], fields["ticket"], fields["idempotency_key"], 0};
+OrRefusal<QueueFields> ReadQueueForm(const HttpRequest& request, bool needs_ticket,
+                                     bool needs_key) {
+  ZELVARO_TRY(fields, ReadForm(request.body));
+  QueueFields out{std::move(fields["player_id"]), std::move(fields["ticket"]),
+                  std::move(fields["idempotency_key"]), 0};
   auto league = ParseInteger(fields["league"], 1, 4);
   if (!ValidUsername(out.player_id) || !league || (needs_ticket && !Token(out.ticket, 64)) ||
       (needs_key && !Token(out.idempotency_key, 64))) {
-    refusal = ErrorAnswer(400, "bad_request", "player_id, league 1-4 and a valid ticket or key are needed");
-    return std::nullopt;
+    return ErrorAnswer(400, "bad_request",
+                       "player_id, league 1-4 and a valid ticket or key are needed");
   }
   out.league = static_cast<int>(*league);
   return out;
 }
 
 HttpResponse Join(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto fields = ReadQueueForm(request, false, true, refusal);
-  if (!fields) return refusal;
-  auto ticket = MatchStore(context.db()).Join(fields->player_id, fields->idempotency_key,
-                                              fields->league, RandomHex(16), context.now(),
-                                              QueuePolicyOf(context.settings()));
-  if (!ticket) return StorageFailure(kTag, ticket.error());
-  if (auto paired = PairAndLaunch(context, ticket.value(), fields->league); !paired) {
-    return StorageFailure(kTag, paired.error());
-  }
-  return JsonAnswer(wire::JoinResp{"queued", ticket.value(), 1, ""});
+  ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
+  MatchStore matches(context.db());
+  ZELVARO_TRY(ticket,
+              OrStorageFailure(kTag, matches.Join(fields.player_id, fields.idempotency_key,
+                                                  fields.league, RandomHex(16), context.now(),
+                                                  QueuePolicyOf(context.settings()))));
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, PairAndLaunch(context, ticket, fields.league)));
+  return JsonAnswer(wire::JoinResp{"queued", ticket, 1, ""});
 }
 
 // Long enough to pass the loading scene and the match server's pre-match wait.
@@ -69,34 +62,34 @@ wire::WaitResp WaitAnswer(const TicketState& state, const std::string& player_id
   return answer;
 }
 
+// Pairs the waiting ticket when an opponent waits, then reads its state again.
+OrRefusal<TicketState> PairAndPoll(RequestContext& context, MatchStore& matches,
+                                   const QueueFields& fields, const QueuePolicy& policy) {
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, PairAndLaunch(context, fields.ticket, fields.league)));
+  auto state = matches.Poll(fields.ticket, fields.player_id, context.now(), policy);
+  if (!state || !state.value()) return StorageFailure(kTag, MakeError("ticket vanished"));
+  return std::move(*state.value());
+}
+
 HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto fields = ReadQueueForm(request, true, false, refusal);
-  if (!fields) return refusal;
+  ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   MatchStore matches(context.db());
   const QueuePolicy policy = QueuePolicyOf(context.settings());
-  auto state = matches.Poll(fields->ticket, fields->player_id, context.now(), policy);
-  if (!state) return StorageFailure(kTag, state.error());
-  if (!state.value()) {
-    return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
+  ZELVARO_TRY(state, OrStorageFailure(kTag, matches.Poll(fields.ticket, fields.player_id,
+                                                         context.now(), policy)));
+  if (!state) return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
+  if (state->state == "waiting") {
+    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy));
+    state = std::move(polled);
   }
-  if (state.value()->state == "waiting") {
-    if (auto paired = PairAndLaunch(context, fields->ticket, fields->league); !paired) {
-      return StorageFailure(kTag, paired.error());
-    }
-    state = matches.Poll(fields->ticket, fields->player_id, context.now(), policy);
-    if (!state || !state.value()) return StorageFailure(kTag, MakeError("ticket vanished"));
-  }
-  return JsonAnswer(WaitAnswer(*state.value(), fields->player_id, context.now()));
+  return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));
 }
 
 HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto fields = ReadQueueForm(request, true, false, refusal);
-  if (!fields) return refusal;
-  auto removed = MatchStore(context.db()).Cancel(fields->ticket, fields->player_id);
-  if (!removed) return StorageFailure(kTag, removed.error());
-  return JsonAnswer(wire::CancelResp{"success", "", removed.value() ? 1 : 0});
+  ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
+  MatchStore matches(context.db());
+  ZELVARO_TRY(removed, OrStorageFailure(kTag, matches.Cancel(fields.ticket, fields.player_id)));
+  return JsonAnswer(wire::CancelResp{"success", "", removed ? 1 : 0});
 }
 
 }  // namespace

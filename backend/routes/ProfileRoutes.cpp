@@ -19,76 +19,69 @@ HttpResponse Accepted() {
   return answer;
 }
 
-// Parses and checks the document; `refusal` is set when it fails.
+// Parses and checks the document.
 template <typename Document, typename Validate>
-std::optional<Document> ReadDocument(const HttpRequest& request, Validate validate,
-                                     HttpResponse& refusal) {
-  auto body = ParseJsonObject(request);
-  if (!body.json) {
-    refusal = body.refusal;
-    return std::nullopt;
-  }
-  auto document = validate(*body.json);
-  if (!document) {
-    refusal = ErrorAnswer(400, "invalid_profile", document.error().message);
-    return std::nullopt;
-  }
+OrRefusal<Document> ReadDocument(const HttpRequest& request, Validate validate) {
+  ZELVARO_TRY(json, ReadJsonObject(request));
+  auto document = validate(json);
+  if (!document) return ErrorAnswer(400, "invalid_profile", document.error().message);
   return std::move(document).value();
+}
+
+// Stores the profile of the account for the season.
+OrRefusal<void> PutProfile(RequestContext& context, std::int64_t account_id,
+                           const wire::ProfilePayload& profile, std::int64_t season) {
+  return OrStorageFailure(kTag, ProfileStore(context.db())
+                                    .Put(account_id, SerializeProfile(profile), season,
+                                         profile.champ_value, profile.league, context.now()));
+}
+
+// Stores the profile in one statement when `token` is a live session of the player it names;
+// false when it is not.
+OrRefusal<bool> PutForLiveSession(RequestContext& context, const std::string& token,
+                                  const wire::ProfilePayload& profile) {
+  return OrStorageFailure(
+      kTag, ProfileStore(context.db())
+                .PutForSession(Sha256Hex(token), profile.username, SerializeProfile(profile),
+                               profile.champ_value, profile.league,
+                               context.settings().default_season, context.now()));
 }
 
 // Checks the session, reads the season and stores the upload one query at a time; also tells
 // why a session was refused.
 HttpResponse UpsertUserStepByStep(const HttpRequest& request, RequestContext& context,
                                   const wire::ProfilePayload& profile) {
-  auto authorization = AuthorizeUser(request, context, profile.username, kTag);
-  if (!authorization.account) return authorization.refusal;
-  auto season = CurrentSeason(context);
-  if (!season) return StorageFailure(kTag, season.error());
-  auto stored = ProfileStore(context.db()).Put(authorization.account->id, SerializeProfile(profile),
-                                               season.value(), profile.champ_value,
-                                               profile.league, context.now());
-  if (!stored) return StorageFailure(kTag, stored.error());
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, profile.username, kTag));
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
+  ZELVARO_TRY_VOID(PutProfile(context, account.id, profile, season));
   return Accepted();
 }
 
 // The common case, a live token of the named player, costs one statement and one commit; any
 // other case takes the step-by-step path, which answers it.
 HttpResponse UpsertUser(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto profile = ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument, refusal);
-  if (!profile) return refusal;
+  ZELVARO_TRY(profile, ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument));
   const std::string token = BearerToken(request);
   if (token.empty() || token.size() > kMaxTokenBytes) {
-    return UpsertUserStepByStep(request, context, *profile);
+    return UpsertUserStepByStep(request, context, profile);
   }
-  auto stored = ProfileStore(context.db()).PutForSession(
-      Sha256Hex(token), profile->username, SerializeProfile(*profile), profile->champ_value,
-      profile->league, context.settings().default_season, context.now());
-  if (!stored) return StorageFailure(kTag, stored.error());
-  if (stored.value()) return Accepted();
-  return UpsertUserStepByStep(request, context, *profile);
+  ZELVARO_TRY(stored, PutForLiveSession(context, token, profile));
+  if (stored) return Accepted();
+  return UpsertUserStepByStep(request, context, profile);
 }
 
 HttpResponse UpsertChampValue(const HttpRequest& request, RequestContext& context) {
-  HttpResponse refusal;
-  auto champ = ReadDocument<wire::ChampPayload>(request, ValidateChampDocument, refusal);
-  if (!champ) return refusal;
-  auto authorization = AuthorizeUser(request, context, champ->username, kTag);
-  if (!authorization.account) return authorization.refusal;
-  auto season = CurrentSeason(context);
-  if (!season) return StorageFailure(kTag, season.error());
+  ZELVARO_TRY(champ, ReadDocument<wire::ChampPayload>(request, ValidateChampDocument));
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, champ.username, kTag));
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
   Connection& db = context.db();
   Transaction transaction(db);
-  if (auto begun = transaction.Begin(); !begun) return StorageFailure(kTag, begun.error());
-  ProfileStore profiles(db);
-  auto stored = profiles.Find(authorization.account->id);
-  if (!stored) return StorageFailure(kTag, stored.error());
-  wire::ProfilePayload profile = CurrentProfile(stored.value(), champ->username, season.value());
-  profile.champ_value = champ->champ_value;
-  auto put = profiles.Put(authorization.account->id, SerializeProfile(profile), season.value(),
-                          profile.champ_value, profile.league, context.now());
-  if (!put) return StorageFailure(kTag, put.error());
-  if (auto committed = transaction.Commit(); !committed) return StorageFailure(kTag, committed.error());
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Begin()));
+  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(db).Find(account.id)));
+  wire::ProfilePayload profile = CurrentProfile(stored, champ.username, season);
+  profile.champ_value = champ.champ_value;
+  ZELVARO_TRY_VOID(PutProfile(context, account.id, profile, season));
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Commit()));
   return Accepted();
 }
 

@@ -5,18 +5,17 @@
 namespace zelvaro::backend {
 
 Result<std::string> FlagOr(RequestContext& context, const char* name, const std::string& fallback) {
-  auto flag = FlagStore(context.db()).Get(name);
-  if (!flag) return flag.error();
-  return flag.value() ? flag.value()->value : fallback;
+  ZELVARO_TRY(flag, FlagStore(context.db()).Get(name));
+  return flag ? flag->value : fallback;
 }
 
 Result<std::int64_t> CurrentSeason(RequestContext& context) {
-  auto text = FlagOr(context, flags::kSeasonNumber, std::to_string(context.settings().default_season));
-  if (!text) return text.error();
+  const std::int64_t fallback = context.settings().default_season;
+  ZELVARO_TRY(text, FlagOr(context, flags::kSeasonNumber, std::to_string(fallback)));
   try {
-    return std::stoll(text.value());
+    return std::stoll(text);
   } catch (const std::exception&) {
-    return std::int64_t{context.settings().default_season};
+    return fallback;
   }
 }
 

@@ -24,55 +24,46 @@ HttpResponse ServerClock(const HttpRequest&, RequestContext& context) {
 }
 
 HttpResponse SeasonEnd(const HttpRequest&, RequestContext& context) {
-  auto end = FlagOr(context, flags::kSeasonEnd, "");
-  if (!end) return StorageFailure(kTag, end.error());
-  if (!end.value().empty()) return TextAnswer(end.value());
+  ZELVARO_TRY(end, OrStorageFailure(kTag, FlagOr(context, flags::kSeasonEnd, "")));
+  if (!end.empty()) return TextAnswer(std::move(end));
   return TextAnswer(IsoTime(NextMonthStart(context.now())));
 }
 
 HttpResponse SeasonNumber(const HttpRequest&, RequestContext& context) {
-  auto season = CurrentSeason(context);
-  if (!season) return StorageFailure(kTag, season.error());
-  return JsonAnswer({{"season_number", season.value()}});
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
+  return JsonAnswer({{"season_number", season}});
 }
 
 HttpResponse OnlineMode(const HttpRequest&, RequestContext& context) {
-  auto mode = FlagOr(context, flags::kOnlineMode, "0");
-  if (!mode) return StorageFailure(kTag, mode.error());
-  return JsonAnswer({{"game_online_mode", FlagNumber(mode.value(), 0)}});
+  ZELVARO_TRY(mode, OrStorageFailure(kTag, FlagOr(context, flags::kOnlineMode, "0")));
+  return JsonAnswer({{"game_online_mode", FlagNumber(mode, 0)}});
 }
 
 HttpResponse GiftSwitch(const HttpRequest&, RequestContext& context) {
-  auto enabled = FlagOr(context, flags::kGiftEnabled, "0");
-  auto value = FlagOr(context, flags::kGiftValue, "1");
-  if (!enabled) return StorageFailure(kTag, enabled.error());
-  if (!value) return StorageFailure(kTag, value.error());
-  return JsonAnswer({{"enabled", FlagNumber(enabled.value(), 0) != 0 ? 1 : 0},
-                     {"manager_mili_gift", FlagNumber(value.value(), 1)}});
+  ZELVARO_TRY(enabled, OrStorageFailure(kTag, FlagOr(context, flags::kGiftEnabled, "0")));
+  ZELVARO_TRY(value, OrStorageFailure(kTag, FlagOr(context, flags::kGiftValue, "1")));
+  return JsonAnswer({{"enabled", FlagNumber(enabled, 0) != 0 ? 1 : 0},
+                     {"manager_mili_gift", FlagNumber(value, 1)}});
 }
 
 HttpResponse Maintenance(const HttpRequest&, RequestContext& context) {
-  auto flag = FlagStore(context.db()).Get(flags::kMaintenance);
-  if (!flag) return StorageFailure(kTag, flag.error());
-  const bool on = flag.value() && flag.value()->value == "1";
-  const std::string updated = flag.value() ? IsoTime(flag.value()->updated_at) : "";
+  ZELVARO_TRY(flag, OrStorageFailure(kTag, FlagStore(context.db()).Get(flags::kMaintenance)));
+  const bool on = flag && flag->value == "1";
+  const std::string updated = flag ? IsoTime(flag->updated_at) : "";
   return JsonAnswer({{"enabled", on}, {"updated_at", updated}});
 }
 
 HttpResponse Version(const HttpRequest&, RequestContext& context) {
-  auto version = FlagOr(context, flags::kVersion, "1.0.0");
-  auto check = FlagOr(context, flags::kVersionCheck, "0");
-  if (!version) return StorageFailure(kTag, version.error());
-  if (!check) return StorageFailure(kTag, check.error());
-  return JsonAnswer({{"version", version.value()}, {"checkEnabled", check.value() == "1"}});
+  ZELVARO_TRY(version, OrStorageFailure(kTag, FlagOr(context, flags::kVersion, "1.0.0")));
+  ZELVARO_TRY(check, OrStorageFailure(kTag, FlagOr(context, flags::kVersionCheck, "0")));
+  return JsonAnswer({{"version", version}, {"checkEnabled", check == "1"}});
 }
 
 HttpResponse Catalogue(const HttpRequest&, RequestContext& context) {
-  auto imported = FlagOr(context, flags::kCatalogue, "");
-  if (!imported) return StorageFailure(kTag, imported.error());
-  if (!imported.value().empty()) {
+  ZELVARO_TRY(imported, OrStorageFailure(kTag, FlagOr(context, flags::kCatalogue, "")));
+  if (!imported.empty()) {
     HttpResponse answer;
-    answer.body = imported.value();
+    answer.body = std::move(imported);
     return answer;
   }
   static const std::string fallback = ToJsonText(DefaultCatalogue());

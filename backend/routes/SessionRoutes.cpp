@@ -18,9 +18,7 @@ HttpResponse SessionError(int status, const std::string& message) {
 
 // A heartbeat: records the device and reports whether the account is active on more than one.
 HttpResponse Heartbeat(const HttpRequest& request, RequestContext& context) {
-  auto form = ParseFormBody(request.body);
-  if (!form.fields) return form.refusal;
-  auto& fields = *form.fields;
+  ZELVARO_TRY(fields, ReadForm(request.body));
   const std::string& username = fields["username"];
   const std::string& device_id = fields["device_id"];
   if (!ValidUsername(username) || device_id.empty() || !PlainText(device_id, 128)) {
@@ -29,17 +27,13 @@ HttpResponse Heartbeat(const HttpRequest& request, RequestContext& context) {
   if (!SameSecret(fields["api_key"], context.settings().heartbeat_api_key)) {
     return SessionError(403, "wrong api key");
   }
-  auto authorization = AuthorizeUser(request, context, username, kTag);
-  if (!authorization.account) return authorization.refusal;
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, username, kTag));
   const std::int64_t now = context.now();
+  const std::int64_t online_since = now - std::int64_t{context.settings().presence_seconds} * 1000;
   PresenceStore presence(context.db());
-  if (auto touched = presence.Touch(authorization.account->id, device_id, now); !touched) {
-    return StorageFailure(kTag, touched.error());
-  }
-  auto active = presence.ActiveDevices(authorization.account->id,
-                                       now - std::int64_t{context.settings().presence_seconds} * 1000);
-  if (!active) return StorageFailure(kTag, active.error());
-  return JsonAnswer(wire::ServerResponse{"OK", active.value() > 1, active.value(), ""});
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, presence.Touch(account.id, device_id, now)));
+  ZELVARO_TRY(active, OrStorageFailure(kTag, presence.ActiveDevices(account.id, online_since)));
+  return JsonAnswer(wire::ServerResponse{"OK", active > 1, active, ""});
 }
 
 }  // namespace

@@ -64,8 +64,12 @@ std::string FormEncode(const FormFields& fields) {
   return body;
 }
 
-Result<FormFields> FormDecode(std::string_view text) {
-  FormFields fields;
+namespace {
+
+// Unescapes each pair in the order sent and hands it to `add`; empty pairs ("a=1&&b=2") are
+// skipped, a pair without "=" has an empty value. Fails at the first broken escape.
+template <typename Add>
+Result<void> DecodePairs(std::string_view text, Add add) {
   while (!text.empty()) {
     const std::size_t end = text.find('&');
     const std::string_view pair = text.substr(0, end);
@@ -77,9 +81,33 @@ Result<FormFields> FormDecode(std::string_view text) {
         equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
     if (!key) return key.error();
     if (!value) return value.error();
-    fields.emplace_back(std::move(key).value(), std::move(value).value());
+    add(std::move(key).value(), std::move(value).value());
   }
+  return {};
+}
+
+}  // namespace
+
+Result<FormFields> FormDecode(std::string_view text) {
+  FormFields fields;
+  ZELVARO_TRY_VOID(DecodePairs(text, [&](std::string key, std::string value) {
+    fields.emplace_back(std::move(key), std::move(value));
+  }));
   return fields;
+}
+
+Result<FormFieldsByName> FormDecodeByName(std::string_view text) {
+  FormFieldsByName fields;
+  ZELVARO_TRY_VOID(DecodePairs(text, [&](std::string key, std::string value) {
+    fields.try_emplace(std::move(key), std::move(value));
+  }));
+  return fields;
+}
+
+std::string QuerySelector(std::string_view query) {
+  std::string_view first = query.substr(0, query.find('&'));
+  if (first.find('=') != std::string_view::npos) return {};
+  return std::string(first);
 }
 
 }  // namespace zelvaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,8 @@ namespace zelvaro {
 
 // Key/value pairs of a form body or a query, in the order they are sent.
 using FormFields = std::vector<std::pair<std::string, std::string>>;
+// The same fields by key, for a reader that looks them up.
+using FormFieldsByName = std::map<std::string, std::string>;
 
 // Percent-encodes every byte except the unreserved characters A-Z a-z 0-9 - . _ ~ (uppercase
 // hexadecimal digits, a space becomes "%20"). Safe for a path segment, a query value or a form.
@@ -25,5 +28,11 @@ std::string FormEncode(const FormFields& fields);
 // Reads a form body or query string back into pairs. A pair without "=" has an empty value;
 // empty pairs ("a=1&&b=2") are skipped.
 Result<FormFields> FormDecode(std::string_view text);
+// FormDecode by key: a key sent twice keeps its first value.
+Result<FormFieldsByName> FormDecodeByName(std::string_view text);
+
+// The first part of a query when it has no "=", as sent (not unescaped): the selector of
+// "user_auth.php?check_username&username=...". Empty otherwise.
+std::string QuerySelector(std::string_view query);
 
 }  // namespace zelvaro

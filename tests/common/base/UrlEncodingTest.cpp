@@ -38,5 +38,24 @@ TEST(FormDecode, reads_pairs_back_and_refuses_bad_escapes) {
   EXPECT_FALSE(FormDecode("a=%2").ok());
 }
 
+TEST(FormDecodeByName, keeps_the_first_value_of_a_key_sent_twice) {
+  Result<FormFieldsByName> fields = FormDecodeByName("b=2&a=1+1&b=3&flag&&c=%41&a=");
+  ASSERT_TRUE(fields.ok());
+  EXPECT_EQ(fields.value(), (FormFieldsByName{{"a", "1 1"}, {"b", "2"}, {"c", "A"}, {"flag", ""}}));
+  EXPECT_FALSE(FormDecodeByName("a=1&b=%g0").ok());
+}
+
+TEST(QuerySelector, is_the_first_part_of_the_query_when_it_has_no_value) {
+  struct Case {
+    const char* query;
+    const char* selector;
+  };
+  for (const Case& c : {Case{"check_username&username=a", "check_username"},
+                        Case{"set_auth", "set_auth"}, Case{"username=a&check_username", ""},
+                        Case{"", ""}, Case{"&set_auth", ""}, Case{"a%20b&x=1", "a%20b"}}) {
+    EXPECT_EQ(QuerySelector(c.query), c.selector) << c.query;
+  }
+}
+
 }  // namespace
 }  // namespace zelvaro
