@@ -7,7 +7,7 @@
 
 #include "common/base/Log.h"
 #include "engine/Behaviour.h"
-#include "engine/ComponentLifecycle.h"
+#include "engine/DestroyQueue.h"
 #include "engine/DeviceIdentifier.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -21,7 +21,6 @@ namespace {
 
 thread_local App* current_app = nullptr;
 
-constexpr int kDestroyRoundsPerFrame = 16;
 constexpr int kTeardownPasses = 3;
 
 }  // namespace
@@ -30,6 +29,7 @@ App::App(AppSettings settings)
     : settings_(std::move(settings)),
       scene_loader_(std::make_unique<SceneLoader>(*this)),
       routines_(std::make_unique<RoutineScheduler>(*this)),
+      destroys_(std::make_unique<DestroyQueue>(clock_)),
       main_thread_(std::make_shared<MainThreadQueue>()),
       renderer_(std::make_unique<HeadlessRenderer>()),
       started_at_(std::chrono::steady_clock::now()) {}
@@ -112,7 +112,7 @@ void App::RunFrame(std::int64_t unscaled_delta) {
   UpdateStage();
   routines_->ResumeFrameWaiters();
   LateUpdateStage();
-  DestroyStage();
+  destroys_->RunDueDestroys();
   renderer_->Draw(*this);
   CompactBehaviours();
   routines_->Compact();
@@ -172,31 +172,6 @@ void App::LateUpdateStage() {
   }
 }
 
-void App::DestroyStage() {
-  // Destroys requested by OnDestroy run in the same stage, a bounded number of rounds.
-  for (int round = 0; round < kDestroyRoundsPerFrame; ++round) {
-    std::vector<ObjectRef<GameObject>> due;
-    std::erase_if(pending_destroys_, [&](const PendingDestroy& pending) {
-      if (pending.due_time > clock_.time() && pending.object) return false;
-      due.push_back(pending.object);
-      return true;
-    });
-    std::vector<ObjectRef<Component>> components;
-    components.swap(pending_component_destroys_);
-    if (due.empty() && components.empty()) return;
-    for (const ObjectRef<GameObject>& object : due) {
-      if (object) DestroyImmediate(*object);
-    }
-    for (const ObjectRef<Component>& component : components) {
-      if (!component) continue;
-      ComponentLifecycle::NotifyDestroy(*component);
-      if (!component) continue;
-      auto& owned = component->gameObject().components_;
-      std::erase_if(owned, [&](const auto& entry) { return entry.get() == component.get(); });
-    }
-  }
-}
-
 void App::CompactBehaviours() {
   if (!behaviours_dirty_) return;
   std::erase(behaviours_, nullptr);
@@ -218,21 +193,16 @@ void App::UnregisterBehaviour(Behaviour& behaviour) {
 }
 
 void App::RequestDestroy(GameObject& object, std::int64_t delay_micros) {
-  if (delay_micros == 0) object.destroy_requested_ = true;
-  pending_destroys_.push_back({ObjectRef<GameObject>(&object), clock_.time() + delay_micros});
+  destroys_->Request(object, delay_micros);
 }
 
 void App::RequestDestroy(Component& component) {
-  pending_component_destroys_.emplace_back(&component);
+  destroys_->Request(component);
 }
 
 void App::DestroyImmediate(GameObject& object) {
   Scope scope(*this);
-  ObjectRef<GameObject> alive(&object);
-  object.destroying_ = true;
-  object.RefreshActiveState();
-  if (alive) object.NotifyDestroyed();
-  if (alive) object.DetachFromOwner();  // the returned owner frees it here
+  object.DestroyNow();
 }
 
 void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {

@@ -45,6 +45,7 @@ namespace zelvaro {
 
 class Behaviour;
 class Component;
+class DestroyQueue;
 class GameObject;
 class Renderer;
 class RoutineScheduler;
@@ -178,10 +179,6 @@ class App {
     std::type_index type;
     std::shared_ptr<void> instance;
   };
-  struct PendingDestroy {
-    ObjectRef<GameObject> object;
-    std::int64_t due_time;
-  };
   struct FramePump {
     int id;
     std::shared_ptr<std::function<void()>> pump;
@@ -193,7 +190,6 @@ class App {
   void StartStage();
   void UpdateStage();
   void LateUpdateStage();
-  void DestroyStage();
   void CompactBehaviours();
   void NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call);
   ServiceSlot* FindSlot(std::type_index type);
@@ -208,8 +204,7 @@ class App {
   std::unique_ptr<RoutineScheduler> routines_;
   std::vector<Behaviour*> behaviours_;
   bool behaviours_dirty_ = false;
-  std::vector<PendingDestroy> pending_destroys_;
-  std::vector<ObjectRef<Component>> pending_component_destroys_;
+  std::unique_ptr<DestroyQueue> destroys_;
   std::vector<FramePump> frame_pumps_;
   int next_pump_id_ = 1;
   std::shared_ptr<MainThreadQueue> main_thread_;

@@ -115,6 +115,21 @@ void GameObject::NotifyDestroyed() {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroyed();
 }
 
+void GameObject::DestroyNow() {
+  ObjectRef<GameObject> alive(this);
+  destroying_ = true;
+  RefreshActiveState();
+  if (alive) NotifyDestroyed();
+  if (alive) DetachFromOwner();  // the returned owner frees this object here
+}
+
+void GameObject::DestroyComponentNow(Component& component) {
+  ObjectRef<Component> alive(&component);
+  ComponentLifecycle::NotifyDestroy(component);
+  if (!alive) return;
+  std::erase_if(components_, [&](const auto& entry) { return entry.get() == &component; });
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->game_object_ = this;
   components_.push_back(std::move(component));

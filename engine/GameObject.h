@@ -105,6 +105,7 @@ class GameObject {
 
  private:
   friend class App;
+  friend class DestroyQueue;
   friend class Scene;
   friend class ComponentLifecycle;
 
@@ -115,6 +116,11 @@ class GameObject {
   void RefreshActiveState();
   // OnDestroy for the components of this subtree (after it was deactivated).
   void NotifyDestroyed();
+  void MarkDestroyRequested() { destroy_requested_ = true; }
+  // Frees the object now: OnDisable and OnDestroy for its subtree, then its owner lets it go.
+  void DestroyNow();
+  // OnDisable and OnDestroy for one of its components, then frees it.
+  void DestroyComponentNow(Component& component);
   void MoveToScene(Scene& scene);
   std::unique_ptr<GameObject> DetachFromOwner();
   template <typename T>
