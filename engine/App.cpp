@@ -7,6 +7,7 @@
 
 #include "common/base/Log.h"
 #include "engine/Behaviour.h"
+#include "engine/BehaviourRegistry.h"
 #include "engine/DestroyQueue.h"
 #include "engine/DeviceIdentifier.h"
 #include "engine/GameObject.h"
@@ -21,6 +22,8 @@ namespace {
 
 thread_local App* current_app = nullptr;
 
+using Reach = BehaviourRegistry::Reach;
+
 constexpr int kTeardownPasses = 3;
 
 }  // namespace
@@ -29,6 +32,7 @@ App::App(AppSettings settings)
     : settings_(std::move(settings)),
       scene_loader_(std::make_unique<SceneLoader>(*this)),
       routines_(std::make_unique<RoutineScheduler>(*this)),
+      behaviours_(std::make_unique<BehaviourRegistry>()),
       destroys_(std::make_unique<DestroyQueue>(clock_)),
       main_thread_(std::make_shared<MainThreadQueue>()),
       renderer_(std::make_unique<HeadlessRenderer>()),
@@ -114,7 +118,7 @@ void App::RunFrame(std::int64_t unscaled_delta) {
   LateUpdateStage();
   destroys_->RunDueDestroys();
   renderer_->Draw(*this);
-  CompactBehaviours();
+  behaviours_->Compact();
   routines_->Compact();
 }
 
@@ -123,12 +127,7 @@ void App::FixedStage() {
     clock_.SetInFixedStep(true);
     const float step = Clock::ToSeconds(Clock::kFixedStepMicros);
     if (physics_stepper_) physics_stepper_(step);
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Behaviour* behaviour = behaviours_[i];
-      if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
-      CallSafely(*behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
-    }
+    behaviours_->RunStage<Reach::Started>("FixedUpdate", &Behaviour::FixedUpdate);
     routines_->ResumeFixedWaiters();
     clock_.SetInFixedStep(false);
   }
@@ -145,51 +144,23 @@ void App::RunFramePumps() {
 }
 
 void App::StartStage() {
-  // Not a snapshot: behaviours woken by another's Start also start in this frame.
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || behaviour->started_ || !behaviour->enable_notified_) continue;
-    behaviour->started_ = true;
-    CallSafely(*behaviour, "Start", [behaviour] { behaviour->Start(); });
-  }
+  behaviours_->RunStage<Reach::NotStarted>("Start", &Behaviour::Start);
 }
 
 void App::UpdateStage() {
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
-    CallSafely(*behaviour, "Update", [behaviour] { behaviour->Update(); });
-  }
+  behaviours_->RunStage<Reach::Started>("Update", &Behaviour::Update);
 }
 
 void App::LateUpdateStage() {
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
-    CallSafely(*behaviour, "LateUpdate", [behaviour] { behaviour->LateUpdate(); });
-  }
-}
-
-void App::CompactBehaviours() {
-  if (!behaviours_dirty_) return;
-  std::erase(behaviours_, nullptr);
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registry_index_ = i;
-  behaviours_dirty_ = false;
+  behaviours_->RunStage<Reach::Started>("LateUpdate", &Behaviour::LateUpdate);
 }
 
 void App::RegisterBehaviour(Behaviour& behaviour) {
-  assert(behaviour.registry_index_ == Behaviour::kUnregistered);
-  behaviour.registry_index_ = behaviours_.size();
-  behaviours_.push_back(&behaviour);
+  behaviours_->Register(behaviour);
 }
 
 void App::UnregisterBehaviour(Behaviour& behaviour) {
-  if (behaviour.registry_index_ == Behaviour::kUnregistered) return;
-  behaviours_[behaviour.registry_index_] = nullptr;
-  behaviour.registry_index_ = Behaviour::kUnregistered;
-  behaviours_dirty_ = true;
+  behaviours_->Unregister(behaviour);
 }
 
 void App::RequestDestroy(GameObject& object, std::int64_t delay_micros) {
@@ -207,12 +178,7 @@ void App::DestroyImmediate(GameObject& object) {
 
 void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {
   Scope scope(*this);
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->gameObject().activeInHierarchy()) continue;
-    CallSafely(*behaviour, callback, [&] { call(*behaviour); });
-  }
+  behaviours_->RunStage<Reach::ActiveObject>(callback, call);
 }
 
 void App::Quit(int exit_code) {

@@ -44,6 +44,7 @@
 namespace zelvaro {
 
 class Behaviour;
+class BehaviourRegistry;
 class Component;
 class DestroyQueue;
 class GameObject;
@@ -190,7 +191,6 @@ class App {
   void StartStage();
   void UpdateStage();
   void LateUpdateStage();
-  void CompactBehaviours();
   void NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call);
   ServiceSlot* FindSlot(std::type_index type);
 
@@ -202,8 +202,7 @@ class App {
   int next_scene_handle_ = 1;
   std::unique_ptr<SceneLoader> scene_loader_;
   std::unique_ptr<RoutineScheduler> routines_;
-  std::vector<Behaviour*> behaviours_;
-  bool behaviours_dirty_ = false;
+  std::unique_ptr<BehaviourRegistry> behaviours_;
   std::unique_ptr<DestroyQueue> destroys_;
   std::vector<FramePump> frame_pumps_;
   int next_pump_id_ = 1;

@@ -74,20 +74,21 @@ class Behaviour : public Component {
   virtual void OnCollisionExit2D(const Collision2D& collision) { (void)collision; }
 
  private:
-  friend class App;
+  friend class BehaviourRegistry;
   friend class ComponentLifecycle;
   friend class RoutineScheduler;
 
   static constexpr std::size_t kUnregistered = static_cast<std::size_t>(-1);
 
   RoutineHandle TrackInvoke(Routine routine);
+  void MarkStarted() { started_ = true; }
 
   bool enabled_ = true;
   bool enable_notified_ = false;
   bool started_ = false;
   std::vector<RoutineTask*> routines_;  // running routines this behaviour owns
   std::vector<RoutineHandle> invokes_;
-  std::size_t registry_index_ = kUnregistered;  // slot in the App's behaviour list
+  std::size_t registry_slot_ = kUnregistered;  // in the App's BehaviourRegistry
 };
 
 }  // namespace zelvaro
