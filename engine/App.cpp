@@ -13,8 +13,6 @@
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/RoutineScheduler.h"
-#include "engine/Scene.h"
-#include "engine/SceneLoader.h"
 #include "engine/ThreadPool.h"
 
 namespace zelvaro {
@@ -24,13 +22,11 @@ thread_local App* current_app = nullptr;
 
 using Reach = BehaviourRegistry::Reach;
 
-constexpr int kTeardownPasses = 3;
-
 }  // namespace
 
 App::App(AppSettings settings)
     : settings_(std::move(settings)),
-      scene_loader_(std::make_unique<SceneLoader>(*this)),
+      scenes_(*this),
       routines_(std::make_unique<RoutineScheduler>(*this)),
       behaviours_(std::make_unique<BehaviourRegistry>()),
       destroys_(std::make_unique<DestroyQueue>(clock_)),
@@ -40,11 +36,7 @@ App::App(AppSettings settings)
 
 App::~App() {
   Scope scope(*this);
-  for (int pass = 0; pass < kTeardownPasses && !scenes_.empty(); ++pass) {
-    std::vector<Scene*> remaining = scenes();
-    for (Scene* scene : remaining) DestroyScene(*scene);
-  }
-  scenes_.clear();
+  scenes_.UnloadAll();
   routines_->StopAll();
   thread_pool_.reset();
   while (!services_.empty()) services_.pop_back();
@@ -111,7 +103,7 @@ void App::RunFrame(std::int64_t unscaled_delta) {
   FixedStage();
   main_thread_->Drain();
   RunFramePumps();
-  scene_loader_->Update();
+  scenes_.RunSceneStage();
   StartStage();
   UpdateStage();
   routines_->ResumeFrameWaiters();
@@ -171,11 +163,6 @@ void App::RequestDestroy(Component& component) {
   destroys_->Request(component);
 }
 
-void App::DestroyImmediate(GameObject& object) {
-  Scope scope(*this);
-  object.DestroyNow();
-}
-
 void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {
   Scope scope(*this);
   behaviours_->RunStage<Reach::ActiveObject>(callback, call);
@@ -220,80 +207,6 @@ const std::string& App::persistentDataPath() {
 const std::string& App::deviceUniqueIdentifier() {
   if (device_id_.empty()) device_id_ = LoadOrCreateDeviceIdentifier(persistentDataPath());
   return device_id_;
-}
-
-std::vector<Scene*> App::scenes() const {
-  std::vector<Scene*> result;
-  for (const auto& scene : scenes_) {
-    if (scene.get() != persistent_scene_) result.push_back(scene.get());
-  }
-  if (persistent_scene_) result.push_back(persistent_scene_);
-  return result;
-}
-
-Scene& App::activeScene() {
-  if (active_scene_) return *active_scene_;
-  for (const auto& scene : scenes_) {
-    if (scene.get() != persistent_scene_ && scene->isLoaded()) {
-      active_scene_ = scene.get();
-      return *active_scene_;
-    }
-  }
-  Scene& untitled = CreateScene("");
-  untitled.loaded_ = true;
-  active_scene_ = &untitled;
-  return untitled;
-}
-
-bool App::SetActiveScene(Scene& scene) {
-  if (!scene.isLoaded() || IsPersistentScene(scene) || &scene.app() != this) return false;
-  if (active_scene_ == &scene) return true;
-  MakeActiveScene(scene, active_scene_ ? active_scene_->name() : std::string());
-  return true;
-}
-
-void App::MakeActiveScene(Scene& scene, const std::string& previous_name) {
-  active_scene_ = &scene;
-  Scope scope(*this);
-  scene_loader_->activeSceneChanged.Invoke(previous_name, scene);
-}
-
-Scene& App::persistentScene() {
-  if (!persistent_scene_) {
-    persistent_scene_ = &CreateScene("DontDestroyOnLoad");
-    persistent_scene_->loaded_ = true;
-  }
-  return *persistent_scene_;
-}
-
-Scene& App::CreateScene(std::string name) {
-  scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), next_scene_handle_++));
-  return *scenes_.back();
-}
-
-void App::FinishSceneLoad(Scene& scene) {
-  Scope scope(*this);
-  scene.loaded_ = true;
-  for (std::size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActiveState();
-}
-
-void App::DestroyScene(Scene& scene) {
-  Scope scope(*this);
-  const std::string name = scene.name();
-  while (!scene.roots_.empty()) DestroyImmediate(*scene.roots_.front());
-  scene.loaded_ = false;
-  if (active_scene_ == &scene) active_scene_ = nullptr;
-  if (persistent_scene_ == &scene) persistent_scene_ = nullptr;
-  std::erase_if(scenes_, [&](const auto& owned) { return owned.get() == &scene; });
-  scene_loader_->sceneUnloaded.Invoke(name);
-}
-
-void App::MoveToPersistentScene(GameObject& root) {
-  Scene& persistent = persistentScene();
-  if (root.scene_ == &persistent) return;
-  std::unique_ptr<GameObject> owned = root.DetachFromOwner();
-  persistent.roots_.push_back(std::move(owned));
-  root.MoveToScene(persistent);
 }
 
 RoutineHandle App::StartRoutine(Routine routine) {

@@ -15,7 +15,7 @@
 //      routines waiting for the fixed update (Time::deltaTime() is fixedDeltaTime meanwhile)
 //   2. work posted to the main thread
 //   3. frame pumps (network transport, HTTP client), in adding order
-//   4. the scene stage: pending loads and unloads (SceneManager.h)
+//   4. the scene stage: pending loads and unloads (SceneManager.h, SceneSet.h)
 //   5. Start for behaviours that have not started
 //   6. Update
 //   7. routines (Routine.h)
@@ -40,6 +40,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/ObjectRef.h"
 #include "engine/Routine.h"
+#include "engine/SceneSet.h"
 
 namespace zelvaro {
 
@@ -50,8 +51,6 @@ class DestroyQueue;
 class GameObject;
 class Renderer;
 class RoutineScheduler;
-class Scene;
-class SceneLoader;
 class ThreadPool;
 
 struct AppSettings {
@@ -117,16 +116,9 @@ class App {
   const std::string& persistentDataPath();
   const std::string& deviceUniqueIdentifier();
 
-  // Scenes: loaded ones in load order, the persistent scene last (if it exists).
-  std::vector<Scene*> scenes() const;
-  // The scene new root objects go to. If none is loaded, an untitled one is made.
-  Scene& activeScene();
-  bool hasActiveScene() const { return active_scene_ != nullptr; }
-  bool SetActiveScene(Scene& scene);
-  // Made on first use, named "DontDestroyOnLoad".
-  Scene& persistentScene();
-  bool IsPersistentScene(const Scene& scene) const { return &scene == persistent_scene_; }
-  SceneLoader& sceneLoader() { return *scene_loader_; }
+  // The scenes, the active and the persistent one, loads, unloads and scene events.
+  SceneSet& scenes() { return scenes_; }
+  const SceneSet& scenes() const { return scenes_; }
 
   // An unowned routine (services that are not behaviours); stopped with the App or by handle.
   RoutineHandle StartRoutine(Routine routine);
@@ -164,16 +156,6 @@ class App {
   void UnregisterBehaviour(Behaviour& behaviour);
   void RequestDestroy(GameObject& object, std::int64_t delay_micros);
   void RequestDestroy(Component& component);
-  // Frees an object now (OnDisable, OnDestroy for its subtree); for scene unloads.
-  void DestroyImmediate(GameObject& object);
-  // A new scene, not loaded yet: its objects wait for FinishSceneLoad to wake.
-  Scene& CreateScene(std::string name);
-  void FinishSceneLoad(Scene& scene);
-  // Makes a freshly loaded scene active and raises activeSceneChanged even when an Awake of
-  // its objects already made it active by creating an object.
-  void MakeActiveScene(Scene& scene, const std::string& previous_name);
-  void DestroyScene(Scene& scene);
-  void MoveToPersistentScene(GameObject& root);
 
  private:
   struct ServiceSlot {
@@ -196,11 +178,7 @@ class App {
 
   AppSettings settings_;
   Clock clock_;
-  std::vector<std::unique_ptr<Scene>> scenes_;
-  Scene* active_scene_ = nullptr;
-  Scene* persistent_scene_ = nullptr;
-  int next_scene_handle_ = 1;
-  std::unique_ptr<SceneLoader> scene_loader_;
+  SceneSet scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<BehaviourRegistry> behaviours_;
   std::unique_ptr<DestroyQueue> destroys_;

@@ -39,7 +39,7 @@ void CollectNamed(GameObject& object, std::string_view name, std::vector<GameObj
 
 std::vector<GameObject*> CurrentRoots() {
   std::vector<GameObject*> roots;
-  for (Scene* scene : App::Current().scenes()) {
+  for (Scene* scene : App::Current().scenes().all()) {
     for (GameObject* root : scene->GetRootGameObjects()) roots.push_back(root);
   }
   return roots;
@@ -64,7 +64,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
   if (parent) return CreateIn(std::move(name), *parent->app_, *parent->scene_, parent);
   App& app = App::Current();
-  return CreateIn(std::move(name), app, app.activeScene(), nullptr);
+  return CreateIn(std::move(name), app, app.scenes().active(), nullptr);
 }
 
 GameObject* GameObject::Create(std::string name, Scene& scene) {
@@ -209,6 +209,13 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 void GameObject::MoveToScene(Scene& scene) {
   scene_ = &scene;
   for (auto& child : children_) child->MoveToScene(scene);
+}
+
+void GameObject::MoveToRootOf(Scene& scene) {
+  assert(!parent_ && "only a root object moves to another scene's roots");
+  if (scene_ == &scene) return;
+  scene.roots_.push_back(DetachFromOwner());
+  MoveToScene(scene);
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {

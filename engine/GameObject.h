@@ -104,9 +104,9 @@ class GameObject {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
  private:
-  friend class App;
   friend class DestroyQueue;
   friend class Scene;
+  friend class SceneSet;
   friend class ComponentLifecycle;
 
   GameObject(std::string object_name, App& app, Scene& scene, GameObject* parent);
@@ -122,6 +122,8 @@ class GameObject {
   // OnDisable and OnDestroy for one of its components, then frees it.
   void DestroyComponentNow(Component& component);
   void MoveToScene(Scene& scene);
+  // A root object becomes the last root of scene, with its subtree.
+  void MoveToRootOf(Scene& scene);
   std::unique_ptr<GameObject> DetachFromOwner();
   template <typename T>
   void CollectInChildren(bool include_inactive, std::vector<T*>& found, bool first_only) const;

@@ -26,12 +26,12 @@ void DontDestroyOnLoad(GameObject* object) {
                "' has a parent");
     return;
   }
-  object->app().MoveToPersistentScene(*object);
+  object->app().scenes().MoveToPersistent(*object);
 }
 
 std::vector<GameObject*> LoadedRootObjects() {
   std::vector<GameObject*> roots;
-  for (Scene* scene : App::Current().scenes()) {
+  for (Scene* scene : App::Current().scenes().all()) {
     for (GameObject* root : scene->GetRootGameObjects()) roots.push_back(root);
   }
   return roots;

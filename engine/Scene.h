@@ -2,7 +2,7 @@
 
 // A loaded scene: a named set of root objects belonging to one App. Built by a registered
 // builder (see SceneManager.h) or, for the App's first untitled scene and its persistent scene
-// "DontDestroyOnLoad", created by the App itself.
+// "DontDestroyOnLoad", created by the App's SceneSet itself.
 
 #include <memory>
 #include <string>
@@ -31,8 +31,13 @@ class Scene {
   std::vector<GameObject*> GetRootGameObjects() const;
 
  private:
-  friend class App;
   friend class GameObject;
+  friend class SceneSet;
+
+  // Loaded from now on: its objects wake (Awake, OnEnable) in root order.
+  void FinishLoad();
+  // Frees its objects now (OnDisable, OnDestroy), root by root; not loaded from then on.
+  void Close();
 
   App* app_;
   std::string name_;

@@ -73,7 +73,7 @@ class BenchMatch {
     settings.dataDirectory = (folder_ / name).string();
     auto app = std::make_unique<App>(settings);
     In(*app, [&] {
-      BuildMatchScene(app->activeScene(), settings_);
+      BuildMatchScene(app->scenes().active(), settings_);
       NetworkManagerFootball* manager = Manager(*app);
       manager->SetTransport(std::make_unique<MemoryTransport>(network_));
       if (side.empty()) return;

@@ -143,7 +143,7 @@ class MatchWorld {
     app.dataDirectory = (folder_ / name).string();
     node->app = std::make_unique<App>(app);
     App::Scope scope(*node->app);
-    BuildMatchScene(node->app->activeScene(), settings_);
+    BuildMatchScene(node->app->scenes().active(), settings_);
     node->manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
     node->manager->SetTransport(std::make_unique<MemoryTransport>(network_));
     node->manager->transport().set_port(kPort);
