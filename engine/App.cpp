@@ -36,7 +36,7 @@ App::App(AppSettings settings)
 
 App::~App() {
   Scope scope(*this);
-  scenes_.UnloadAll();
+  scenes_.UnloadAll(EngineKey());
   routines_->StopAll();
   thread_pool_.reset();
   while (!services_.empty()) services_.pop_back();
@@ -103,7 +103,7 @@ void App::RunFrame(std::int64_t unscaled_delta) {
   FixedStage();
   main_thread_->Drain();
   RunFramePumps();
-  scenes_.RunSceneStage();
+  scenes_.RunSceneStage(EngineKey());
   StartStage();
   UpdateStage();
   routines_->ResumeFrameWaiters();
@@ -145,22 +145,6 @@ void App::UpdateStage() {
 
 void App::LateUpdateStage() {
   behaviours_->RunStage<Reach::Started>("LateUpdate", &Behaviour::LateUpdate);
-}
-
-void App::RegisterBehaviour(Behaviour& behaviour) {
-  behaviours_->Register(behaviour);
-}
-
-void App::UnregisterBehaviour(Behaviour& behaviour) {
-  behaviours_->Unregister(behaviour);
-}
-
-void App::RequestDestroy(GameObject& object, std::int64_t delay_micros) {
-  destroys_->Request(object, delay_micros);
-}
-
-void App::RequestDestroy(Component& component) {
-  destroys_->Request(component);
 }
 
 void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {

@@ -1,9 +1,18 @@
 #pragma once
 
-// One simulated process: its scenes and objects, clock, routines, main-thread queue, thread
-// pool, frame pumps, renderer and per-App services (the physics world, the network transport,
-// the HTTP client...). Several Apps live in one process (a server and two clients in a test);
-// nothing in the engine is process-wide except the registry of scene builders and the logger.
+// One simulated process. App keeps the clocks (the manual one of Step, the real one of Run;
+// Clock.h), the frame pump (the stages below, frame pumps, the main-thread queue, the thread
+// pool), the per-App services (the physics world, the network transport, the HTTP client...) and
+// the renderer slot. The rest is in its parts:
+//   SceneSet           scenes(): the scenes, the active and the persistent one, loads and
+//                      unloads, the scene events (SceneSet.h)
+//   BehaviourRegistry  the woken behaviours and the one loop every behaviour stage runs on
+//   DestroyQueue       deferred destroys of objects and components
+//   RoutineScheduler   the running routines and what each waits for
+// The last three, and SceneSet's stage and teardown, are internal: their calls take an
+// EngineKey, which only engine/ can make (EngineKey.h). Several Apps live in one process (a
+// server and two clients in a test); nothing in the engine is process-wide except the registry
+// of scene builders and the logger.
 //
 // The static accessors (Time::deltaTime(), GameObject::Find, SceneManager, ...)
 // resolve through App::Current(): Step and Run set it while they run, engine entry points that
@@ -36,9 +45,9 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/EngineKey.h"
 #include "engine/Event.h"
 #include "engine/MainThreadQueue.h"
-#include "engine/ObjectRef.h"
 #include "engine/Routine.h"
 #include "engine/SceneSet.h"
 
@@ -46,9 +55,7 @@ namespace zelvaro {
 
 class Behaviour;
 class BehaviourRegistry;
-class Component;
 class DestroyQueue;
-class GameObject;
 class Renderer;
 class RoutineScheduler;
 class ThreadPool;
@@ -123,7 +130,6 @@ class App {
   // An unowned routine (services that are not behaviours); stopped with the App or by handle.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& handle);
-  RoutineScheduler& routines() { return *routines_; }
 
   // Called once a frame in stage 3. Returns an id for RemoveFramePump (safe inside a pump).
   int AddFramePump(std::function<void()> pump);
@@ -151,11 +157,10 @@ class App {
   template <typename T, typename... Args>
   T& EmplaceService(Args&&... args);
 
-  // Behaviours that have woken, for the loop and notifications; internal to the engine.
-  void RegisterBehaviour(Behaviour& behaviour);
-  void UnregisterBehaviour(Behaviour& behaviour);
-  void RequestDestroy(GameObject& object, std::int64_t delay_micros);
-  void RequestDestroy(Component& component);
+  // The engine's internal parts (EngineKey.h): woken behaviours, deferred destroys, routines.
+  BehaviourRegistry& behaviours(EngineKey) { return *behaviours_; }
+  DestroyQueue& destroys(EngineKey) { return *destroys_; }
+  RoutineScheduler& routines(EngineKey) { return *routines_; }
 
  private:
   struct ServiceSlot {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/EngineKey.h"
 #include "engine/GameObject.h"
 
 namespace zelvaro {
@@ -64,7 +65,7 @@ void BehaviourRegistry::RunStage(const char* callback_name, Callback&& callback)
        ++i) {
     Behaviour* behaviour = behaviours_[i];
     if (!behaviour || !Admits<reach>(*behaviour)) continue;
-    if constexpr (reach == Reach::NotStarted) behaviour->MarkStarted();
+    if constexpr (reach == Reach::NotStarted) behaviour->MarkStarted(EngineKey());
     CallSafely(*behaviour, callback_name, [&] { std::invoke(callback, *behaviour); });
   }
 }

@@ -11,7 +11,7 @@ constexpr int kDestroyRoundsPerFrame = 16;
 }  // namespace
 
 void DestroyQueue::Request(GameObject& object, std::int64_t delay_micros) {
-  if (delay_micros == 0) object.MarkDestroyRequested();
+  if (delay_micros == 0) object.MarkDestroyRequested(EngineKey());
   objects_.push_back({ObjectRef<GameObject>(&object), clock_->time() + delay_micros});
 }
 
@@ -31,10 +31,10 @@ void DestroyQueue::RunDueDestroys() {
     components.swap(components_);
     if (due.empty() && components.empty()) return;
     for (const ObjectRef<GameObject>& object : due) {
-      if (object) object->DestroyNow();
+      if (object) object->DestroyNow(EngineKey());
     }
     for (const ObjectRef<Component>& component : components) {
-      if (component) component->gameObject().DestroyComponentNow(*component);
+      if (component) component->gameObject().DestroyComponentNow(EngineKey(), *component);
     }
   }
 }

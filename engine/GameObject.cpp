@@ -115,7 +115,7 @@ void GameObject::NotifyDestroyed() {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroyed();
 }
 
-void GameObject::DestroyNow() {
+void GameObject::DestroyNow(EngineKey) {
   ObjectRef<GameObject> alive(this);
   destroying_ = true;
   RefreshActiveState();
@@ -123,7 +123,7 @@ void GameObject::DestroyNow() {
   if (alive) DetachFromOwner();  // the returned owner frees this object here
 }
 
-void GameObject::DestroyComponentNow(Component& component) {
+void GameObject::DestroyComponentNow(EngineKey, Component& component) {
   ObjectRef<Component> alive(&component);
   ComponentLifecycle::NotifyDestroy(component);
   if (!alive) return;
@@ -211,7 +211,7 @@ void GameObject::MoveToScene(Scene& scene) {
   for (auto& child : children_) child->MoveToScene(scene);
 }
 
-void GameObject::MoveToRootOf(Scene& scene) {
+void GameObject::MoveToRootOf(EngineKey, Scene& scene) {
   assert(!parent_ && "only a root object moves to another scene's roots");
   if (scene_ == &scene) return;
   scene.roots_.push_back(DetachFromOwner());

@@ -41,7 +41,7 @@ std::shared_ptr<RoutineTask> RoutineScheduler::Start(Routine routine, Behaviour*
   routine.handle_.promise().task = task.get();
   task->routine = std::move(routine);
   tasks_.push_back(task);
-  if (owner) owner->routines_.push_back(task.get());
+  if (owner) owner->AdoptRoutine(EngineKey(), *task);
   Resume(*task);
   return task;
 }
@@ -150,7 +150,7 @@ void RoutineScheduler::Finish(RoutineTask& task) {
   if (task.finished) return;
   task.finished = true;
   if (task.owner) {
-    std::erase(task.owner->routines_, &task);
+    task.owner->ReleaseRoutine(EngineKey(), task);
     task.owner = nullptr;
   }
   task.current = {};

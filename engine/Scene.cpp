@@ -9,14 +9,14 @@ Scene::Scene(App& app, std::string name, int handle)
 
 Scene::~Scene() = default;
 
-void Scene::FinishLoad() {
+void Scene::FinishLoad(EngineKey) {
   loaded_ = true;
   // Indexed, not iterated: an Awake may add roots (they wake as they are made).
   for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->RefreshActiveState();
 }
 
-void Scene::Close() {
-  while (!roots_.empty()) roots_.front()->DestroyNow();
+void Scene::Close(EngineKey key) {
+  while (!roots_.empty()) roots_.front()->DestroyNow(key);
   loaded_ = false;
 }
 

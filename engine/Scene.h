@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineKey.h"
+
 namespace zelvaro {
 
 class App;
@@ -30,14 +32,14 @@ class Scene {
   std::size_t rootCount() const { return roots_.size(); }
   std::vector<GameObject*> GetRootGameObjects() const;
 
- private:
-  friend class GameObject;
-  friend class SceneSet;
-
-  // Loaded from now on: its objects wake (Awake, OnEnable) in root order.
-  void FinishLoad();
+  // Engine-internal (EngineKey.h), run by the App's SceneSet. Loaded from now on: its objects
+  // wake (Awake, OnEnable) in root order.
+  void FinishLoad(EngineKey key);
   // Frees its objects now (OnDisable, OnDestroy), root by root; not loaded from then on.
-  void Close();
+  void Close(EngineKey key);
+
+ private:
+  friend class GameObject;  // keeps the roots as the top of the object tree
 
   App* app_;
   std::string name_;

@@ -37,7 +37,7 @@ Scene& SceneSet::active() {
     }
   }
   Scene& untitled = Create("");
-  untitled.FinishLoad();
+  untitled.FinishLoad(EngineKey());
   active_ = &untitled;
   return untitled;
 }
@@ -52,7 +52,7 @@ bool SceneSet::SetActive(Scene& scene) {
 Scene& SceneSet::persistent() {
   if (!persistent_) {
     persistent_ = &Create("DontDestroyOnLoad");
-    persistent_->FinishLoad();
+    persistent_->FinishLoad(EngineKey());
   }
   return *persistent_;
 }
@@ -77,7 +77,7 @@ std::shared_ptr<AsyncOperation> SceneSet::Unload(std::string_view name) {
   return SceneLoader::Refused(std::string(name));
 }
 
-void SceneSet::RunSceneStage() {
+void SceneSet::RunSceneStage(EngineKey) {
   const std::int64_t frame = app_->clock().frameCount();
   for (SceneLoader::PendingUnload& unload : loader_.TakeDueUnloads(frame)) RunUnload(unload);
   if (std::optional<SceneLoader::PendingLoad> load = loader_.TakeActivatableLoad(frame)) {
@@ -114,7 +114,7 @@ void SceneSet::Activate(SceneLoader::PendingLoad& load) {
   }
   {
     App::Scope scope(*app_);
-    scene.FinishLoad();
+    scene.FinishLoad(EngineKey());
   }
   if (load.mode == LoadSceneMode::Single) MakeActive(scene, previous);
   SceneLoader::Complete(*load.operation);
@@ -127,11 +127,11 @@ void SceneSet::MakeActive(Scene& scene, const std::string& previous_name) {
   activeSceneChanged.Invoke(previous_name, scene);
 }
 
-void SceneSet::MoveToPersistent(GameObject& root) {
-  root.MoveToRootOf(persistent());
+void SceneSet::MoveToPersistent(EngineKey key, GameObject& root) {
+  root.MoveToRootOf(key, persistent());
 }
 
-void SceneSet::UnloadAll() {
+void SceneSet::UnloadAll(EngineKey) {
   for (int pass = 0; pass < kTeardownPasses && !scenes_.empty(); ++pass) {
     for (Scene* scene : all()) Destroy(*scene);
   }
@@ -146,7 +146,7 @@ Scene& SceneSet::Create(std::string name) {
 void SceneSet::Destroy(Scene& scene) {
   App::Scope scope(*app_);
   const std::string name = scene.name();
-  scene.Close();
+  scene.Close(EngineKey());
   if (active_ == &scene) active_ = nullptr;
   if (persistent_ == &scene) persistent_ = nullptr;
   std::erase_if(scenes_, [&](const auto& owned) { return owned.get() == &scene; });

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/EngineKey.h"
 #include "engine/Event.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneManager.h"
@@ -47,12 +48,12 @@ class SceneSet {
   Event<const std::string&, Scene&> activeSceneChanged;
   Event<const std::string&> sceneUnloaded;
 
-  // The frame's scene stage: due unloads, then at most one load.
-  void RunSceneStage();
+  // Engine-internal (EngineKey.h). The frame's scene stage: due unloads, then at most one load.
+  void RunSceneStage(EngineKey key);
   // Moves a root object (and its subtree) to the persistent scene.
-  void MoveToPersistent(GameObject& root);
+  void MoveToPersistent(EngineKey key, GameObject& root);
   // Unloads every scene, for the App's teardown; objects made meanwhile go with them.
-  void UnloadAll();
+  void UnloadAll(EngineKey key);
 
  private:
   Scene& Create(std::string name);
