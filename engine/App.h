@@ -14,10 +14,24 @@
 // server and two clients in a test); nothing in the engine is process-wide except the registry
 // of scene builders and the logger.
 //
-// The static accessors (Time::deltaTime(), GameObject::Find, SceneManager, ...)
-// resolve through App::Current(): Step and Run set it while they run, engine entry points that
-// call back into game code (AddComponent, SetActive, ...) set it for the call, and App::Scope
-// sets it for a test that touches an App between frames.
+// The current App. These static lookups resolve through App::Current(), which aborts (logged) when
+// no App is current: Time::* (but fixedDeltaTime), Application::*, Physics2D::*; GameObject::Find,
+// FindIncludingInactive, FindWithTag, FindGameObjectsWithTag, and Create(name) without a parent;
+// FindObjectsOfType, FindObjectOfType, LoadedRootObjects (Object.h); SceneManager's LoadSceneAsync,
+// LoadScene, UnloadSceneAsync(name), GetActiveScene, GetSceneByName, sceneCount and its three
+// events. Other folders build theirs on it: PlayerPrefs, SecurePlayerPrefs,
+// GameSessionData::Instance, and NetworkManager::ForCurrentApp (null when none is current).
+//
+// Calls that reach their App through an object, a scene or an App never need one: every member of
+// App; GameObject::Create(name, parent or scene), AddComponent, SetActive, SetParent; SetEnabled,
+// StartCoroutine, Invoke, TweenMove; Destroy, DontDestroyOnLoad; SceneManager's
+// UnloadSceneAsync(scene), SetActiveScene(scene) and its builder registry.
+//
+// Step and Run make the App current for the whole frame; each engine entry point that calls back
+// into game code (AddComponent, SetActive, SetEnabled, StartCoroutine and every routine resume, the
+// notifications, SetActiveScene's event, the App's teardown) makes the object's App current for the
+// call, so a callback always runs with its own App current. App::Scope is only for code outside a
+// frame that uses a static lookup (a test or a main() arranging objects between frames).
 //
 // One frame (Step or one iteration of Run), in order:
 //   1. the clock advances (Clock.h); each due fixed step runs: the physics stepper, FixedUpdate,

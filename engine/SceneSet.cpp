@@ -112,10 +112,7 @@ void SceneSet::Activate(SceneLoader::PendingLoad& load) {
   } catch (const std::exception& error) {
     LogError("[SceneManager] building scene '" + name + "' threw: " + error.what());
   }
-  {
-    App::Scope scope(*app_);
-    scene.FinishLoad(EngineKey());
-  }
+  scene.FinishLoad(EngineKey());
   if (load.mode == LoadSceneMode::Single) MakeActive(scene, previous);
   SceneLoader::Complete(*load.operation);
   sceneLoaded.Invoke(scene, load.mode);
@@ -144,7 +141,6 @@ Scene& SceneSet::Create(std::string name) {
 }
 
 void SceneSet::Destroy(Scene& scene) {
-  App::Scope scope(*app_);
   const std::string name = scene.name();
   scene.Close(EngineKey());
   if (active_ == &scene) active_ = nullptr;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "common/base/Log.h"
-#include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
@@ -281,7 +280,6 @@ void NetworkServer::Destroy(GameObject* object) {
   if (object == nullptr) return;
   NetworkIdentity* identity = object->GetComponent<NetworkIdentity>();
   if (identity != nullptr && identity->server_ == this) Unspawn(*identity);
-  App::Scope scope(object->app());
   zelvaro::Destroy(object);
 }
 

@@ -33,7 +33,6 @@ class SecurePlayerPrefsService {
 
  private:
   void CreateRunner() {
-    App::Scope scope(app_);
     GameObject* object = GameObject::Create("[SecurePlayerPrefs]", app_.scenes().persistent());
     object->AddComponent<SecurePlayerPrefs::Runner>(store_);
     runner_ = object;

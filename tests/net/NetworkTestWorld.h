@@ -132,7 +132,6 @@ class NetworkWorld {
 
   Node& StartHost() {
     Node& node = MakeNode("host");
-    App::Scope scope(*node.app);
     EXPECT_TRUE(node.manager->StartHost().ok());
     server_ = &node;
     return node;
