@@ -7,13 +7,12 @@
 
 #include "common/base/Log.h"
 #include "engine/Behaviour.h"
-#include "engine/ComponentLifecycle.h"
+#include "engine/BehaviourRegistry.h"
+#include "engine/DestroyQueue.h"
 #include "engine/DeviceIdentifier.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/RoutineScheduler.h"
-#include "engine/Scene.h"
-#include "engine/SceneLoader.h"
 #include "engine/ThreadPool.h"
 
 namespace zelvaro {
@@ -21,26 +20,23 @@ namespace {
 
 thread_local App* current_app = nullptr;
 
-constexpr int kDestroyRoundsPerFrame = 16;
-constexpr int kTeardownPasses = 3;
+using Reach = BehaviourRegistry::Reach;
 
 }  // namespace
 
 App::App(AppSettings settings)
     : settings_(std::move(settings)),
-      scene_loader_(std::make_unique<SceneLoader>(*this)),
+      scenes_(*this),
       routines_(std::make_unique<RoutineScheduler>(*this)),
+      behaviours_(std::make_unique<BehaviourRegistry>()),
+      destroys_(std::make_unique<DestroyQueue>(clock_)),
       main_thread_(std::make_shared<MainThreadQueue>()),
       renderer_(std::make_unique<HeadlessRenderer>()),
       started_at_(std::chrono::steady_clock::now()) {}
 
 App::~App() {
   Scope scope(*this);
-  for (int pass = 0; pass < kTeardownPasses && !scenes_.empty(); ++pass) {
-    std::vector<Scene*> remaining = scenes();
-    for (Scene* scene : remaining) DestroyScene(*scene);
-  }
-  scenes_.clear();
+  scenes_.UnloadAll(EngineKey());
   routines_->StopAll();
   thread_pool_.reset();
   while (!services_.empty()) services_.pop_back();
@@ -107,14 +103,14 @@ void App::RunFrame(std::int64_t unscaled_delta) {
   FixedStage();
   main_thread_->Drain();
   RunFramePumps();
-  scene_loader_->Update();
+  scenes_.RunSceneStage(EngineKey());
   StartStage();
   UpdateStage();
   routines_->ResumeFrameWaiters();
   LateUpdateStage();
-  DestroyStage();
+  destroys_->RunDueDestroys();
   renderer_->Draw(*this);
-  CompactBehaviours();
+  behaviours_->Compact();
   routines_->Compact();
 }
 
@@ -123,12 +119,7 @@ void App::FixedStage() {
     clock_.SetInFixedStep(true);
     const float step = Clock::ToSeconds(Clock::kFixedStepMicros);
     if (physics_stepper_) physics_stepper_(step);
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Behaviour* behaviour = behaviours_[i];
-      if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
-      CallSafely(*behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
-    }
+    behaviours_->RunStage<Reach::Started>("FixedUpdate", &Behaviour::FixedUpdate);
     routines_->ResumeFixedWaiters();
     clock_.SetInFixedStep(false);
   }
@@ -145,104 +136,20 @@ void App::RunFramePumps() {
 }
 
 void App::StartStage() {
-  // Not a snapshot: behaviours woken by another's Start also start in this frame.
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || behaviour->started_ || !behaviour->enable_notified_) continue;
-    behaviour->started_ = true;
-    CallSafely(*behaviour, "Start", [behaviour] { behaviour->Start(); });
-  }
+  behaviours_->RunStage<Reach::NotStarted>("Start", &Behaviour::Start);
 }
 
 void App::UpdateStage() {
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
-    CallSafely(*behaviour, "Update", [behaviour] { behaviour->Update(); });
-  }
+  behaviours_->RunStage<Reach::Started>("Update", &Behaviour::Update);
 }
 
 void App::LateUpdateStage() {
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->started_ || !behaviour->enable_notified_) continue;
-    CallSafely(*behaviour, "LateUpdate", [behaviour] { behaviour->LateUpdate(); });
-  }
-}
-
-void App::DestroyStage() {
-  // Destroys requested by OnDestroy run in the same stage, a bounded number of rounds.
-  for (int round = 0; round < kDestroyRoundsPerFrame; ++round) {
-    std::vector<ObjectRef<GameObject>> due;
-    std::erase_if(pending_destroys_, [&](const PendingDestroy& pending) {
-      if (pending.due_time > clock_.time() && pending.object) return false;
-      due.push_back(pending.object);
-      return true;
-    });
-    std::vector<ObjectRef<Component>> components;
-    components.swap(pending_component_destroys_);
-    if (due.empty() && components.empty()) return;
-    for (const ObjectRef<GameObject>& object : due) {
-      if (object) DestroyImmediate(*object);
-    }
-    for (const ObjectRef<Component>& component : components) {
-      if (!component) continue;
-      ComponentLifecycle::NotifyDestroy(*component);
-      if (!component) continue;
-      auto& owned = component->gameObject().components_;
-      std::erase_if(owned, [&](const auto& entry) { return entry.get() == component.get(); });
-    }
-  }
-}
-
-void App::CompactBehaviours() {
-  if (!behaviours_dirty_) return;
-  std::erase(behaviours_, nullptr);
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registry_index_ = i;
-  behaviours_dirty_ = false;
-}
-
-void App::RegisterBehaviour(Behaviour& behaviour) {
-  assert(behaviour.registry_index_ == Behaviour::kUnregistered);
-  behaviour.registry_index_ = behaviours_.size();
-  behaviours_.push_back(&behaviour);
-}
-
-void App::UnregisterBehaviour(Behaviour& behaviour) {
-  if (behaviour.registry_index_ == Behaviour::kUnregistered) return;
-  behaviours_[behaviour.registry_index_] = nullptr;
-  behaviour.registry_index_ = Behaviour::kUnregistered;
-  behaviours_dirty_ = true;
-}
-
-void App::RequestDestroy(GameObject& object, std::int64_t delay_micros) {
-  if (delay_micros == 0) object.destroy_requested_ = true;
-  pending_destroys_.push_back({ObjectRef<GameObject>(&object), clock_.time() + delay_micros});
-}
-
-void App::RequestDestroy(Component& component) {
-  pending_component_destroys_.emplace_back(&component);
-}
-
-void App::DestroyImmediate(GameObject& object) {
-  Scope scope(*this);
-  ObjectRef<GameObject> alive(&object);
-  object.destroying_ = true;
-  object.RefreshActiveState();
-  if (alive) object.NotifyDestroyed();
-  if (alive) object.DetachFromOwner();  // the returned owner frees it here
+  behaviours_->RunStage<Reach::Started>("LateUpdate", &Behaviour::LateUpdate);
 }
 
 void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {
   Scope scope(*this);
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->gameObject().activeInHierarchy()) continue;
-    CallSafely(*behaviour, callback, [&] { call(*behaviour); });
-  }
+  behaviours_->RunStage<Reach::ActiveObject>(callback, call);
 }
 
 void App::Quit(int exit_code) {
@@ -284,80 +191,6 @@ const std::string& App::persistentDataPath() {
 const std::string& App::deviceUniqueIdentifier() {
   if (device_id_.empty()) device_id_ = LoadOrCreateDeviceIdentifier(persistentDataPath());
   return device_id_;
-}
-
-std::vector<Scene*> App::scenes() const {
-  std::vector<Scene*> result;
-  for (const auto& scene : scenes_) {
-    if (scene.get() != persistent_scene_) result.push_back(scene.get());
-  }
-  if (persistent_scene_) result.push_back(persistent_scene_);
-  return result;
-}
-
-Scene& App::activeScene() {
-  if (active_scene_) return *active_scene_;
-  for (const auto& scene : scenes_) {
-    if (scene.get() != persistent_scene_ && scene->isLoaded()) {
-      active_scene_ = scene.get();
-      return *active_scene_;
-    }
-  }
-  Scene& untitled = CreateScene("");
-  untitled.loaded_ = true;
-  active_scene_ = &untitled;
-  return untitled;
-}
-
-bool App::SetActiveScene(Scene& scene) {
-  if (!scene.isLoaded() || IsPersistentScene(scene) || &scene.app() != this) return false;
-  if (active_scene_ == &scene) return true;
-  MakeActiveScene(scene, active_scene_ ? active_scene_->name() : std::string());
-  return true;
-}
-
-void App::MakeActiveScene(Scene& scene, const std::string& previous_name) {
-  active_scene_ = &scene;
-  Scope scope(*this);
-  scene_loader_->activeSceneChanged.Invoke(previous_name, scene);
-}
-
-Scene& App::persistentScene() {
-  if (!persistent_scene_) {
-    persistent_scene_ = &CreateScene("DontDestroyOnLoad");
-    persistent_scene_->loaded_ = true;
-  }
-  return *persistent_scene_;
-}
-
-Scene& App::CreateScene(std::string name) {
-  scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), next_scene_handle_++));
-  return *scenes_.back();
-}
-
-void App::FinishSceneLoad(Scene& scene) {
-  Scope scope(*this);
-  scene.loaded_ = true;
-  for (std::size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActiveState();
-}
-
-void App::DestroyScene(Scene& scene) {
-  Scope scope(*this);
-  const std::string name = scene.name();
-  while (!scene.roots_.empty()) DestroyImmediate(*scene.roots_.front());
-  scene.loaded_ = false;
-  if (active_scene_ == &scene) active_scene_ = nullptr;
-  if (persistent_scene_ == &scene) persistent_scene_ = nullptr;
-  std::erase_if(scenes_, [&](const auto& owned) { return owned.get() == &scene; });
-  scene_loader_->sceneUnloaded.Invoke(name);
-}
-
-void App::MoveToPersistentScene(GameObject& root) {
-  Scene& persistent = persistentScene();
-  if (root.scene_ == &persistent) return;
-  std::unique_ptr<GameObject> owned = root.DetachFromOwner();
-  persistent.roots_.push_back(std::move(owned));
-  root.MoveToScene(persistent);
 }
 
 RoutineHandle App::StartRoutine(Routine routine) {

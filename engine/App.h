@@ -1,21 +1,44 @@
 #pragma once
 
-// One simulated process: its scenes and objects, clock, routines, main-thread queue, thread
-// pool, frame pumps, renderer and per-App services (the physics world, the network transport,
-// the HTTP client...). Several Apps live in one process (a server and two clients in a test);
-// nothing in the engine is process-wide except the registry of scene builders and the logger.
+// One simulated process. App keeps the clocks (the manual one of Step, the real one of Run;
+// Clock.h), the frame pump (the stages below, frame pumps, the main-thread queue, the thread
+// pool), the per-App services (the physics world, the network transport, the HTTP client...) and
+// the renderer slot. The rest is in its parts:
+//   SceneSet           scenes(): the scenes, the active and the persistent one, loads and
+//                      unloads, the scene events (SceneSet.h)
+//   BehaviourRegistry  the woken behaviours and the one loop every behaviour stage runs on
+//   DestroyQueue       deferred destroys of objects and components
+//   RoutineScheduler   the running routines and what each waits for
+// The last three, and SceneSet's stage and teardown, are internal: their calls take an
+// EngineKey, which only engine/ can make (EngineKey.h). Several Apps live in one process (a
+// server and two clients in a test); nothing in the engine is process-wide except the registry
+// of scene builders and the logger.
 //
-// The static accessors (Time::deltaTime(), GameObject::Find, SceneManager, ...)
-// resolve through App::Current(): Step and Run set it while they run, engine entry points that
-// call back into game code (AddComponent, SetActive, ...) set it for the call, and App::Scope
-// sets it for a test that touches an App between frames.
+// The current App. These static lookups resolve through App::Current(), which aborts (logged) when
+// no App is current: Time::* (but fixedDeltaTime), Application::*, Physics2D::*; GameObject::Find,
+// FindIncludingInactive, FindWithTag, FindGameObjectsWithTag, and Create(name) without a parent;
+// FindObjectsOfType, FindObjectOfType, LoadedRootObjects (Object.h); SceneManager's LoadSceneAsync,
+// LoadScene, UnloadSceneAsync(name), GetActiveScene, GetSceneByName, sceneCount and its three
+// events. Other folders build theirs on it: PlayerPrefs, SecurePlayerPrefs,
+// GameSessionData::Instance, and NetworkManager::ForCurrentApp (null when none is current).
+//
+// Calls that reach their App through an object, a scene or an App never need one: every member of
+// App; GameObject::Create(name, parent or scene), AddComponent, SetActive, SetParent; SetEnabled,
+// StartCoroutine, Invoke, TweenMove; Destroy, DontDestroyOnLoad; SceneManager's
+// UnloadSceneAsync(scene), SetActiveScene(scene) and its builder registry.
+//
+// Step and Run make the App current for the whole frame; each engine entry point that calls back
+// into game code (AddComponent, SetActive, SetEnabled, StartCoroutine and every routine resume, the
+// notifications, SetActiveScene's event, the App's teardown) makes the object's App current for the
+// call, so a callback always runs with its own App current. App::Scope is only for code outside a
+// frame that uses a static lookup (a test or a main() arranging objects between frames).
 //
 // One frame (Step or one iteration of Run), in order:
 //   1. the clock advances (Clock.h); each due fixed step runs: the physics stepper, FixedUpdate,
 //      routines waiting for the fixed update (Time::deltaTime() is fixedDeltaTime meanwhile)
 //   2. work posted to the main thread
 //   3. frame pumps (network transport, HTTP client), in adding order
-//   4. the scene stage: pending loads and unloads (SceneManager.h)
+//   4. the scene stage: pending loads and unloads (SceneManager.h, SceneSet.h)
 //   5. Start for behaviours that have not started
 //   6. Update
 //   7. routines (Routine.h)
@@ -36,20 +59,19 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/EngineKey.h"
 #include "engine/Event.h"
 #include "engine/MainThreadQueue.h"
-#include "engine/ObjectRef.h"
 #include "engine/Routine.h"
+#include "engine/SceneSet.h"
 
 namespace zelvaro {
 
 class Behaviour;
-class Component;
-class GameObject;
+class BehaviourRegistry;
+class DestroyQueue;
 class Renderer;
 class RoutineScheduler;
-class Scene;
-class SceneLoader;
 class ThreadPool;
 
 struct AppSettings {
@@ -115,21 +137,13 @@ class App {
   const std::string& persistentDataPath();
   const std::string& deviceUniqueIdentifier();
 
-  // Scenes: loaded ones in load order, the persistent scene last (if it exists).
-  std::vector<Scene*> scenes() const;
-  // The scene new root objects go to. If none is loaded, an untitled one is made.
-  Scene& activeScene();
-  bool hasActiveScene() const { return active_scene_ != nullptr; }
-  bool SetActiveScene(Scene& scene);
-  // Made on first use, named "DontDestroyOnLoad".
-  Scene& persistentScene();
-  bool IsPersistentScene(const Scene& scene) const { return &scene == persistent_scene_; }
-  SceneLoader& sceneLoader() { return *scene_loader_; }
+  // The scenes, the active and the persistent one, loads, unloads and scene events.
+  SceneSet& scenes() { return scenes_; }
+  const SceneSet& scenes() const { return scenes_; }
 
   // An unowned routine (services that are not behaviours); stopped with the App or by handle.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& handle);
-  RoutineScheduler& routines() { return *routines_; }
 
   // Called once a frame in stage 3. Returns an id for RemoveFramePump (safe inside a pump).
   int AddFramePump(std::function<void()> pump);
@@ -157,30 +171,15 @@ class App {
   template <typename T, typename... Args>
   T& EmplaceService(Args&&... args);
 
-  // Behaviours that have woken, for the loop and notifications; internal to the engine.
-  void RegisterBehaviour(Behaviour& behaviour);
-  void UnregisterBehaviour(Behaviour& behaviour);
-  void RequestDestroy(GameObject& object, std::int64_t delay_micros);
-  void RequestDestroy(Component& component);
-  // Frees an object now (OnDisable, OnDestroy for its subtree); for scene unloads.
-  void DestroyImmediate(GameObject& object);
-  // A new scene, not loaded yet: its objects wait for FinishSceneLoad to wake.
-  Scene& CreateScene(std::string name);
-  void FinishSceneLoad(Scene& scene);
-  // Makes a freshly loaded scene active and raises activeSceneChanged even when an Awake of
-  // its objects already made it active by creating an object.
-  void MakeActiveScene(Scene& scene, const std::string& previous_name);
-  void DestroyScene(Scene& scene);
-  void MoveToPersistentScene(GameObject& root);
+  // The engine's internal parts (EngineKey.h): woken behaviours, deferred destroys, routines.
+  BehaviourRegistry& behaviours(EngineKey) { return *behaviours_; }
+  DestroyQueue& destroys(EngineKey) { return *destroys_; }
+  RoutineScheduler& routines(EngineKey) { return *routines_; }
 
  private:
   struct ServiceSlot {
     std::type_index type;
     std::shared_ptr<void> instance;
-  };
-  struct PendingDestroy {
-    ObjectRef<GameObject> object;
-    std::int64_t due_time;
   };
   struct FramePump {
     int id;
@@ -193,23 +192,15 @@ class App {
   void StartStage();
   void UpdateStage();
   void LateUpdateStage();
-  void DestroyStage();
-  void CompactBehaviours();
   void NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call);
   ServiceSlot* FindSlot(std::type_index type);
 
   AppSettings settings_;
   Clock clock_;
-  std::vector<std::unique_ptr<Scene>> scenes_;
-  Scene* active_scene_ = nullptr;
-  Scene* persistent_scene_ = nullptr;
-  int next_scene_handle_ = 1;
-  std::unique_ptr<SceneLoader> scene_loader_;
+  SceneSet scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
-  std::vector<Behaviour*> behaviours_;
-  bool behaviours_dirty_ = false;
-  std::vector<PendingDestroy> pending_destroys_;
-  std::vector<ObjectRef<Component>> pending_component_destroys_;
+  std::unique_ptr<BehaviourRegistry> behaviours_;
+  std::unique_ptr<DestroyQueue> destroys_;
   std::vector<FramePump> frame_pumps_;
   int next_pump_id_ = 1;
   std::shared_ptr<MainThreadQueue> main_thread_;

@@ -47,7 +47,7 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     LogWarning("[Engine] routine not started: '" + name() + "' is not active and enabled");
     return {};
   }
-  return RoutineHandle(app().routines().Start(std::move(routine), this));
+  return RoutineHandle(app().routines(EngineKey()).Start(std::move(routine), this));
 }
 
 void Behaviour::StopCoroutine(const RoutineHandle& handle) {

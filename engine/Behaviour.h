@@ -22,6 +22,7 @@
 
 #include "engine/Collision2D.h"
 #include "engine/Component.h"
+#include "engine/EngineKey.h"
 #include "engine/Routine.h"
 
 namespace zelvaro {
@@ -73,12 +74,17 @@ class Behaviour : public Component {
   virtual void OnCollisionStay2D(const Collision2D& collision) { (void)collision; }
   virtual void OnCollisionExit2D(const Collision2D& collision) { (void)collision; }
 
- private:
-  friend class App;
-  friend class ComponentLifecycle;
-  friend class RoutineScheduler;
-
+  // Engine-internal (EngineKey.h). The loop's bookkeeping: the start flag, the slot in the App's
+  // BehaviourRegistry (kUnregistered when not in it) and the routines this behaviour owns.
   static constexpr std::size_t kUnregistered = static_cast<std::size_t>(-1);
+  void MarkStarted(EngineKey) { started_ = true; }
+  std::size_t registrySlot(EngineKey) const { return registry_slot_; }
+  void SetRegistrySlot(EngineKey, std::size_t slot) { registry_slot_ = slot; }
+  void AdoptRoutine(EngineKey, RoutineTask& task) { routines_.push_back(&task); }
+  void ReleaseRoutine(EngineKey, RoutineTask& task) { std::erase(routines_, &task); }
+
+ private:
+  friend class ComponentLifecycle;
 
   RoutineHandle TrackInvoke(Routine routine);
 
@@ -87,7 +93,7 @@ class Behaviour : public Component {
   bool started_ = false;
   std::vector<RoutineTask*> routines_;  // running routines this behaviour owns
   std::vector<RoutineHandle> invokes_;
-  std::size_t registry_index_ = kUnregistered;  // slot in the App's behaviour list
+  std::size_t registry_slot_ = kUnregistered;  // in the App's BehaviourRegistry
 };
 
 }  // namespace zelvaro

@@ -2,6 +2,7 @@
 
 #include "engine/App.h"
 #include "engine/Behaviour.h"
+#include "engine/BehaviourRegistry.h"
 #include "engine/GameObject.h"
 
 namespace zelvaro {
@@ -11,7 +12,7 @@ void ComponentLifecycle::Activate(Component& component) {
   if (!component.awakened_) {
     component.awakened_ = true;
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
-      component.app().RegisterBehaviour(*behaviour);
+      component.app().behaviours(EngineKey()).Register(*behaviour);
     }
     CallSafely(component, "Awake", [&] { component.Awake(); });
   }
@@ -42,7 +43,7 @@ void ComponentLifecycle::NotifyDestroy(Component& component) {
   CallSafely(component, "OnDestroy", [&] { component.OnDestroy(); });
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
     behaviour->StopAllCoroutines();
-    component.app().UnregisterBehaviour(*behaviour);
+    component.app().behaviours(EngineKey()).Unregister(*behaviour);
   }
 }
 

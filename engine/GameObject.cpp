@@ -39,7 +39,7 @@ void CollectNamed(GameObject& object, std::string_view name, std::vector<GameObj
 
 std::vector<GameObject*> CurrentRoots() {
   std::vector<GameObject*> roots;
-  for (Scene* scene : App::Current().scenes()) {
+  for (Scene* scene : App::Current().scenes().all()) {
     for (GameObject* root : scene->GetRootGameObjects()) roots.push_back(root);
   }
   return roots;
@@ -64,7 +64,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
   if (parent) return CreateIn(std::move(name), *parent->app_, *parent->scene_, parent);
   App& app = App::Current();
-  return CreateIn(std::move(name), app, app.activeScene(), nullptr);
+  return CreateIn(std::move(name), app, app.scenes().active(), nullptr);
 }
 
 GameObject* GameObject::Create(std::string name, Scene& scene) {
@@ -113,6 +113,21 @@ void GameObject::NotifyDestroyed() {
     ComponentLifecycle::NotifyDestroy(*components_[i]);
   }
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroyed();
+}
+
+void GameObject::DestroyNow(EngineKey) {
+  ObjectRef<GameObject> alive(this);
+  destroying_ = true;
+  RefreshActiveState();
+  if (alive) NotifyDestroyed();
+  if (alive) DetachFromOwner();  // the returned owner frees this object here
+}
+
+void GameObject::DestroyComponentNow(EngineKey, Component& component) {
+  ObjectRef<Component> alive(&component);
+  ComponentLifecycle::NotifyDestroy(component);
+  if (!alive) return;
+  std::erase_if(components_, [&](const auto& entry) { return entry.get() == &component; });
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
@@ -194,6 +209,13 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 void GameObject::MoveToScene(Scene& scene) {
   scene_ = &scene;
   for (auto& child : children_) child->MoveToScene(scene);
+}
+
+void GameObject::MoveToRootOf(EngineKey, Scene& scene) {
+  assert(!parent_ && "only a root object moves to another scene's roots");
+  if (scene_ == &scene) return;
+  scene.roots_.push_back(DetachFromOwner());
+  MoveToScene(scene);
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/EngineKey.h"
 #include "engine/ObjectRef.h"
 #include "engine/Transform.h"
 
@@ -103,10 +104,17 @@ class GameObject {
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
+  // Engine-internal (EngineKey.h), for deferred destroys and scene changes.
+  void MarkDestroyRequested(EngineKey) { destroy_requested_ = true; }
+  // Frees the object now: OnDisable and OnDestroy for its subtree, then its owner lets it go.
+  void DestroyNow(EngineKey key);
+  // OnDisable and OnDestroy for one of its components, then frees it.
+  void DestroyComponentNow(EngineKey key, Component& component);
+  // A root object becomes the last root of scene, with its subtree.
+  void MoveToRootOf(EngineKey key, Scene& scene);
+
  private:
-  friend class App;
-  friend class Scene;
-  friend class ComponentLifecycle;
+  friend class Scene;  // the roots of a scene are the top of the object tree
 
   GameObject(std::string object_name, App& app, Scene& scene, GameObject* parent);
   static GameObject* FindPath(std::string_view path);

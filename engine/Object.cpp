@@ -2,6 +2,7 @@
 
 #include "common/base/Log.h"
 #include "engine/App.h"
+#include "engine/DestroyQueue.h"
 #include "engine/Scene.h"
 
 namespace zelvaro {
@@ -12,11 +13,12 @@ void Destroy(GameObject* object) {
 
 void Destroy(GameObject* object, float delay_seconds) {
   if (!object) return;
-  object->app().RequestDestroy(*object, Clock::ToMicros(delay_seconds > 0 ? delay_seconds : 0));
+  const float delay = delay_seconds > 0 ? delay_seconds : 0;
+  object->app().destroys(EngineKey()).Request(*object, Clock::ToMicros(delay));
 }
 
 void Destroy(Component* component) {
-  if (component) component->app().RequestDestroy(*component);
+  if (component) component->app().destroys(EngineKey()).Request(*component);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
@@ -26,12 +28,12 @@ void DontDestroyOnLoad(GameObject* object) {
                "' has a parent");
     return;
   }
-  object->app().MoveToPersistentScene(*object);
+  object->app().scenes().MoveToPersistent(EngineKey(), *object);
 }
 
 std::vector<GameObject*> LoadedRootObjects() {
   std::vector<GameObject*> roots;
-  for (Scene* scene : App::Current().scenes()) {
+  for (Scene* scene : App::Current().scenes().all()) {
     for (GameObject* root : scene->GetRootGameObjects()) roots.push_back(root);
   }
   return roots;

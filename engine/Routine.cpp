@@ -6,13 +6,8 @@
 namespace zelvaro {
 namespace {
 
-RoutineWait WaitSince(RoutineWait::Kind kind, Routine::Handle waiting) {
-  const Clock& clock = waiting.promise().task->scheduler->app().clock();
-  RoutineWait wait;
-  wait.kind = kind;
-  wait.since_frame = clock.frameCount();
-  wait.since_fixed_step = clock.fixedStepCount();
-  return wait;
+const Clock& ClockOf(Routine::Handle waiting) {
+  return waiting.promise().task->scheduler->app().clock();
 }
 
 }  // namespace
@@ -60,43 +55,33 @@ bool RoutineHandle::Awaiter::await_ready() const noexcept {
 }
 
 void RoutineHandle::Awaiter::await_suspend(Routine::Handle waiting) const {
-  RoutineWait wait = WaitSince(RoutineWait::Kind::Routine, waiting);
-  wait.other = target;
-  RoutineScheduler::Suspend(waiting, std::move(wait));
+  RoutineScheduler::Suspend(waiting, RoutineWait::OtherRoutine{target});
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle waiting) const {
-  RoutineWait wait = WaitSince(RoutineWait::Kind::GameTime, waiting);
-  wait.until = waiting.promise().task->scheduler->app().clock().time() + Clock::ToMicros(seconds);
-  RoutineScheduler::Suspend(waiting, std::move(wait));
+  const std::int64_t until = ClockOf(waiting).time() + Clock::ToMicros(seconds);
+  RoutineScheduler::Suspend(waiting, RoutineWait::GameTime{until});
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle waiting) const {
-  RoutineWait wait = WaitSince(RoutineWait::Kind::RealTime, waiting);
-  wait.until =
-      waiting.promise().task->scheduler->app().clock().unscaledTime() + Clock::ToMicros(seconds);
-  RoutineScheduler::Suspend(waiting, std::move(wait));
+  const std::int64_t until = ClockOf(waiting).unscaledTime() + Clock::ToMicros(seconds);
+  RoutineScheduler::Suspend(waiting, RoutineWait::RealTime{until});
 }
 
 void NextFrame::await_suspend(Routine::Handle waiting) const {
-  RoutineScheduler::Suspend(waiting, WaitSince(RoutineWait::Kind::NextFrame, waiting));
+  RoutineScheduler::Suspend(waiting, RoutineWait::Frame{});
 }
 
 void WaitForFixedUpdate::await_suspend(Routine::Handle waiting) const {
-  RoutineScheduler::Suspend(waiting, WaitSince(RoutineWait::Kind::FixedUpdate, waiting));
+  RoutineScheduler::Suspend(waiting, RoutineWait::FixedStep{ClockOf(waiting).fixedStepCount()});
 }
 
 void WaitUntil::await_suspend(Routine::Handle waiting) const {
-  RoutineWait wait = WaitSince(RoutineWait::Kind::Condition, waiting);
-  wait.condition = condition;
-  RoutineScheduler::Suspend(waiting, std::move(wait));
+  RoutineScheduler::Suspend(waiting, RoutineWait::Condition{condition, false});
 }
 
 void WaitWhile::await_suspend(Routine::Handle waiting) const {
-  RoutineWait wait = WaitSince(RoutineWait::Kind::Condition, waiting);
-  wait.condition = condition;
-  wait.negate = true;
-  RoutineScheduler::Suspend(waiting, std::move(wait));
+  RoutineScheduler::Suspend(waiting, RoutineWait::Condition{condition, true});
 }
 
 }  // namespace zelvaro

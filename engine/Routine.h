@@ -14,9 +14,12 @@
 // - A Routine is lazy: nothing runs until Behaviour::StartCoroutine (or App::StartRoutine) takes
 //   it; it then runs at once up to its first wait, and later resumes in the App's loop.
 // - Everything runs on the main thread of the App that started it.
-// - A routine waits only on the awaitables below (or on a Routine, a RoutineHandle, a
-//   RoutineSignal). Other folders make their operations awaitable through WaitUntil with a
-//   completion predicate, or through a RoutineSignal their completion callback sets.
+// - A routine co_awaits only the engine's waits (CanAwait below): WaitForSeconds,
+//   WaitForSecondsRealtime, NextFrame, WaitForFixedUpdate, WaitUntil, WaitWhile, a Routine, a
+//   RoutineHandle, a RoutineSignal, and an HTTP request (SendHttp, engine/http/HttpAwait.h).
+//   Awaiting anything else does not compile. Other folders make their operations awaitable
+//   through WaitUntil with a completion predicate, or through a RoutineSignal their completion
+//   callback sets.
 // - When to resume: every wait resumes in a later frame than the one it started in, in the
 //   routine stage after Update, except WaitForFixedUpdate (after FixedUpdate of the next fixed
 //   step), awaiting a Routine value (it runs nested, inline) and awaiting a RoutineHandle (in
@@ -31,14 +34,18 @@
 // - Capture-by-value lambdas must not be coroutines (the lambda dies before its frame); use
 //   member functions or free functions taking their state as parameters.
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace zelvaro {
 
+class HttpAwait;
 struct RoutineTask;
 
 class [[nodiscard]] Routine {
@@ -61,6 +68,9 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
+    // Every co_await in a routine passes here: only the engine's waits compile (CanAwait).
+    template <typename Awaitable>
+    Awaitable&& await_transform(Awaitable&& awaitable) noexcept;
   };
 
   Routine() = default;
@@ -176,5 +186,28 @@ class RoutineSignal {
  private:
   std::shared_ptr<bool> state_;
 };
+
+namespace routine_detail {
+template <typename T, typename... Kinds>
+concept OneOf = (std::same_as<T, Kinds> || ...);
+}  // namespace routine_detail
+
+// The awaitables a routine may co_await: each records what it waits for with the routine's
+// scheduler, so the loop knows when to resume it; a foreign awaitable would suspend the routine
+// with nothing to resume it.
+template <typename T>
+concept CanAwait =
+    routine_detail::OneOf<std::remove_cvref_t<T>, WaitForSeconds, WaitForSecondsRealtime, NextFrame,
+                          WaitForFixedUpdate, WaitUntil, WaitWhile, Routine, RoutineHandle,
+                          RoutineSignal, HttpAwait>;
+
+template <typename Awaitable>
+Awaitable&& Routine::promise_type::await_transform(Awaitable&& awaitable) noexcept {
+  static_assert(CanAwait<Awaitable>,
+                "a routine can co_await only the engine's waits: WaitForSeconds, "
+                "WaitForSecondsRealtime, NextFrame, WaitForFixedUpdate, WaitUntil, WaitWhile, "
+                "a Routine, a RoutineHandle, a RoutineSignal or SendHttp (see Routine.h)");
+  return std::forward<Awaitable>(awaitable);
+}
 
 }  // namespace zelvaro

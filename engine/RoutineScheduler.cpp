@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <variant>
 
 #include "common/base/Log.h"
 #include "engine/App.h"
@@ -14,6 +15,23 @@ namespace {
 
 std::string OwnerName(const RoutineTask& task) {
   return task.owner ? "'" + task.owner->name() + "'" : std::string("the app");
+}
+
+template <typename... Cases>
+struct Overloaded : Cases... {
+  using Cases::operator()...;
+};
+
+// A wait condition that throws counts as not met, and asks for its routine to stop.
+bool Holds(RoutineTask& task, const RoutineWait::Condition& condition) {
+  try {
+    return condition.predicate() != condition.negate;
+  } catch (const std::exception& error) {
+    LogError("[Engine] wait condition of a routine of " + OwnerName(task) +
+             " threw: " + error.what());
+  }
+  task.stop_requested = true;
+  return false;
 }
 
 std::string Describe(std::exception_ptr exception) {
@@ -41,7 +59,7 @@ std::shared_ptr<RoutineTask> RoutineScheduler::Start(Routine routine, Behaviour*
   routine.handle_.promise().task = task.get();
   task->routine = std::move(routine);
   tasks_.push_back(task);
-  if (owner) owner->routines_.push_back(task.get());
+  if (owner) owner->AdoptRoutine(EngineKey(), *task);
   Resume(*task);
   return task;
 }
@@ -62,10 +80,11 @@ void RoutineScheduler::StopAll() {
   }
 }
 
-void RoutineScheduler::Suspend(Routine::Handle waiting, RoutineWait wait) {
+void RoutineScheduler::Suspend(Routine::Handle waiting, RoutineWait::Kind kind) {
   RoutineTask& task = *waiting.promise().task;
   task.current = waiting;
-  task.wait = std::move(wait);
+  task.wait.kind = std::move(kind);
+  task.wait.since_frame = task.scheduler->app().clock().frameCount();
 }
 
 // The loops hold raw pointers: tasks_ only grows during a frame (Compact runs between frames),
@@ -74,10 +93,12 @@ void RoutineScheduler::ResumeFrameWaiters() {
   const std::size_t count = tasks_.size();
   for (std::size_t i = 0; i < count; ++i) {
     RoutineTask* task = tasks_[i].get();
-    if (task->finished || task->resuming || task->wait.kind == RoutineWait::Kind::FixedUpdate) {
-      continue;
+    if (task->finished || task->resuming) continue;
+    if (IsDue(*task)) {
+      Resume(*task);
+    } else if (task->stop_requested) {
+      Finish(*task);  // its wait condition threw
     }
-    if (IsDue(*task)) Resume(*task);
   }
 }
 
@@ -87,9 +108,8 @@ void RoutineScheduler::ResumeFixedWaiters() {
   for (std::size_t i = 0; i < count; ++i) {
     RoutineTask* task = tasks_[i].get();
     if (task->finished || task->resuming) continue;
-    if (task->wait.kind == RoutineWait::Kind::FixedUpdate && step > task->wait.since_fixed_step) {
-      Resume(*task);
-    }
+    const auto* fixed = std::get_if<RoutineWait::FixedStep>(&task->wait.kind);
+    if (fixed && step > fixed->since_step) Resume(*task);
   }
 }
 
@@ -102,26 +122,21 @@ std::size_t RoutineScheduler::runningCount() const {
                                                 [](const auto& task) { return !task->finished; }));
 }
 
+// Every wait but a routine's end counts from the frame after it began.
 bool RoutineScheduler::IsDue(RoutineTask& task) {
-  const RoutineWait& wait = task.wait;
+  using Wait = RoutineWait;
   const Clock& clock = app_->clock();
-  if (wait.kind == RoutineWait::Kind::Routine) return !wait.other || wait.other->finished;
-  if (clock.frameCount() <= wait.since_frame) return false;
-  switch (wait.kind) {
-    case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameTime: return clock.time() >= wait.until;
-    case RoutineWait::Kind::RealTime: return clock.unscaledTime() >= wait.until;
-    case RoutineWait::Kind::Condition: break;
-    default: return false;
-  }
-  try {
-    return wait.condition() != wait.negate;
-  } catch (const std::exception& error) {
-    LogError("[Engine] wait condition of a routine of " + OwnerName(task) +
-             " threw: " + error.what());
-  }
-  Finish(task);
-  return false;
+  const bool later_frame = clock.frameCount() > task.wait.since_frame;
+  const Overloaded is_over{
+      [](std::monostate) { return false; },
+      [&](const Wait::Frame&) { return later_frame; },
+      [&](const Wait::GameTime& due) { return later_frame && clock.time() >= due.until; },
+      [&](const Wait::RealTime& due) { return later_frame && clock.unscaledTime() >= due.until; },
+      [](const Wait::FixedStep&) { return false; },  // the fixed stage resumes these
+      [&](const Wait::Condition& condition) { return later_frame && Holds(task, condition); },
+      [](const Wait::OtherRoutine& other) { return !other.task || other.task->finished; },
+  };
+  return std::visit(is_over, task.wait.kind);
 }
 
 void RoutineScheduler::Resume(RoutineTask& task) {
@@ -139,10 +154,6 @@ void RoutineScheduler::Resume(RoutineTask& task) {
     Finish(task);
   } else if (task.stop_requested) {
     Finish(task);
-  } else if (task.wait.kind == RoutineWait::Kind::None) {
-    LogError("[Engine] routine of " + OwnerName(task) +
-             " awaited something that is not an engine wait; stopped");
-    Finish(task);
   }
 }
 
@@ -150,7 +161,7 @@ void RoutineScheduler::Finish(RoutineTask& task) {
   if (task.finished) return;
   task.finished = true;
   if (task.owner) {
-    std::erase(task.owner->routines_, &task);
+    task.owner->ReleaseRoutine(EngineKey(), task);
     task.owner = nullptr;
   }
   task.current = {};

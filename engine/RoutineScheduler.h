@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -17,15 +18,38 @@ class App;
 class Behaviour;
 class RoutineScheduler;
 
+// What a suspended routine waits for, one kind per engine wait, and the frame it began in.
+// Empty (monostate) while the routine runs.
 struct RoutineWait {
-  enum class Kind { None, NextFrame, GameTime, RealTime, FixedUpdate, Condition, Routine };
-  Kind kind = Kind::None;
+  // NextFrame.
+  struct Frame {};
+  // WaitForSeconds: due at `until`, microseconds of Clock::time.
+  struct GameTime {
+    std::int64_t until;
+  };
+  // WaitForSecondsRealtime: due at `until`, microseconds of Clock::unscaledTime.
+  struct RealTime {
+    std::int64_t until;
+  };
+  // WaitForFixedUpdate: due after the fixed step that follows number `since_step`.
+  struct FixedStep {
+    std::int64_t since_step;
+  };
+  // WaitUntil, WaitWhile (negate), and the awaitables built on WaitUntil (RoutineSignal,
+  // HttpAwait).
+  struct Condition {
+    std::function<bool()> predicate;
+    bool negate;
+  };
+  // A RoutineHandle: due once that routine has ended or was stopped.
+  struct OtherRoutine {
+    std::shared_ptr<RoutineTask> task;
+  };
+  using Kind =
+      std::variant<std::monostate, Frame, GameTime, RealTime, FixedStep, Condition, OtherRoutine>;
+
+  Kind kind;
   std::int64_t since_frame = 0;
-  std::int64_t since_fixed_step = 0;
-  std::int64_t until = 0;  // microseconds of game or unscaled time
-  bool negate = false;     // WaitWhile
-  std::function<bool()> condition;
-  std::shared_ptr<RoutineTask> other;
 };
 
 struct RoutineTask {
@@ -49,8 +73,8 @@ class RoutineScheduler {
   std::shared_ptr<RoutineTask> Start(Routine routine, Behaviour* owner);
   void Stop(RoutineTask& task);
   void StopAll();
-  // Records what the frame `waiting` waits for; called by the awaitables.
-  static void Suspend(Routine::Handle waiting, RoutineWait wait);
+  // Records what the frame `waiting` waits for, from this frame on; called by the awaitables.
+  static void Suspend(Routine::Handle waiting, RoutineWait::Kind kind);
 
   void ResumeFrameWaiters();
   void ResumeFixedWaiters();

@@ -2,11 +2,13 @@
 
 // A loaded scene: a named set of root objects belonging to one App. Built by a registered
 // builder (see SceneManager.h) or, for the App's first untitled scene and its persistent scene
-// "DontDestroyOnLoad", created by the App itself.
+// "DontDestroyOnLoad", created by the App's SceneSet itself.
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/EngineKey.h"
 
 namespace zelvaro {
 
@@ -30,9 +32,14 @@ class Scene {
   std::size_t rootCount() const { return roots_.size(); }
   std::vector<GameObject*> GetRootGameObjects() const;
 
+  // Engine-internal (EngineKey.h), run by the App's SceneSet. Loaded from now on: its objects
+  // wake (Awake, OnEnable) in root order.
+  void FinishLoad(EngineKey key);
+  // Frees its objects now (OnDisable, OnDestroy), root by root; not loaded from then on.
+  void Close(EngineKey key);
+
  private:
-  friend class App;
-  friend class GameObject;
+  friend class GameObject;  // keeps the roots as the top of the object tree
 
   App* app_;
   std::string name_;

@@ -5,7 +5,7 @@
 
 #include "engine/App.h"
 #include "engine/Scene.h"
-#include "engine/SceneLoader.h"
+#include "engine/SceneSet.h"
 
 namespace zelvaro {
 namespace {
@@ -57,54 +57,55 @@ SceneBuilder SceneManager::FindBuilder(std::string_view name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
                                                              LoadSceneMode mode) {
-  return App::Current().sceneLoader().Load(name, mode);
+  return App::Current().scenes().Load(name, mode);
 }
 
 void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
-  App::Current().sceneLoader().Load(name, mode);
+  App::Current().scenes().Load(name, mode);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
-  return App::Current().sceneLoader().Unload(name);
+  return App::Current().scenes().Unload(name);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
-  return scene.app().sceneLoader().Unload(scene);
+  return scene.app().scenes().Unload(scene);
 }
 
 Scene& SceneManager::GetActiveScene() {
-  return App::Current().activeScene();
+  return App::Current().scenes().active();
 }
 
 bool SceneManager::SetActiveScene(Scene& scene) {
-  return scene.app().SetActiveScene(scene);
+  return scene.app().scenes().SetActive(scene);
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view name) {
-  for (Scene* scene : App::Current().scenes()) {
+  for (Scene* scene : App::Current().scenes().all()) {
     if (scene->name() == name) return scene;
   }
   return nullptr;
 }
 
 int SceneManager::sceneCount() {
+  const SceneSet& scenes = App::Current().scenes();
   int count = 0;
-  for (Scene* scene : App::Current().scenes()) {
-    if (!App::Current().IsPersistentScene(*scene)) ++count;
+  for (Scene* scene : scenes.all()) {
+    if (!scenes.IsPersistent(*scene)) ++count;
   }
   return count;
 }
 
 Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() {
-  return App::Current().sceneLoader().sceneLoaded;
+  return App::Current().scenes().sceneLoaded;
 }
 
 Event<const std::string&, Scene&>& SceneManager::activeSceneChanged() {
-  return App::Current().sceneLoader().activeSceneChanged;
+  return App::Current().scenes().activeSceneChanged;
 }
 
 Event<const std::string&>& SceneManager::sceneUnloaded() {
-  return App::Current().sceneLoader().sceneUnloaded;
+  return App::Current().scenes().sceneUnloaded;
 }
 
 }  // namespace zelvaro

@@ -1,7 +1,6 @@
 #include "net/NetworkClient.h"
 
 #include "common/base/Log.h"
-#include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
@@ -15,7 +14,6 @@ namespace zelvaro {
 namespace {
 
 void DestroyObject(GameObject& object) {
-  App::Scope scope(object.app());
   zelvaro::Destroy(&object);
 }
 

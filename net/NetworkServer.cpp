@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "common/base/Log.h"
-#include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "net/NetworkBehaviour.h"
@@ -226,7 +225,6 @@ void NetworkServer::Destroy(GameObject* object) {
   if (object == nullptr) return;
   NetworkIdentity* identity = object->GetComponent<NetworkIdentity>();
   if (identity != nullptr && identity->server() == this) Unspawn(*identity);
-  App::Scope scope(object->app());
   zelvaro::Destroy(object);
 }
 

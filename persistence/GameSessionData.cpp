@@ -39,15 +39,13 @@ void GameSessionData::Awake() {
 
 void GameSessionData::OnEnable() {
   if (!IsInstance()) return;
-  App::Scope scope(app());
-  scene_loaded_subscription_ = SceneManager::sceneLoaded().Subscribe(
+  scene_loaded_subscription_ = app().scenes().sceneLoaded.Subscribe(
       [this](Scene& scene, LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
 }
 
 void GameSessionData::OnDisable() {
   if (scene_loaded_subscription_ == 0) return;
-  App::Scope scope(app());
-  SceneManager::sceneLoaded().Unsubscribe(scene_loaded_subscription_);
+  app().scenes().sceneLoaded.Unsubscribe(scene_loaded_subscription_);
   scene_loaded_subscription_ = 0;
 }
 

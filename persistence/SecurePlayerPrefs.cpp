@@ -33,8 +33,7 @@ class SecurePlayerPrefsService {
 
  private:
   void CreateRunner() {
-    App::Scope scope(app_);
-    GameObject* object = GameObject::Create("[SecurePlayerPrefs]", app_.persistentScene());
+    GameObject* object = GameObject::Create("[SecurePlayerPrefs]", app_.scenes().persistent());
     object->AddComponent<SecurePlayerPrefs::Runner>(store_);
     runner_ = object;
   }

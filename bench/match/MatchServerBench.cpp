@@ -35,7 +35,7 @@ class BenchMatch {
     settings_.matchSeconds = 100000;
     settings_.pregameSeconds = 5;
     server_ = Make("server", "");
-    In(*server_, [&] { Manager(*server_)->StartServer().ok(); });
+    In(*server_, [&] { Manager()->StartServer().ok(); });
     for (const char* side : {"player1", "player2"}) phones_.push_back(Make(side, side));
     for (int frame = 0; frame < 120; ++frame) Frame(false);
   }
@@ -65,8 +65,8 @@ class BenchMatch {
     App::Scope scope(app);
     call();
   }
-  static NetworkManagerFootball* Manager(App& app) {
-    App::Scope scope(app);
+  // Inside In(app).
+  static NetworkManagerFootball* Manager() {
     return GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
   }
   std::unique_ptr<App> Make(const std::string& name, const std::string& side) {
@@ -75,8 +75,8 @@ class BenchMatch {
     settings.dataDirectory = (folder_ / name).string();
     auto app = std::make_unique<App>(settings);
     In(*app, [&] {
-      BuildMatchScene(app->activeScene(), settings_);
-      NetworkManagerFootball* manager = Manager(*app);
+      BuildMatchScene(app->scenes().active(), settings_);
+      NetworkManagerFootball* manager = Manager();
       manager->SetTransport(std::make_unique<MemoryTransport>(network_));
       if (side.empty()) return;
       PlayerPrefs::Set(plain_settings::ChoisePlOnline(), side);

@@ -124,16 +124,10 @@ void MeasureOverEnet(double seconds) {
   Node server = MakeNode("server", std::make_unique<EnetTransport>());
   Node client = MakeNode("client", std::make_unique<EnetTransport>());
   server.manager->transport().set_port(0);
-  {
-    App::Scope scope(*server.app);
-    if (!server.manager->StartServer().ok()) return;
-  }
+  if (!server.manager->StartServer().ok()) return;
   client.manager->networkAddress = "127.0.0.1";
   client.manager->transport().set_port(server.manager->transport().port());
-  {
-    App::Scope scope(*client.app);
-    if (!client.manager->StartClient().ok()) return;
-  }
+  if (!client.manager->StartClient().ok()) return;
   SpawnBodies(server);
   auto* enet = dynamic_cast<EnetTransport*>(&server.manager->transport());
   using Clock = std::chrono::steady_clock;
@@ -171,14 +165,8 @@ void MeasureInMemory(double seconds) {
   MemoryNetwork network([&now] { return now; });
   Node server = MakeNode("server", std::make_unique<MemoryTransport>(network));
   Node client = MakeNode("client", std::make_unique<MemoryTransport>(network));
-  {
-    App::Scope scope(*server.app);
-    if (!server.manager->StartServer().ok()) return;
-  }
-  {
-    App::Scope scope(*client.app);
-    if (!client.manager->StartClient().ok()) return;
-  }
+  if (!server.manager->StartServer().ok()) return;
+  if (!client.manager->StartClient().ok()) return;
   SpawnBodies(server);
   auto run = [&](double duration) {
     for (int frame = 0; frame < static_cast<int>(duration * 60); ++frame) {

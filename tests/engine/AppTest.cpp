@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/App.h"
@@ -19,6 +20,9 @@
 
 namespace zelvaro {
 namespace {
+
+// The internal calls take a key that only engine/ can make.
+static_assert(!std::is_default_constructible_v<EngineKey>);
 
 class StageRecorder : public Behaviour {
  public:

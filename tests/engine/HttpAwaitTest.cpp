@@ -93,10 +93,7 @@ TEST_F(HttpAwaitTest, destroying_the_routines_owner_aborts_its_request) {
   auto request = HttpRequest::Get(server.Url("/hold"));
   Caller* caller = StartCall(request);
   ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == 1; }));
-  {
-    App::Scope scope(app_);
-    Destroy(&caller->gameObject());
-  }
+  Destroy(&caller->gameObject());
   app_.Step(0.02f);
   EXPECT_TRUE(request->aborted());
   EXPECT_EQ(AppHttpClient(app_).ActiveCount(), 0u);

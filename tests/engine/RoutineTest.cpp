@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,17 @@
 
 namespace zelvaro {
 namespace {
+
+// An awaitable of another library: a routine awaiting it would never be resumed, so awaiting it
+// does not compile.
+struct ForeignAwaitable {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<>) const noexcept {}
+  void await_resume() const noexcept {}
+};
+static_assert(!CanAwait<ForeignAwaitable>);
+static_assert(!CanAwait<std::suspend_always>);
+static_assert(CanAwait<NextFrame> && CanAwait<const RoutineHandle&> && CanAwait<RoutineSignal&>);
 
 // Counts how many coroutine frames were torn down, through a local's destructor.
 struct FrameGuard {
@@ -55,6 +67,10 @@ class Host : public Behaviour {
   Routine Failing() {
     co_await NextFrame();
     throw std::runtime_error("bad answer");
+  }
+  Routine WaitOnThrowingCondition() {
+    co_await WaitUntil([]() -> bool { throw std::runtime_error("no answer"); });
+    Mark("never");
   }
   Routine Catching() {
     try {
@@ -193,6 +209,17 @@ TEST_F(RoutineTest, an_uncaught_exception_is_logged_and_ends_only_that_routine) 
   EXPECT_TRUE(log.Contains("routine of 'host' threw: bad answer"));
   EXPECT_FALSE(failing.IsRunning());
   EXPECT_TRUE(ticking.IsRunning());
+}
+
+TEST_F(RoutineTest, a_wait_condition_that_throws_is_logged_and_ends_only_that_routine) {
+  LogCapture log;
+  RoutineHandle waiting = host_->StartCoroutine(host_->WaitOnThrowingCondition());
+  RoutineHandle ticking = host_->StartCoroutine(host_->Forever());
+  app_.StepFrames(2, 0.1f);
+  EXPECT_TRUE(log.Contains("wait condition of a routine of 'host' threw: no answer"));
+  EXPECT_FALSE(waiting.IsRunning());
+  EXPECT_TRUE(ticking.IsRunning());
+  EXPECT_EQ(host_->log, (std::vector<std::string>{"tick@1", "tick@2"}));
 }
 
 TEST_F(RoutineTest, awaiting_a_handle_resumes_in_the_stage_that_routine_ends_or_is_stopped) {

@@ -131,7 +131,7 @@ TEST_F(SceneManagerTest, set_active_scene_moves_new_objects_and_raises_the_event
       Journal(),
       (std::vector<std::string>{"activeSceneChanged 'scene_test_first' -> scene_test_second"}));
   EXPECT_EQ(&GameObject::Create("new")->scene(), second);
-  EXPECT_FALSE(SceneManager::SetActiveScene(app_.persistentScene()));
+  EXPECT_FALSE(SceneManager::SetActiveScene(app_.scenes().persistent()));
 }
 
 TEST_F(SceneManagerTest, dont_destroy_on_load_survives_a_single_load) {

@@ -60,7 +60,6 @@ struct World {
   World() {
     Logger::SetMinimumLevel(LogLevel::Error);
     Logger::SetConsoleEnabled(false);
-    App::Scope scope(*server_app);
     server->transport().set_port(0);
     (void)server->StartServer();
     sender.isAuthenticated = from_server.isAuthenticated = true;

@@ -118,7 +118,7 @@ class MatchWorld : public AppWorld<MatchNode> {
     app.dataDirectory = (folder_ / name).string();
     MatchNode& node = AddNode(app);
     node.In([&] {
-      BuildMatchScene(node.app->activeScene(), settings_);
+      BuildMatchScene(node.app->scenes().active(), settings_);
       node.manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
       node.manager->SetTransport(std::make_unique<MemoryTransport>(network()));
       node.manager->transport().set_port(kPort);

@@ -41,7 +41,6 @@ bool RunUntil(App& app, double seconds, Done done) {
 int RunClient(std::uint16_t port) {
   TestManager* manager = nullptr;
   auto app = MakeApp("client", manager);
-  App::Scope scope(*app);
   manager->networkAddress = "127.0.0.1";
   manager->transport().set_port(port);
   if (!manager->StartClient().ok()) return 2;
