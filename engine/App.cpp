@@ -119,7 +119,7 @@ void App::FixedStage() {
     clock_.SetInFixedStep(true);
     const float step = Clock::ToSeconds(Clock::kFixedStepMicros);
     if (physics_stepper_) physics_stepper_(step);
-    behaviours_->RunStage<Reach::Started>("FixedUpdate", &Behaviour::FixedUpdate);
+    behaviours_->RunStage<Reach::Started>("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     routines_->ResumeFixedWaiters();
     clock_.SetInFixedStep(false);
   }
@@ -136,15 +136,15 @@ void App::RunFramePumps() {
 }
 
 void App::StartStage() {
-  behaviours_->RunStage<Reach::NotStarted>("Start", &Behaviour::Start);
+  behaviours_->RunStage<Reach::NotStarted>("Start", [](Behaviour& b) { b.Start(); });
 }
 
 void App::UpdateStage() {
-  behaviours_->RunStage<Reach::Started>("Update", &Behaviour::Update);
+  behaviours_->RunStage<Reach::Started>("Update", [](Behaviour& b) { b.Update(); });
 }
 
 void App::LateUpdateStage() {
-  behaviours_->RunStage<Reach::Started>("LateUpdate", &Behaviour::LateUpdate);
+  behaviours_->RunStage<Reach::Started>("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void App::NotifyBehaviours(const char* callback, const std::function<void(Behaviour&)>& call) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -33,11 +34,11 @@ class BehaviourRegistry {
   // Drops the empty slots; only between frames.
   void Compact();
 
-  // Calls callback (a member of Behaviour, or a callable taking Behaviour&) on every behaviour
-  // reach admits, in wake order, through CallSafely (callback_name names it in the error log).
-  // Allocates nothing.
+  // Calls callback (a callable taking Behaviour&; a lambda inlines, a member pointer or a
+  // std::function costs an indirect call per behaviour) on every behaviour reach admits, in wake
+  // order, through CallSafely (callback_name names it in the error log). Allocates nothing.
   template <Reach reach, typename Callback>
-  void RunStage(const char* callback_name, Callback&& callback);
+  void RunStage(std::string_view callback_name, Callback&& callback);
 
  private:
   template <Reach reach>
@@ -59,7 +60,7 @@ bool BehaviourRegistry::Admits(const Behaviour& behaviour) {
 }
 
 template <BehaviourRegistry::Reach reach, typename Callback>
-void BehaviourRegistry::RunStage(const char* callback_name, Callback&& callback) {
+void BehaviourRegistry::RunStage(std::string_view callback_name, Callback&& callback) {
   const std::size_t woken_before = behaviours_.size();
   for (std::size_t i = 0; i < (reach == Reach::NotStarted ? behaviours_.size() : woken_before);
        ++i) {
