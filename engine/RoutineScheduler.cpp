@@ -21,6 +21,9 @@ template <typename... Cases>
 struct Overloaded : Cases... {
   using Cases::operator()...;
 };
+// clang 14 deduces aggregate template arguments only with a guide.
+template <typename... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 // A wait condition that throws counts as not met, and asks for its routine to stop.
 bool Holds(RoutineTask& task, const RoutineWait::Condition& condition) {
