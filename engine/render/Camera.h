@@ -52,9 +52,6 @@ class Camera : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  std::uint64_t enabled_order_ = 0;
 };
 
 }  // namespace zelvaro
