@@ -1,0 +1,49 @@
+#pragma once
+
+// Text to textures: a UTF-8 text laid out in a box with a style, shaped (Persian joined, right
+// to left, digits and Latin words in their own order), rasterised and uploaded once, then served
+// from a cache keyed by (text, style, box). Per App (App::Service<TextRenderer>()). Screens set
+// the same texts every frame; in steady state Render rasterises nothing.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "common/base/Vector.h"
+#include "engine/render/TextureStore.h"
+#include "engine/text/TextStyle.h"
+
+namespace zelvaro {
+
+struct RenderedText {
+  TextureId texture = kNoTexture;  // kNoTexture for an empty text or when no font was found
+  int width = 0;   // pixels of the picture: the widest line, lines aligned inside it
+  int height = 0;  // all lines
+  float usedSize = 0;  // the font size used (smaller than asked after best fit)
+  int lineCount = 0;
+};
+
+class TextRenderer {
+ public:
+  TextRenderer();
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // box: pixels; its width breaks lines (style.wrap) and both bound best fit. The picture is
+  // placed in the box by the caller, by style.alignment.
+  RenderedText Render(TextureStore& textures, std::string_view utf8, const TextStyle& style,
+                      Vector2 box);
+  // Texts rasterised since start (not served from the cache).
+  std::size_t rasterisationCount() const;
+  // Least recently used texts are evicted (their textures destroyed) past this many bytes of
+  // pixels. Default 32 MiB.
+  void SetMemoryBudget(std::size_t bytes);
+  std::size_t cachedBytes() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zelvaro
