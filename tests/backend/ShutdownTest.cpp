@@ -3,6 +3,7 @@
 #include "tests/backend/TestClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -37,13 +38,19 @@ int FreeTcpPort() {
 // A real zelvaro-backend process on SQLite with cheap password hashing.
 class BackendProcess {
  public:
-  explicit BackendProcess(int drain_seconds) : port_(FreeTcpPort()) {
-    char pattern[] = "/tmp/zelvaro-shutdown-XXXXXX";
-    directory_ = ::mkdtemp(pattern);
+  // extra_settings: more members of the settings file, each followed by a comma.
+  explicit BackendProcess(int drain_seconds, const std::string& extra_settings = "",
+                          std::string directory = "", int port = 0)
+      : port_(port ? port : FreeTcpPort()), directory_(std::move(directory)) {
+    if (directory_.empty()) {
+      char pattern[] = "/tmp/zelvaro-shutdown-XXXXXX";
+      directory_ = ::mkdtemp(pattern);
+    }
     std::ofstream(directory_ + "/settings.json")
-        << R"({"listen_address": "127.0.0.1", "port": )" << port_ << R"(, "database": "sqlite:)"
-        << directory_ << R"(/zelvaro.db", "password_ops": 1, "password_memory": 8192,
-               "drain_seconds": )" << drain_seconds << "}";
+        << "{" << extra_settings << R"("listen_address": "127.0.0.1", "port": )" << port_
+        << R"(, "database": "sqlite:)" << directory_
+        << R"(/zelvaro.db", "password_ops": 1, "password_memory": 8192, "drain_seconds": )"
+        << drain_seconds << "}";
     const std::string program = std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro-backend";
     const std::string settings = directory_ + "/settings.json";
     const std::string log = directory_ + "/backend.log";
@@ -57,12 +64,17 @@ class BackendProcess {
     for (int i = 0; i < 500 && !Answers(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~BackendProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    std::filesystem::remove_all(directory_);
+    Kill();
+    if (owns_directory_) std::filesystem::remove_all(directory_);
   }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  // The next instance on the same port and database removes the directory instead.
+  void HandOver() { owns_directory_ = false; }
 
   bool Answers() {
     try {
@@ -88,6 +100,7 @@ class BackendProcess {
   int port_;
   std::string directory_;
   pid_t pid_ = 0;
+  bool owns_directory_ = true;
 };
 
 std::string SignUpRequest(const std::string& name) {
@@ -152,6 +165,35 @@ TEST(Shutdown, idle_keep_alive_connections_do_not_hold_the_exit) {
   auto [exit_code, seconds] = backend.Terminate();
   EXPECT_EQ(exit_code, 0);
   EXPECT_LT(seconds, 2.0) << "an idle connection is closed at once, not waited for";
+}
+
+// The stand-in match servers sleep; what counts is that they hold nothing of the back-end.
+TEST(Shutdown, a_killed_back_end_with_matches_running_restarts_on_its_port_at_once) {
+  const std::string matches = R"("match_program": "/bin/sh", "match_arguments": ["-c", "exec sleep 20", "{port}"],
+                                  "match_port_first": 47300, "match_port_last": 47309, )";
+  auto first = std::make_unique<BackendProcess>(5, matches);
+  ASSERT_TRUE(first->Answers());
+  TestClient client(first->port());
+  for (const std::string player : {"ava", "ben", "cas", "dan"}) {
+    client.PostForm("/mm/join", "player_id=" + player + "&idempotency_key=k&league=1");
+  }
+  for (const std::string player : {"ava", "cas"}) {
+    std::string ticket = nlohmann::json::parse(client.PostForm(
+        "/mm/join", "player_id=" + player + "&idempotency_key=k&league=1").body)["ticket"];
+    client.PostForm("/mm/wait", "player_id=" + player + "&ticket=" + ticket + "&league=1");
+  }
+  for (int i = 0; i < 100 && std::system("pgrep -f '^sleep 20$' >/dev/null") != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(std::system("[ $(pgrep -f '^sleep 20$' | wc -l) -ge 2 ]"), 0) << "two matches run";
+  first->Kill();
+  first->HandOver();
+  auto killed_at = Clock::now();
+  BackendProcess second(5, matches, first->directory(), first->port());
+  double seconds = std::chrono::duration<double>(Clock::now() - killed_at).count();
+  EXPECT_TRUE(second.Answers()) << "the port is free although the matches still run";
+  EXPECT_LT(seconds, 1.5);
+  EXPECT_EQ(std::system("pkill -f '^sleep 20$'"), 0) << "the matches outlived the killed back-end";
 }
 
 }  // namespace
