@@ -65,6 +65,7 @@ const std::map<std::string, Reader>& Readers() {
       {"match_server_host", Member(&S::match_server_host)},
       {"match_program", Member(&S::match_program)},
       {"match_arguments", Member(&S::match_arguments)},
+      {"match_report_url", Member(&S::match_report_url)},
       {"match_port_first", Member(&S::match_port_first)},
       {"match_port_last", Member(&S::match_port_last)},
       {"launcher", Member(&S::launcher)},

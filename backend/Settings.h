@@ -45,6 +45,8 @@ struct BackendSettings {
   std::string match_program = "zelvaro-match";
   // "{port}", "{match_id}" are replaced; the secret travels in ZELVARO_MATCH_SECRET.
   std::vector<std::string> match_arguments = {"--port", "{port}", "--match-id", "{match_id}"};
+  // Where match servers report their end; empty: this instance's own address and port.
+  std::string match_report_url;
   int match_port_first = 7000;
   int match_port_last = 7999;
 

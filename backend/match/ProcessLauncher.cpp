@@ -105,11 +105,13 @@ Result<LaunchedServer> ProcessLauncher::Launch(std::int64_t match_id, const std:
   argv.push_back(nullptr);
   // Built before the fork: the child of a threaded process may only exec.
   std::string secret_variable = "ZELVARO_MATCH_SECRET=" + secret;
+  std::string report_variable = "ZELVARO_MATCH_REPORT_URL=" + options_.report_url;
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "ZELVARO_MATCH_SECRET=", 21) != 0) environment.push_back(*variable);
+    if (std::strncmp(*variable, "ZELVARO_MATCH_", 14) != 0) environment.push_back(*variable);
   }
   environment.push_back(secret_variable.data());
+  if (!options_.report_url.empty()) environment.push_back(report_variable.data());
   environment.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid < 0) return MakeError(std::string("cannot start a match server: ") + std::strerror(errno));

@@ -20,6 +20,8 @@ struct ProcessLauncherOptions {
   // A back-end that stops leaves its matches playing to their end (they report it themselves);
   // tests set this to end their stand-in servers with the launcher.
   bool stop_servers_on_exit = false;
+  // Given to each server in ZELVARO_MATCH_REPORT_URL: where it reports its match's end.
+  std::string report_url;
 };
 
 // Starts each match server as a child process on a free UDP port of the range, passes it the
