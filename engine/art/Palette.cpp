@@ -36,7 +36,7 @@ constexpr DefaultRole kDefaultRoles[] = {
     // Neutrals and character colours the art needs besides the screen roles.
     {"white", "#FFFFFF"}, {"neutral", "#E9EEF2"}, {"ink", "#2B2F3A"}, {"eye_white", "#FFFFFF"},
     {"mouth", "#7A2630"}, {"tongue", "#E8707A"}, {"tear", "#8FD8FF"}, {"blush", "#F08A7A"},
-    {"frost", "#CFF4FF"}, {"frost_tint", "#9FE3FF"},
+    {"frost", "#CFF4FF"}, {"frost_tint", "#6FD0FF"},
     {"net", "#F4F7FA"}, {"post", "#FFFFFF"}, {"ball_patch", "#2F3A4A"},
     {"board_1", "#FF9F1C"}, {"board_2", "#2EC4B6"}, {"board_3", "#E63946"},
     {"light_glow", "#FFF6D5"},

@@ -26,9 +26,11 @@ using HandlePtr = std::unique_ptr<RsvgHandle, HandleRelease>;
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
 
+// librsvg's messages end in a line break; a log line should not.
 std::string TakeMessage(GError* error, const char* fallback) {
   std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
   if (error != nullptr) g_error_free(error);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
   return message;
 }
 
