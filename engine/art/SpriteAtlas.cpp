@@ -61,11 +61,55 @@ void Blit(const PixelImage& from, PixelImage& to, int x, int y) {
   }
 }
 
-RectF UvOf(const PackedPlace& place, const PixelImage& image, TextureSize page) {
+RectF UvOf(const PackedPlace& place, TextureSize picture, TextureSize page) {
   auto width = static_cast<float>(page.width);
   auto height = static_cast<float>(page.height);
-  return {place.x / width, 1 - (place.y + image.height) / height, image.width / width,
-          image.height / height};
+  return {place.x / width, 1 - (place.y + picture.height) / height, picture.width / width,
+          picture.height / height};
+}
+
+void LogProblems(const std::vector<ArtSource>& sources, const std::vector<Raster>& rasters) {
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const ArtSource& source = sources[i];
+    for (const std::string& token : source.unknown_tokens) {
+      LogWarning("[Atlas] " + source.name + ": unknown colour {" + token + "}, drawn magenta");
+    }
+    if (!rasters[i].picture.ok()) {
+      LogWarning("[Atlas] cannot draw " + source.name + ": " + rasters[i].picture.error().message +
+                 " (" + source.origin.string() + "); drawing the placeholder");
+    }
+  }
+}
+
+// The pages' pixels and where each picture went: the pictures in order, then the placeholder.
+struct AtlasLayout {
+  std::vector<TextureSize> sizes;
+  PackedPages packed;
+  std::vector<PixelImage> pages;
+};
+
+// Frees each picture once it is on its page, so the pictures and the pages are not all held at
+// once. A broken source packs as an empty picture.
+AtlasLayout Pack(std::vector<Raster>& rasters, const PixelImage& placeholder) {
+  AtlasLayout layout;
+  for (const Raster& raster : rasters) {
+    const PixelImage* image = raster.picture.ok() ? &raster.picture.value().image : nullptr;
+    layout.sizes.push_back(image != nullptr ? TextureSize{image->width, image->height} : TextureSize{});
+  }
+  layout.sizes.push_back({placeholder.width, placeholder.height});
+  layout.packed = ShelfPack(layout.sizes, kPageSize, kPadding);
+  for (TextureSize page : layout.packed.pages) layout.pages.emplace_back(page.width, page.height);
+  auto blit = [&](const PixelImage& image, std::size_t i) {
+    const PackedPlace& place = layout.packed.places[i];
+    Blit(image, layout.pages[place.page], place.x, place.y);
+  };
+  for (std::size_t i = 0; i < rasters.size(); ++i) {
+    if (!rasters[i].picture.ok()) continue;
+    blit(rasters[i].picture.value().image, i);
+    rasters[i].picture.value().image = PixelImage();
+  }
+  blit(placeholder, rasters.size());
+  return layout;
 }
 
 Palette PaletteFor(const fs::path& art_directory) {
@@ -113,68 +157,38 @@ Result<void> SpriteAtlas::Load(const fs::path& art_directory, float scale, Textu
   SpriteManifest manifest = ManifestFor(art_directory);
   ZELVARO_TRY(sources, CollectArtSources(art_directory, palette));
   std::vector<Raster> rasters = RasterizeAll(sources, manifest, scale);
-
-  // The placeholder is packed last, after every source.
-  PixelImage placeholder_image = MakePlaceholderImage(scale);
-  std::vector<TextureSize> sizes;
-  for (const Raster& raster : rasters) {
-    if (raster.picture.ok()) {
-      const PixelImage& image = raster.picture.value().image;
-      sizes.push_back({image.width, image.height});
-    } else {
-      sizes.push_back({0, 0});
-    }
-  }
-  sizes.push_back({placeholder_image.width, placeholder_image.height});
-  PackedPages packed = ShelfPack(sizes, kPageSize, kPadding);
-
-  std::vector<PixelImage> pages;
-  for (TextureSize page : packed.pages) pages.emplace_back(page.width, page.height);
-  auto image_of = [&](std::size_t i) -> const PixelImage& {
-    return i < rasters.size() ? rasters[i].picture.value().image : placeholder_image;
-  };
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    if (i < rasters.size() && !rasters[i].picture.ok()) continue;
-    Blit(image_of(i), pages[packed.places[i].page], packed.places[i].x, packed.places[i].y);
-  }
+  LogProblems(sources, rasters);
+  AtlasLayout layout = Pack(rasters, MakePlaceholderImage(scale));
 
   state_->ReleasePages();
   state_->store = &textures;
-  for (const PixelImage& page : pages) state_->pages.push_back(textures.CreateTexture(page));
+  for (const PixelImage& page : layout.pages) state_->pages.push_back(textures.CreateTexture(page));
   state_->sprites.clear();
   state_->broken.clear();
   state_->reported.clear();
   state_->scale = scale;
-
   auto sprite_at = [&](std::size_t i) {
     Sprite sprite;
-    const PackedPlace& place = packed.places[i];
+    const PackedPlace& place = layout.packed.places[i];
     sprite.texture = state_->pages[place.page];
-    sprite.uv = UvOf(place, image_of(i), packed.pages[place.page]);
+    sprite.uv = UvOf(place, layout.sizes[i], layout.packed.pages[place.page]);
     return sprite;
   };
   state_->placeholder = sprite_at(rasters.size());
   state_->placeholder.size = {kPlaceholderSize, kPlaceholderSize};
   state_->placeholder.placeholder = true;
-
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    const ArtSource& source = sources[i];
-    for (const std::string& token : source.unknown_tokens) {
-      LogWarning("[Atlas] " + source.name + ": unknown colour {" + token + "}, drawn magenta");
-    }
     if (!rasters[i].picture.ok()) {
-      LogWarning("[Atlas] cannot draw " + source.name + ": " + rasters[i].picture.error().message + " (" +
-                 source.origin.string() + "); drawing the placeholder");
-      state_->broken.insert(source.name);
+      state_->broken.insert(sources[i].name);
       continue;
     }
     Sprite sprite = sprite_at(i);
-    SpriteSettings settings = manifest.For(source.name);
-    sprite.name = source.name;
+    SpriteSettings settings = manifest.For(sources[i].name);
+    sprite.name = sources[i].name;
     sprite.size = rasters[i].picture.value().size;
     sprite.pivot = settings.pivot;
     sprite.border = settings.border;
-    state_->sprites[source.name] = std::move(sprite);
+    state_->sprites[sources[i].name] = std::move(sprite);
   }
   state_->loaded = true;
 
