@@ -24,7 +24,8 @@ struct HeadDocument {
 };
 
 // One document per head and expression, heads in manifest order, expressions in
-// kHeadExpressions order. parts_directory holds the part files the manifest names.
+// kHeadExpressions order. The manifest must be one ParseHeadManifest accepted (every choice
+// names a table entry); parts_directory holds the part files it names.
 std::vector<HeadDocument> ComposeHeads(const HeadManifest& manifest,
                                        const std::filesystem::path& parts_directory,
                                        const Palette& palette);

@@ -21,7 +21,9 @@ namespace zelvaro {
 class SpriteAtlas {
  public:
   // scale: device pixels per reference pixel (the canvas's fit times the screen's density).
-  // Fails only when the folder cannot be read; broken files become placeholders.
+  // Fails only when the folder cannot be read; broken files become placeholders. The palette is
+  // the folder's parent's palette.json. A second Load replaces the first one's pages, destroying
+  // them in the store the first was given (which must still live).
   Result<void> Load(const std::filesystem::path& art_directory, float scale, TextureStore& textures);
   bool loaded() const;
   Sprite Get(std::string_view name) const;
