@@ -26,7 +26,9 @@ class SpriteAtlas {
   // them in the store the first was given (which must still live).
   Result<void> Load(const std::filesystem::path& art_directory, float scale, TextureStore& textures);
   bool loaded() const;
+  // Main thread only (it remembers which missing names it has logged).
   Sprite Get(std::string_view name) const;
+  // True when the name has art of its own (a broken or missing one answers the placeholder).
   bool Has(std::string_view name) const;
   std::vector<std::string> names() const;  // sorted
   float scale() const;
