@@ -19,7 +19,9 @@ Result<void> BackendServer::Start() {
                               std::chrono::seconds(settings_.database_wait_seconds));
   if (!pool) return pool.error();
   pool_ = std::move(pool).value();
-  services_ = std::make_unique<Services>(Services{settings_, *pool_, clock_, launcher_});
+  if (!settings_.metrics_listen.empty()) metrics_ = std::make_unique<BackendMetrics>();
+  services_ = std::make_unique<Services>(
+      Services{settings_, *pool_, clock_, launcher_, metrics_.get()});
   launcher_.SetEndedCallback(
       [this](std::int64_t match_id, const std::string& state) { RecordEnded(match_id, state); });
   HttpServerOptions options;
@@ -34,10 +36,14 @@ Result<void> BackendServer::Start() {
       options,
       [this](const HttpRequest& request) {
         RequestContext context(*services_);
-        return router_.DispatchWithoutDatabase(request, context);
+        std::string route;
+        auto answer = router_.DispatchWithoutDatabase(request, context, metrics_ ? &route : nullptr);
+        if (answer && metrics_) Record(request, route, *answer);
+        return answer;
       },
       [this](const HttpRequest& request) { return Handle(request); });
   if (auto started = http_->Start(); !started) return started;
+  if (auto started = StartMetrics(); !started) return started;
   if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });
   return {};
 }
@@ -59,6 +65,7 @@ void BackendServer::StopSweeper() {
 void BackendServer::Stop() {
   StopSweeper();
   if (http_) http_->Stop();
+  if (metrics_http_) metrics_http_->Stop();
   launcher_.SetEndedCallback({});
 }
 
@@ -90,7 +97,72 @@ std::vector<int> BackendServer::Ports() const { return http_ ? http_->BoundPorts
 
 HttpResponse BackendServer::Handle(const HttpRequest& request) {
   RequestContext context(*services_);
-  return router_.Dispatch(request, context);
+  if (!metrics_) return router_.Dispatch(request, context);
+  std::string route;
+  HttpResponse answer = router_.Dispatch(request, context, &route);
+  Record(request, route, answer);
+  return answer;
+}
+
+void BackendServer::Record(const HttpRequest& request, const std::string& route,
+                           const HttpResponse& answer) {
+  metrics_->RecordRequest(route, answer.status, std::chrono::steady_clock::now() - request.received_at);
+}
+
+// "/metrics" on an address of its own (loopback by default), so the public port never shows
+// the counters and a scrape never waits behind players' requests.
+Result<void> BackendServer::StartMetrics() {
+  if (!metrics_) return {};
+  const std::string& listen = settings_.metrics_listen;
+  auto colon = listen.rfind(':');
+  int port = -1;
+  if (colon != std::string::npos) {
+    try {
+      port = std::stoi(listen.substr(colon + 1));
+    } catch (const std::exception&) {
+      port = -1;
+    }
+  }
+  if (port < 0 || port > 65535) return MakeError("metrics_listen needs HOST:PORT, not \"" + listen + "\"");
+  metrics_->SetSnapshotSource([this] { return MetricsSnapshot(); });
+  HttpServerOptions options;
+  options.address = listen.substr(0, colon);
+  options.ports = {port};
+  options.io_threads = 1;
+  options.worker_threads = 1;
+  metrics_http_ = std::make_unique<HttpServer>(
+      options, [](const HttpRequest&) { return std::optional<HttpResponse>(); },
+      [this](const HttpRequest& request) {
+        HttpResponse answer;
+        if (request.path != "/metrics") {
+          answer.status = 404;
+          answer.content_type = "text/plain";
+          answer.body = "only /metrics here\n";
+          return answer;
+        }
+        answer.content_type = "text/plain; version=0.0.4";
+        answer.body = metrics_->Scrape();
+        return answer;
+      });
+  return metrics_http_->Start();
+}
+
+BackendMetrics::Snapshot BackendServer::MetricsSnapshot() {
+  BackendMetrics::Snapshot snapshot;
+  snapshot.pool_in_use = pool_->InUse();
+  snapshot.pool_waits_total = pool_->WaitCount();
+  auto lease = pool_->Acquire();
+  MatchStore matches(*lease);
+  if (auto tickets = matches.WaitingTicketsByLeague()) snapshot.tickets_waiting_by_league = tickets.value();
+  constexpr std::int64_t kHourMs = 3600 * 1000;
+  if (auto states = matches.MatchesByState(clock_.NowMilliseconds() - kHourMs)) {
+    snapshot.matches_by_state = states.value();
+  }
+  return snapshot;
+}
+
+int BackendServer::MetricsPort() const {
+  return metrics_http_ ? metrics_http_->BoundPorts().front() : 0;
 }
 
 void BackendServer::RecordEnded(std::int64_t match_id, const std::string& state) {

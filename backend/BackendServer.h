@@ -6,6 +6,7 @@
 #include "backend/http/RequestContext.h"
 #include "backend/http/Router.h"
 #include "backend/match/MatchLauncher.h"
+#include "backend/metrics/BackendMetrics.h"
 
 #include <condition_variable>
 #include <memory>
@@ -29,12 +30,17 @@ class BackendServer {
   void Stop();
   // The main port first, then the extra ports.
   std::vector<int> Ports() const;
+  // The port "/metrics" is served on; 0 when metrics are off.
+  int MetricsPort() const;
   // Ends the matches that stopped instances left launching or running (see
   // MatchStore::SweepStale). A thread of each instance calls it every sweep interval.
   void SweepStaleMatches();
 
  private:
   HttpResponse Handle(const HttpRequest& request);
+  void Record(const HttpRequest& request, const std::string& route, const HttpResponse& answer);
+  Result<void> StartMetrics();
+  BackendMetrics::Snapshot MetricsSnapshot();
   void RecordEnded(std::int64_t match_id, const std::string& state);
   void RunSweeper();
   void StopSweeper();
@@ -46,6 +52,8 @@ class BackendServer {
   std::unique_ptr<Services> services_;
   Router router_;
   std::unique_ptr<HttpServer> http_;
+  std::unique_ptr<BackendMetrics> metrics_;  // null when metrics are off
+  std::unique_ptr<HttpServer> metrics_http_;
   std::mutex sweeper_mutex_;
   std::condition_variable sweeper_wake_;
   bool sweeper_stopping_ = false;  // guarded by sweeper_mutex_

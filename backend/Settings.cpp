@@ -44,6 +44,7 @@ const std::map<std::string, Reader>& Readers() {
       {"worker_threads", Member(&S::worker_threads)},
       {"max_body_bytes", Member(&S::max_body_bytes)},
       {"idle_timeout_seconds", Member(&S::idle_timeout_seconds)},
+      {"metrics_listen", Member(&S::metrics_listen)},
       {"drain_seconds", Member(&S::drain_seconds)},
       {"database_wait_seconds", Member(&S::database_wait_seconds)},
       {"heartbeat_api_key", Member(&S::heartbeat_api_key)},

@@ -20,6 +20,7 @@ struct BackendSettings {
   int worker_threads = 0;                     // one database connection each; 0: WorkerCount
   std::size_t max_body_bytes = 64 * 1024;     // larger requests get 413
   int idle_timeout_seconds = 60;              // keep-alive connections idle longer are closed
+  std::string metrics_listen = "127.0.0.1:9464";  // HOST:PORT of "/metrics"; empty: no metrics
   int drain_seconds = 10;                     // on SIGTERM, how long requests already read may take
   int database_wait_seconds = 30;             // at start, how long to wait for the database
 

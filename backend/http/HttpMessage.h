@@ -2,6 +2,7 @@
 
 #include "common/base/Result.h"
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ struct HttpRequest {
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   std::string remote_address;
+  std::chrono::steady_clock::time_point received_at;  // when its header had been read
 
   std::string Header(const std::string& lower_name) const {
     auto found = headers.find(lower_name);

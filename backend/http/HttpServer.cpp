@@ -38,7 +38,8 @@ std::string ErrorJson(const std::string& code, const std::string& message) {
   return R"({"status":"error","error_code":")" + code + R"(","message":")" + message + "\"}";
 }
 
-HttpRequest ToRequest(const http::request<http::string_body>& request, const std::string& remote) {
+HttpRequest ToRequest(const http::request<http::string_body>& request, const std::string& remote,
+                      std::chrono::steady_clock::time_point received_at) {
   HttpRequest out;
   out.method = std::string(request.method_string());
   std::string_view target(request.target().data(), request.target().size());
@@ -53,6 +54,7 @@ HttpRequest ToRequest(const http::request<http::string_body>& request, const std
   }
   out.body = request.body();
   out.remote_address = remote;
+  out.received_at = received_at;
   return out;
 }
 
@@ -242,6 +244,7 @@ class HttpServer::Impl {
                                        asio::redirect_error(asio::use_awaitable, error));
       // From its first line on, a request is answered even when a drain begins.
       if (!error) connection.busy = true;
+      const auto received_at = std::chrono::steady_clock::now();
       if (!error && parser.get()[http::field::expect] == "100-continue") {
         http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
         co_await http::async_write(stream, proceed, asio::redirect_error(asio::use_awaitable, error));
@@ -255,7 +258,7 @@ class HttpServer::Impl {
         break;
       }
       const auto& request = parser.get();
-      HttpRequest ours = ToRequest(request, remote);
+      HttpRequest ours = ToRequest(request, remote, received_at);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
       // twice.
       std::optional<HttpResponse> answer = quick_(ours);

@@ -9,12 +9,15 @@
 
 namespace zelvaro::backend {
 
+class BackendMetrics;
+
 // What the routes share for the life of the server.
 struct Services {
   const BackendSettings& settings;
   ConnectionPool& pool;
   const Clock& clock;
   MatchLauncher& launcher;
+  BackendMetrics* metrics = nullptr;  // null when metrics are off
 };
 
 // One request's view of the services. The database connection is borrowed on first use, so
@@ -30,6 +33,7 @@ class RequestContext {
   const BackendSettings& settings() const { return services_.settings; }
   std::int64_t now() const { return services_.clock.NowMilliseconds(); }
   MatchLauncher& launcher() { return services_.launcher; }
+  BackendMetrics* metrics() { return services_.metrics; }
 
  private:
   Services& services_;

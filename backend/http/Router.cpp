@@ -7,20 +7,31 @@ namespace zelvaro::backend {
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
-  routes_.push_back(
-      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs});
+  std::string label = selector.empty() ? path : path + "?" + selector;
+  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
+                     needs, std::move(label)});
 }
 
-HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& context) const {
-  ZELVARO_TRY(route, Find(request));
-  return route->handler(request, context);
+namespace {
+const std::string kUnknownRoute = "unknown";
+}  // namespace
+
+HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& context,
+                              std::string* route_label) const {
+  auto route = Find(request);
+  if (route_label) *route_label = route ? route.value()->label : kUnknownRoute;
+  if (!route) return std::move(route).error();
+  return route.value()->handler(request, context);
 }
 
 std::optional<HttpResponse> Router::DispatchWithoutDatabase(const HttpRequest& request,
-                                                            RequestContext& context) const {
-  ZELVARO_TRY(route, Find(request));
-  if (route->needs == Needs::Database) return std::nullopt;
-  return route->handler(request, context);
+                                                            RequestContext& context,
+                                                            std::string* route_label) const {
+  auto route = Find(request);
+  if (route_label) *route_label = route ? route.value()->label : kUnknownRoute;
+  if (!route) return std::move(route).error();
+  if (route.value()->needs == Needs::Database) return std::nullopt;
+  return route.value()->handler(request, context);
 }
 
 OrRefusal<const Router::Route*> Router::Find(const HttpRequest& request) const {

@@ -20,11 +20,15 @@ class Router {
 
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            Needs needs = Needs::Database);
-  HttpResponse Dispatch(const HttpRequest& request, RequestContext& context) const;
+  // route_label, when given, receives the route's path (with "?selector" for routes told apart
+  // by their query) or "unknown": a bounded set of names for the metrics.
+  HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
+                        std::string* route_label = nullptr) const;
   // The answer when it needs no database (refusals, the probe, the clock), so that it can be
   // given at once on the I/O thread; empty otherwise.
   std::optional<HttpResponse> DispatchWithoutDatabase(const HttpRequest& request,
-                                                      RequestContext& context) const;
+                                                      RequestContext& context,
+                                                      std::string* route_label = nullptr) const;
 
  private:
   struct Route {
@@ -33,6 +37,7 @@ class Router {
     std::string selector;
     Handler handler;
     Needs needs;
+    std::string label;
   };
   // The route for the request, or the refusal when there is none.
   OrRefusal<const Route*> Find(const HttpRequest& request) const;

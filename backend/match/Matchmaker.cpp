@@ -1,5 +1,7 @@
 #include "backend/match/Matchmaker.h"
 
+#include "backend/metrics/BackendMetrics.h"
+
 #include "backend/auth/Random.h"
 #include "common/base/Log.h"
 
@@ -25,6 +27,7 @@ Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, i
   if (!server) {
     LogError("[Matchmaker] match " + std::to_string(match_id) +
              ": no match server: " + server.error().message);
+    if (BackendMetrics* metrics = context.metrics()) metrics->RecordLaunchFailure();
     return matches.AbandonPairing(match_id, context.now());
   }
   LogInfo("[Matchmaker] match " + std::to_string(match_id) + " in league " +

@@ -15,15 +15,22 @@ Result<std::unique_ptr<ConnectionPool>> ConnectionPool::Open(const std::string& 
     }
     pool->idle_.push_back(std::move(connection).value());
   }
+  pool->size_ = static_cast<int>(pool->idle_.size());
   return pool;
 }
 
 ConnectionPool::Lease ConnectionPool::Acquire() {
   std::unique_lock lock(mutex_);
+  if (idle_.empty()) ++waits_;
   returned_.wait(lock, [this] { return !idle_.empty(); });
   auto connection = std::move(idle_.back());
   idle_.pop_back();
   return Lease(*this, std::move(connection));
+}
+
+int ConnectionPool::InUse() {
+  std::lock_guard lock(mutex_);
+  return size_ - static_cast<int>(idle_.size());
 }
 
 void ConnectionPool::Return(std::unique_ptr<Connection> connection) {

@@ -2,6 +2,7 @@
 
 #include "backend/store/Connection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ class ConnectionPool {
 
   // Waits while every connection is lent out.
   Lease Acquire();
+  int InUse();
+  // Acquires since start that found every connection lent out.
+  long long WaitCount() const { return waits_.load(); }
 
  private:
   void Return(std::unique_ptr<Connection> connection);
@@ -41,6 +45,8 @@ class ConnectionPool {
   std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  int size_ = 0;
+  std::atomic<long long> waits_{0};
 };
 
 }  // namespace zelvaro::backend

@@ -226,6 +226,29 @@ Result<bool> MatchStore::RecordReportedEnd(std::int64_t match_id, int score1, in
   return !rows.value().empty();
 }
 
+Result<std::map<int, long long>> MatchStore::WaitingTicketsByLeague() {
+  auto rows = connection_.Query(
+      "SELECT league, COUNT(*) FROM tickets WHERE state = 'waiting' GROUP BY league", {});
+  if (!rows) return rows.error();
+  std::map<int, long long> counts{{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+  for (const SqlRow& row : rows.value()) counts[static_cast<int>(row.Int(0))] = row.Int(1);
+  return counts;
+}
+
+Result<std::map<std::string, long long>> MatchStore::MatchesByState(std::int64_t ended_since) {
+  auto rows = connection_.Query(
+      "SELECT state, COUNT(*) FROM matches WHERE state IN ('launching', 'running')"
+      " OR ended_at >= ? GROUP BY state",
+      {ended_since});
+  if (!rows) return rows.error();
+  std::map<std::string, long long> counts;
+  for (const char* state : {"launching", "running", "finished", "exited", "died", "failed", "lost"}) {
+    counts[state] = 0;
+  }
+  for (const SqlRow& row : rows.value()) counts[row.Text(0)] = row.Int(1);
+  return counts;
+}
+
 Result<std::vector<MatchRecord>> MatchStore::RecentMatches(int ended) {
   auto live = LiveMatches();
   if (!live) return live.error();

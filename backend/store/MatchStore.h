@@ -2,6 +2,7 @@
 
 #include "backend/store/Connection.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,10 @@ class MatchStore {
   // when the match was not live (already ended: a replayed report changes nothing).
   Result<bool> RecordReportedEnd(std::int64_t match_id, int score1, int score2,
                                  const std::string& reason, std::int64_t now);
+  // Waiting tickets by league (1-4, zeros included); live matches by state and those ended
+  // since `ended_since` by how they ended. For the metrics, read at each scrape.
+  Result<std::map<int, long long>> WaitingTicketsByLeague();
+  Result<std::map<std::string, long long>> MatchesByState(std::int64_t ended_since);
   // The live matches and the last `ended` ones that ended, newest first after the live ones.
   Result<std::vector<MatchRecord>> RecentMatches(int ended);
   Result<void> MarkEnded(std::int64_t match_id, const std::string& state, std::int64_t now);

@@ -65,7 +65,8 @@ const std::vector<Migration>& AllMigrations() {
       {3,
        {"ALTER TABLE matches ADD COLUMN score1 INTEGER",
         "ALTER TABLE matches ADD COLUMN score2 INTEGER",
-        "ALTER TABLE matches ADD COLUMN end_reason TEXT"}},
+        "ALTER TABLE matches ADD COLUMN end_reason TEXT",
+        "CREATE INDEX matches_by_end ON matches (ended_at)"}},
   };
   return migrations;
 }

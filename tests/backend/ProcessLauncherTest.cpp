@@ -151,6 +151,7 @@ int PortOf(TestClient& client, const std::string& match_id) {
 TEST_F(ProcessLauncherTest, a_matched_pair_gets_the_port_of_a_really_started_server) {
   TestDatabase database(Storage::Sqlite);
   BackendSettings settings = DefaultSettings();
+  settings.metrics_listen = "127.0.0.1:0";
   settings.database = database.url();
   settings.port = 0;
   ManualClock clock;
@@ -185,6 +186,7 @@ TEST(MatchServerLaunch, a_matched_pair_gets_the_port_the_real_match_server_liste
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "zelvaro-match is not built";
   TestDatabase database(Storage::Sqlite);
   BackendSettings settings = DefaultSettings();
+  settings.metrics_listen = "127.0.0.1:0";
   settings.database = database.url();
   settings.port = 0;
   ManualClock clock;
@@ -224,6 +226,7 @@ TEST(MatchServerLaunch, the_real_match_server_reports_its_end_to_the_back_end) {
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "zelvaro-match is not built";
   TestDatabase database(Storage::Sqlite);
   BackendSettings settings = DefaultSettings();
+  settings.metrics_listen = "127.0.0.1:0";
   settings.database = database.url();
   settings.port = FreeTcpPort();
   ManualClock clock(static_cast<std::int64_t>(std::time(nullptr)) * 1000);

@@ -14,6 +14,7 @@ class Service : public BackendTest {
  protected:
   int Admin(std::vector<std::string> arguments) {
     BackendSettings settings = DefaultSettings();
+  settings.metrics_listen = "127.0.0.1:0";
     settings.database = database_->url();
     return RunAdmin(settings, arguments);
   }

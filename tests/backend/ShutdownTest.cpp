@@ -47,7 +47,7 @@ class BackendProcess {
       directory_ = ::mkdtemp(pattern);
     }
     std::ofstream(directory_ + "/settings.json")
-        << "{" << extra_settings << R"("listen_address": "127.0.0.1", "port": )" << port_
+        << "{" << extra_settings << R"("metrics_listen": "127.0.0.1:0", "listen_address": "127.0.0.1", "port": )" << port_
         << R"(, "database": "sqlite:)" << directory_
         << R"(/zelvaro.db", "password_ops": 1, "password_memory": 8192, "drain_seconds": )"
         << drain_seconds << "}";

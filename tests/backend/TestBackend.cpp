@@ -56,6 +56,7 @@ TestBackend::TestBackend(const std::string& database_url,
     : settings(DefaultSettings()) {
   settings.database = database_url;
   settings.port = 0;
+  settings.metrics_listen = "127.0.0.1:0";
   settings.io_threads = 2;
   settings.worker_threads = 3;
   settings.sweep_interval_seconds = 0;  // tests sweep when they choose, on the manual clock
