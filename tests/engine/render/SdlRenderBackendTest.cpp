@@ -87,14 +87,20 @@ TEST_F(SdlRenderBackendTest, a_clip_limits_drawing_and_a_clear_fills_only_its_re
 }
 
 TEST_F(SdlRenderBackendTest, a_texture_keeps_its_top_row_on_top_and_blends_its_alpha) {
-  PixelImage picture(2, 2);  // rows from the top: red over blue; the right column transparent
-  const std::uint8_t rows[2][2][4] = {{{255, 0, 0, 255}, {0, 0, 0, 0}}, {{0, 0, 255, 255}, {0, 0, 0, 0}}};
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 2; ++x) std::copy(rows[y][x], rows[y][x] + 4, picture.pixel(x, y));
+  // Rows from the top: red over blue on the left half; the right half transparent. (SDL's
+  // software renderer samples textures of a few texels coarsely, so the picture is 64 x 64.)
+  PixelImage picture(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      std::uint8_t* p = picture.pixel(x, y);
+      p[0] = y < 32 ? 255 : 0;
+      p[2] = y < 32 ? 0 : 255;
+      p[3] = 255;
+    }
   }
   const TextureId texture = backend->CreateTexture(picture);
   ASSERT_NE(texture, kNoTexture);
-  EXPECT_EQ(backend->SizeOf(texture).width, 2);
+  EXPECT_EQ(backend->SizeOf(texture).width, 64);
   DrawList list = Background();
   list.AddRect(texture, {0, 0, 32, 32}, {0, 0, 1, 1}, Color::White());
   const PixelImage image = Render(list);
