@@ -125,15 +125,15 @@ void SceneRenderer::DrawSprites(App& app, Camera& camera) {
 }
 
 void SceneRenderer::DrawScreenDrawers(App& app, const Camera* camera) {
-  std::vector<ScreenDrawer*> drawers;
+  drawers_.clear();
   for (ScreenDrawer* drawer : app.Service<ScreenDrawers>().all()) {
-    if (drawer->camera() == camera) drawers.push_back(drawer);
+    if (drawer->camera() == camera) drawers_.push_back(drawer);
   }
-  std::stable_sort(drawers.begin(), drawers.end(), [](const ScreenDrawer* a, const ScreenDrawer* b) {
+  std::stable_sort(drawers_.begin(), drawers_.end(), [](const ScreenDrawer* a, const ScreenDrawer* b) {
     return a->sortingOrder() < b->sortingOrder();
   });
   ScreenDrawContext context{list_, *backend_, camera};
-  for (ScreenDrawer* drawer : drawers) drawer->DrawScreen(context);
+  for (ScreenDrawer* drawer : drawers_) drawer->DrawScreen(context);
 }
 
 }  // namespace zelvaro

@@ -25,6 +25,7 @@
 namespace zelvaro {
 
 class Camera;
+class ScreenDrawer;
 class SpriteRenderer;
 
 // Figures of the last frame drawn.
@@ -66,7 +67,8 @@ class SceneRenderer : public Renderer {
     const SpriteRenderer* renderer;
     std::array<Vector2, 4> corners;  // world units
   };
-  std::vector<Visible> visible_;  // reused every frame
+  std::vector<Visible> visible_;         // reused every frame
+  std::vector<ScreenDrawer*> drawers_;   // reused every frame
 };
 
 }  // namespace zelvaro

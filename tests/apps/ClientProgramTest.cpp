@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,10 +18,14 @@ struct Outcome {
   std::string output;  // standard output and standard error
 };
 
-// Runs the client with no display and a private data directory.
-Outcome RunClient(const std::string& arguments) {
+constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+constexpr const char* kVirtualDisplay =
+    "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 2560x1440x24' ";
+
+// Runs the client (by default with no display) with a private data directory.
+Outcome RunClient(const std::string& arguments, const std::string& prefix = kNoDisplay) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "zelvaro-client-test";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+  const std::string command = prefix +
                               std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro --data-dir " +
                               data.string() + " " + arguments + " 2>&1";
   Outcome outcome;
@@ -55,6 +60,21 @@ TEST(ClientProgram, a_screenshot_without_a_display_renders_offscreen_at_the_aske
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.output.find("no_such_scene"), std::string::npos) << unknown.output;
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(ClientProgram, a_screenshot_on_a_display_draws_in_a_window) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  const std::string path = (std::filesystem::temp_directory_path() / "zelvaro-window.png").string();
+  std::filesystem::remove(path);
+  const Outcome outcome =
+      RunClient("--screenshot " + path + " --size 1920x1080 --frames 2", kVirtualDisplay);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("in a window"), std::string::npos) << outcome.output;
+  auto image = ReadPng(path);
+  ASSERT_TRUE(image.ok()) << image.error().message;
+  EXPECT_EQ(image.value().width, 1920);
+  EXPECT_EQ(image.value().height, 1080);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
