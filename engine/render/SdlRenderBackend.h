@@ -30,7 +30,8 @@ class SdlRenderBackend : public RenderBackend {
   // A renderer on a window, which must outlive the backend.
   static Result<std::unique_ptr<SdlRenderBackend>> ForWindow(SDL_Window* window, RendererKind kind,
                                                               bool vsync);
-  // SDL's software renderer on a width x height surface: no window, no display needed.
+  // SDL's software renderer on a width x height surface: no window, no display needed. Its
+  // frames are for a Screen of that size.
   static Result<std::unique_ptr<SdlRenderBackend>> Offscreen(int width, int height);
   ~SdlRenderBackend() override;
   SdlRenderBackend(const SdlRenderBackend&) = delete;
