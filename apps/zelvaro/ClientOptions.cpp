@@ -7,10 +7,11 @@ namespace zelvaro {
 
 const char* const kClientUsage =
     "usage: zelvaro [options]\n"
+    "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N]\n"
     "       zelvaro --headless --bot --connect HOST:PORT --data-dir DIR [bot options]\n"
     "       zelvaro prefs dump|verify --data-dir DIR [options]\n"
     "\n"
-    "The Zelvaro game client.\n"
+    "The Zelvaro game client. Without --headless it opens its window (a display is needed).\n"
     "\n"
     "options:\n"
     "  --help              show this text and exit\n"
@@ -18,6 +19,13 @@ const char* const kClientUsage =
     "  --data-dir DIR      keep the game's files in DIR (default $XDG_DATA_HOME/zelvaro,\n"
     "                      else ~/.local/share/zelvaro)\n"
     "  --bot               let the built-in player play one match and print \"final G1:G2\"\n"
+    "\n"
+    "screenshot options:\n"
+    "  --screenshot FILE   render frames of a scene and write the last one to FILE (PNG), in a\n"
+    "                      window on a display, else offscreen with the software renderer\n"
+    "  --scene NAME        the scene to render (default the start scene)\n"
+    "  --size WxH          the picture's size in pixels (default 2220x1080)\n"
+    "  --frames N          frames to render first, 1/60 s each (default 30)\n"
     "\n"
     "bot options:\n"
     "  --connect HOST:PORT the match server\n"
@@ -68,6 +76,39 @@ bool ParseBotValue(std::string_view flag, std::string_view value, BotOptions& op
   return false;
 }
 
+bool ParseSize(std::string_view text, ScreenshotOptions& options) {
+  std::size_t cross = text.find('x');
+  int width = 0, height = 0;
+  if (cross == std::string_view::npos || !ParseInt(text.substr(0, cross), width) ||
+      !ParseInt(text.substr(cross + 1), height) || width <= 0 || height <= 0 || width > 16384 ||
+      height > 16384) {
+    return false;
+  }
+  options.width = width;
+  options.height = height;
+  return true;
+}
+
+// Reads the value of a screenshot option; false when it is malformed.
+bool ParseScreenshotValue(std::string_view flag, std::string_view value, ScreenshotOptions& options) {
+  if (value.empty()) return false;
+  if (flag == "--screenshot") {
+    options.path = std::string(value);
+    return true;
+  }
+  if (flag == "--scene") {
+    options.scene = std::string(value);
+    return true;
+  }
+  if (flag == "--size") return ParseSize(value, options);
+  if (flag == "--frames") return ParseInt(value, options.frames) && options.frames > 0;
+  return false;
+}
+
+bool IsScreenshotValueFlag(std::string_view flag) {
+  return flag == "--screenshot" || flag == "--scene" || flag == "--size" || flag == "--frames";
+}
+
 bool IsBotValueFlag(std::string_view flag) {
   return flag == "--connect" || flag == "--side" || flag == "--username" || flag == "--season" ||
          flag == "--timeout";
@@ -77,6 +118,7 @@ bool IsBotValueFlag(std::string_view flag) {
 
 Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
   ClientOptions options;
+  bool screenshot_details = false;  // --scene, --size or --frames given
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help") {
@@ -92,6 +134,12 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
         return MakeError("--data-dir needs a directory");
       }
       options.dataDirectory = argv[++i];
+    } else if (IsScreenshotValueFlag(argument)) {
+      if (i + 1 >= argc || !ParseScreenshotValue(argument, argv[i + 1], options.screenshot)) {
+        return MakeError("bad value for " + std::string(argument));
+      }
+      screenshot_details = screenshot_details || argument != "--screenshot";
+      ++i;
     } else if (IsBotValueFlag(argument)) {
       if (i + 1 >= argc || !ParseBotValue(argument, argv[i + 1], options.bot_options)) {
         return MakeError("bad value for " + std::string(argument));
@@ -104,6 +152,12 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
   if (options.bot &&
       (!options.headless || options.bot_options.port == 0 || options.dataDirectory.empty())) {
     return MakeError("--bot needs --headless, --connect HOST:PORT and --data-dir DIR");
+  }
+  if (screenshot_details && options.screenshot.path.empty()) {
+    return MakeError("--scene, --size and --frames go with --screenshot FILE");
+  }
+  if (!options.screenshot.path.empty() && (options.headless || options.bot)) {
+    return MakeError("--screenshot renders pictures: it does not go with --headless or --bot");
   }
   return options;
 }

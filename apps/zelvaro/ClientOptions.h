@@ -18,13 +18,24 @@ struct BotOptions {
   bool credentialFromStdin = false;  // --credential-stdin: the join token on standard input
 };
 
-// The client's command line (the "prefs" sub-command is parsed on its own).
+// `--screenshot FILE`: render a scene for a number of frames and write the last one as a PNG.
+struct ScreenshotOptions {
+  std::string path;        // empty: no screenshot
+  std::string scene;       // --scene NAME; empty: the start scene
+  int width = 2220;        // --size WxH, pixels
+  int height = 1080;
+  int frames = 30;         // --frames N, stepped at 1/60 s each
+};
+
+// The client's command line (the "prefs" sub-command is parsed on its own). Without --headless
+// or --screenshot the client opens its window.
 struct ClientOptions {
   bool help = false;
   bool headless = false;      // --headless: the same scenes with no window
   bool bot = false;           // --bot: the built-in player plays one match
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
   BotOptions bot_options;
+  ScreenshotOptions screenshot;
 };
 
 Result<ClientOptions> ParseClientOptions(int argc, char** argv);

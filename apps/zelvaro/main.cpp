@@ -5,6 +5,8 @@
 #include "apps/zelvaro/ClientOptions.h"
 #include "apps/zelvaro/HeadlessRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
+#include "apps/zelvaro/ScreenshotRun.h"
+#include "apps/zelvaro/WindowedRun.h"
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "prefs") == 0) {
@@ -22,6 +24,6 @@ int main(int argc, char** argv) {
   }
   if (options.value().bot) return zelvaro::RunBot(options.value());
   if (options.value().headless) return zelvaro::RunHeadless(options.value());
-  std::fputs(zelvaro::kClientUsage, stderr);
-  return 2;
+  if (!options.value().screenshot.path.empty()) return zelvaro::RunScreenshot(options.value());
+  return zelvaro::RunWindowed(options.value());
 }

@@ -1,0 +1,42 @@
+#include "apps/zelvaro/WindowedRun.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "apps/zelvaro/ClientRenderer.h"
+#include "common/base/Log.h"
+#include "engine/App.h"
+#include "engine/SceneManager.h"
+#include "engine/window/Window.h"
+#include "scenes/SceneCatalogue.h"
+
+namespace zelvaro {
+
+int RunWindowed(const ClientOptions& options) {
+  Result<std::unique_ptr<Window>> window = Window::Open(WindowOptions{});
+  if (!window.ok()) {
+    std::fprintf(stderr, "zelvaro: %s; run with --headless to play without a window\n",
+                 window.error().message.c_str());
+    return 1;
+  }
+  RegisterScenes();
+  AppSettings settings;
+  settings.name = "client";
+  settings.dataDirectory = options.dataDirectory;
+  App app(settings);  // after the window: the window outlives the App's renderer
+  Result<std::unique_ptr<SdlRenderBackend>> backend = window.value()->CreateBackend();
+  if (!backend.ok()) {
+    std::fprintf(stderr, "zelvaro: %s\n", backend.error().message.c_str());
+    return 1;
+  }
+  LogInfo("[zelvaro] window open, renderer " + backend.value()->rendererName());
+  InstallClientRenderer(app, std::move(backend.value()));
+  window.value()->Attach(app);
+  {
+    App::Scope scope(app);
+    if (SceneManager::LoadSceneAsync(kStartSceneName)->failed()) return 1;
+  }
+  return app.Run();
+}
+
+}  // namespace zelvaro
