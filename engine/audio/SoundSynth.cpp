@@ -138,10 +138,12 @@ void AddBurst(std::vector<float>& out, int start, float seconds, float low, floa
   BandNoise noise(seed, low, high);
   const int count = Samples(seconds);
   const int size = static_cast<int>(out.size());
+  const float fall = std::exp(-1.0f / (decay * kRate));
+  float level = gain;
   for (int i = 0; i < count; ++i) {
-    const float t = Seconds(i);
-    const float attack = std::min(1.0f, t / 0.0005f);  // no click at the onset
-    out[(start + i) % size] += gain * attack * noise.Next() * std::exp(-t / decay);
+    const float attack = std::min(1.0f, Seconds(i) / 0.0005f);  // no click at the onset
+    out[(start + i) % size] += level * attack * noise.Next();
+    level *= fall;
   }
 }
 
@@ -181,22 +183,34 @@ std::vector<float> Swell(float seconds, float rise, float hold, float fall, std:
   return out;
 }
 
-// A tone of a few harmonics (amplitudes given) with an attack and an exponential decay.
+// A tone of a few harmonics (amplitudes given) with an attack and an exponential decay. The
+// harmonics turn as phasors and the decay is a running product: no sine or exponential a sample.
 template <std::size_t N>
 void AddTone(std::vector<float>& out, int start, float seconds, float hz, float decay,
              const std::array<float, N>& harmonics, float gain) {
   const int count = Samples(seconds);
   const int size = static_cast<int>(out.size());
-  const float step = kTau * hz / kRate;
+  std::array<double, N> re{}, im{}, turn_re{}, turn_im{};
+  for (std::size_t h = 0; h < N; ++h) {
+    const double step = static_cast<double>(kTau) * hz * static_cast<double>(h + 1) / kRate;
+    re[h] = 1;
+    turn_re[h] = std::cos(step);
+    turn_im[h] = std::sin(step);
+  }
+  const double fall = std::exp(-1.0 / (static_cast<double>(decay) * kRate));
+  double level = gain;
   for (int i = 0; i < count; ++i) {
     const float t = Seconds(i);
-    const float envelope = std::min(1.0f, t / 0.005f) * std::exp(-t / decay) *
-                           std::min(1.0f, (seconds - t) / 0.02f);
-    float value = 0;
+    const float edges = std::min(1.0f, t / 0.005f) * std::min(1.0f, (seconds - t) / 0.02f);
+    double value = 0;
     for (std::size_t h = 0; h < N; ++h) {
-      value += harmonics[h] * std::sin(step * static_cast<float>((h + 1) * i));
+      value += harmonics[h] * im[h];
+      const double next_re = re[h] * turn_re[h] - im[h] * turn_im[h];
+      im[h] = im[h] * turn_re[h] + re[h] * turn_im[h];
+      re[h] = next_re;
     }
-    out[(start + i) % size] += gain * envelope * value;
+    out[(start + i) % size] += static_cast<float>(level * value) * edges;
+    level *= fall;
   }
 }
 
@@ -271,16 +285,17 @@ Pcm GoalHorn() {
   constexpr std::array<float, 3> kChord = {233.08f, 293.66f, 349.23f};
   const int start = Samples(0.05f);
   const float length = 1.3f;
-  for (float hz : kChord) {
-    LowPass soften(1800);
-    float phase = 0;
-    for (int i = 0; i < Samples(length); ++i) {
-      const float t = Seconds(i);
-      const float step = hz * (1.0f + 0.004f * std::sin(kTau * 5.5f * t)) / kRate;
-      phase += step;
-      if (phase >= 1.0f) phase -= 1.0f;
-      const float envelope = std::min(1.0f, t / 0.03f) * std::min(1.0f, (length - t) / 0.25f);
-      horn[start + i] += envelope * soften(Saw(phase, step));
+  std::array<LowPass, kChord.size()> soften = {LowPass(1800), LowPass(1800), LowPass(1800)};
+  std::array<float, kChord.size()> phases{};
+  for (int i = 0; i < Samples(length); ++i) {
+    const float t = Seconds(i);
+    const float vibrato = 1.0f + 0.004f * std::sin(kTau * 5.5f * t);
+    const float envelope = std::min(1.0f, t / 0.03f) * std::min(1.0f, (length - t) / 0.25f);
+    for (std::size_t note = 0; note < kChord.size(); ++note) {
+      const float step = kChord[note] * vibrato / kRate;
+      phases[note] += step;
+      if (phases[note] >= 1.0f) phases[note] -= 1.0f;
+      horn[start + i] += envelope * soften[note](Saw(phases[note], step));
     }
   }
   Normalise(horn);

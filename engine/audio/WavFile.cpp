@@ -1,7 +1,6 @@
 #include "engine/audio/WavFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace zelvaro::audio {
@@ -36,10 +35,14 @@ std::vector<std::uint8_t> EncodeWav(const Pcm& sound) {
   Put(out, 16, 2);
   Put(out, "data");
   Put(out, data_bytes, 4);
+  out.resize(44 + data_bytes);
+  std::uint8_t* write = out.data() + 44;
   for (float sample : sound.samples) {
-    const float clamped = std::clamp(sample, -1.0f, 1.0f);
-    const auto value = static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
-    Put(out, static_cast<std::uint16_t>(value), 2);
+    const float scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
+    const auto value = static_cast<std::int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
+    const auto bits = static_cast<std::uint16_t>(value);
+    *write++ = static_cast<std::uint8_t>(bits);
+    *write++ = static_cast<std::uint8_t>(bits >> 8);
   }
   return out;
 }
