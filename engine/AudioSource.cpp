@@ -36,8 +36,8 @@ void AudioSource::Play() {
   started_at_ = app().clock().unscaledTime();
   AudioOutput& output = OutputOf(*this);
   if (id_ == 0) id_ = output.NewSourceId();
-  output.Record({clip.name, name(), mute ? 0 : volume, loop, false, Clock::ToSeconds(started_at_),
-                 id_, bus});
+  output.Record(
+      {clip.name, name(), mute ? 0 : volume, loop, false, Clock::ToSeconds(started_at_), id_, bus});
 }
 
 void AudioSource::Stop() {

@@ -29,7 +29,7 @@ struct PlayedSound {
   float volume = 1;    // 0 to 1, the source's volume times the one-shot scale
   bool loop = false;
   bool oneShot = false;
-  float time = 0;  // unscaled seconds of the App when it started
+  float time = 0;              // unscaled seconds of the App when it started
   std::uint64_t sourceId = 0;  // the playing source, unique per App (AudioOutput::NewSourceId)
   AudioBus bus = AudioBus::Effects;
 };

@@ -133,8 +133,8 @@ void AddThump(std::vector<float>& out, int start, float seconds, float base_hz, 
 }
 
 // A burst of filtered noise, decaying: the scuff of a kick, a snare, a hat.
-void AddBurst(std::vector<float>& out, int start, float seconds, float low, float high,
-              float decay, float gain, std::uint32_t seed) {
+void AddBurst(std::vector<float>& out, int start, float seconds, float low, float high, float decay,
+              float gain, std::uint32_t seed) {
   BandNoise noise(seed, low, high);
   const int count = Samples(seconds);
   const int size = static_cast<int>(out.size());
@@ -428,7 +428,8 @@ Pcm MusicLoop() {
     }
     for (int half = 0; half < 2; ++half) {
       AddBurst(out, at(static_cast<float>(beat) + 0.5f * static_cast<float>(half)), 0.04f, 5000,
-               12000, 0.012f, half == 1 ? 0.12f : 0.07f, seed * 2 + static_cast<std::uint32_t>(half));
+               12000, 0.012f, half == 1 ? 0.12f : 0.07f,
+               seed * 2 + static_cast<std::uint32_t>(half));
     }
   }
   Normalise(pcm, Db(-9));

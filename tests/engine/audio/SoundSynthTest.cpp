@@ -164,11 +164,13 @@ TEST(ClipNames, the_games_clip_names_play_made_sounds_and_other_names_stand_for_
                        [&](const synth::NamedSound& sound) { return sound.name == name; });
   };
   const std::map<std::string_view, std::string_view> kGameClips = {
-      {"Kick", "kick"},        {"sound3", "kick"},         {"Ball_Hit", "header"},
-      {"Referee", "whistle"},  {"Goal", "goal_horn"},      {"sound6", "cheer"},
-      {"Jump", "landing"},     {"Referee_end", "final_whistle"},
-      {"Match_Won", "win"},    {"sound12", "win"},         {"Match_Lost", "loss"},
-      {"sound13", "loss"},     {"Click", "click"},         {"Music", "music"}};
+      {"Kick", "kick"},       {"sound3", "kick"},
+      {"Ball_Hit", "header"}, {"Referee", "whistle"},
+      {"Goal", "goal_horn"},  {"sound6", "cheer"},
+      {"Jump", "landing"},    {"Referee_end", "final_whistle"},
+      {"Match_Won", "win"},   {"sound12", "win"},
+      {"Match_Lost", "loss"}, {"sound13", "loss"},
+      {"Click", "click"},     {"Music", "music"}};
   for (const auto& [clip, sound] : kGameClips) {
     EXPECT_EQ(SoundForClip(clip), sound) << clip;
     EXPECT_TRUE(made(SoundForClip(clip))) << clip;
