@@ -18,22 +18,39 @@ void AudioOutput::Record(PlayedSound sound) {
   if (onPlay) onPlay(played.back());
 }
 
+void AudioOutput::RecordStop(std::uint64_t sourceId) {
+  if (onStop) onStop(sourceId);
+}
+
+float AudioOutput::BusVolume(AudioBus bus) const {
+  return bus == AudioBus::Music ? musicVolume : effectsVolume;
+}
+
+float AudioOutput::Audible(const PlayedSound& sound) const {
+  return sound.volume * BusVolume(sound.bus) * listenerVolume;
+}
+
 void AudioSource::Play() {
   if (clip.name.empty()) return;
   playing_ = true;
   started_at_ = app().clock().unscaledTime();
-  OutputOf(*this).Record(
-      {clip.name, name(), mute ? 0 : volume, loop, false, Clock::ToSeconds(started_at_)});
+  AudioOutput& output = OutputOf(*this);
+  if (id_ == 0) id_ = output.NewSourceId();
+  output.Record(
+      {clip.name, name(), mute ? 0 : volume, loop, false, Clock::ToSeconds(started_at_), id_, bus});
 }
 
 void AudioSource::Stop() {
   playing_ = false;
+  if (id_ != 0) OutputOf(*this).RecordStop(id_);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& one_shot, float volume_scale) {
   if (one_shot.name.empty()) return;
-  OutputOf(*this).Record({one_shot.name, name(), mute ? 0 : volume * volume_scale, false, true,
-                          Clock::ToSeconds(app().clock().unscaledTime())});
+  AudioOutput& output = OutputOf(*this);
+  if (id_ == 0) id_ = output.NewSourceId();
+  output.Record({one_shot.name, name(), mute ? 0 : volume * volume_scale, false, true,
+                 Clock::ToSeconds(app().clock().unscaledTime()), id_, bus});
 }
 
 bool AudioSource::isPlaying() const {

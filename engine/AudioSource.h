@@ -2,8 +2,9 @@
 
 // A sound player on a scene object. A clip is a name and a length; what a clip sounds like is
 // the audio output's business. The headless output (the default, one per App) only remembers
-// what played, in order, for tests and logs; a mixer output can subscribe to AudioOutput::played
-// through its onPlay hook. Playback time is unscaled: timeScale 0 does not hold a sound.
+// what played, in order, for tests and logs; a mixer output (engine/audio/MixerOutput.h)
+// subscribes through the onPlay and onStop hooks and reads the bus and listener volumes every
+// frame. Playback time is unscaled: timeScale 0 does not hold a sound.
 
 #include <cstdint>
 #include <functional>
@@ -19,13 +20,18 @@ struct AudioClip {
   float length = 0;  // seconds
 };
 
+// Which volume switch a source follows: the sound switch (effects) or the music switch.
+enum class AudioBus { Effects, Music };
+
 struct PlayedSound {
   std::string clip;
   std::string source;  // the playing object's name
   float volume = 1;    // 0 to 1, the source's volume times the one-shot scale
   bool loop = false;
   bool oneShot = false;
-  float time = 0;  // unscaled seconds of the App when it started
+  float time = 0;              // unscaled seconds of the App when it started
+  std::uint64_t sourceId = 0;  // the playing source, unique per App (AudioOutput::NewSourceId)
+  AudioBus bus = AudioBus::Effects;
 };
 
 // Per App (App::Service<AudioOutput>()).
@@ -33,10 +39,22 @@ class AudioOutput {
  public:
   std::vector<PlayedSound> played;
   float listenerVolume = 1;  // 0 mutes everything
+  float effectsVolume = 1;   // 0 to 1, the sound switch: scales every Effects sound
+  float musicVolume = 1;     // 0 to 1, the music switch: 0 holds the music
   // Called for every sound started, after it is added to played.
   std::function<void(const PlayedSound&)> onPlay;
+  // Called when a source that has played stops (Stop, or disabled): its clip and one-shots end.
+  std::function<void(std::uint64_t sourceId)> onStop;
 
   void Record(PlayedSound sound);
+  void RecordStop(std::uint64_t sourceId);
+  std::uint64_t NewSourceId() { return ++last_source_id_; }
+  // What a sound is heard at, 0 to 1: its volume times its bus's and the listener's.
+  float Audible(const PlayedSound& sound) const;
+  float BusVolume(AudioBus bus) const;
+
+ private:
+  std::uint64_t last_source_id_ = 0;
 };
 
 class AudioSource : public Behaviour {
@@ -46,6 +64,7 @@ class AudioSource : public Behaviour {
   bool loop = false;
   bool mute = false;         // plays (and counts as playing) but silent
   bool playOnAwake = false;  // start the clip when first enabled
+  AudioBus bus = AudioBus::Effects;
 
   // Restarts the clip from its beginning. No clip name: nothing happens.
   void Play();
@@ -64,6 +83,7 @@ class AudioSource : public Behaviour {
   bool playing_ = false;
   bool played_on_awake_ = false;
   std::int64_t started_at_ = 0;  // unscaled microseconds
+  std::uint64_t id_ = 0;         // taken from the output at the first sound
 };
 
 }  // namespace zelvaro
