@@ -19,7 +19,8 @@ Routine SeasonManager::CheckSeasonNumberRoutine() {
 }
 
 Routine SeasonManager::GetSeasonNumber() {
-  HttpRequest& answer = co_await SendHttp(HttpRequest::Get(seasonApiUrl));
+  auto request = HttpRequest::Get(seasonApiUrl);
+  HttpRequest& answer = co_await SendHttp(request);
   std::string error = answer.error();
   if (answer.outcome() == HttpOutcome::Success) {
     Result<wire::SeasonData> data = FromJsonText<wire::SeasonData>(answer.response_body());

@@ -15,7 +15,8 @@ void ServerTimer::Start() { StartCoroutine(SyncWithServer()); }
 
 Routine ServerTimer::SyncWithServer() {
   while (true) {
-    HttpRequest& answer = co_await SendHttp(HttpRequest::Get(serverUrl));
+    auto request = HttpRequest::Get(serverUrl);
+    HttpRequest& answer = co_await SendHttp(request);
     if (answer.outcome() == HttpOutcome::Success) {
       if (auto end = rules::ParseSeasonEnd(answer.response_body())) {
         endTime = end;
