@@ -2,8 +2,11 @@
 
 #include "common/base/Log.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "match/manager_online.h"
+#include "net/NetworkManager.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "presentation/SoundManager.h"
@@ -61,5 +64,26 @@ void manager_finish_online2::continue_rult() {
   if (managerOnline == nullptr) return;
   ApplyMatchResult(Final());
 }
+
+void manager_finish_online2::loadscene(const std::string& scene) {
+  if (ErrorNetwork != nullptr) {
+    Destroy(ErrorNetwork);
+    ErrorNetwork = nullptr;
+  }
+  NetworkManager* network = NetworkManager::ForCurrentApp();
+  if (network == nullptr) {
+    LogWarning("[finish] no network manager to stop.");
+  } else if (network->server().active() && network->client().active()) {
+    network->StopClient();
+    network->StopServer();
+  } else if (network->client().active()) {
+    network->StopClient();
+  } else if (network->server().active()) {
+    network->StopServer();
+  }
+  loadscene2(scene);
+}
+
+void manager_finish_online2::loadscene2(const std::string& scene) { SceneManager::LoadScene(scene); }
 
 }  // namespace zelvaro

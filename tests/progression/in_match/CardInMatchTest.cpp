@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "matchmaking/manager_finish_online2.h"
 #include "progression/manager_packs.h"
@@ -96,6 +98,15 @@ TEST(CardInMatch, the_result_screen_pays_both_phones_after_a_real_match) {
   EXPECT_EQ(two.SavedInt(saved_state::Coins()), 10);
   EXPECT_EQ(two.SavedInt(saved_state::Losses()), 1);
   EXPECT_EQ(two.In([] { return SecurePlayerPrefs::Get(saved_state::UsernameOpponent(1)); }), "sara");
+
+  // Leaving: the continue control stops the phone's client and loads the menu.
+  SceneManager::Register("menu_after_result", [](Scene&) {});
+  one.In([&] { won.finish->loadscene("menu_after_result"); });
+  one.manager = nullptr;  // it went with the match scene
+  world.Run(0.5);
+  EXPECT_EQ(one.In([&] { return one.app->scenes().active().name(); }), "menu_after_result");
+  EXPECT_EQ(server.Avatar("player1"), nullptr);
+  EXPECT_NE(server.Avatar("player2"), nullptr);
 }
 
 }  // namespace
