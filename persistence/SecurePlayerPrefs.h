@@ -50,6 +50,12 @@ class SecurePlayerPrefs {
   static void Set(const FloatKey& key, float value) { SetFloat(key.name, value); }
   static void Set(const StringKey& key, std::string_view value) { SetString(key.name, value); }
   static bool Has(const PresenceKey& key) { return HasKey(key.name); }
+  // Whether a typed key is stored at all, for keys whose absence has a meaning of its own (an
+  // empty pack slot, a countdown never anchored).
+  template <typename T>
+  static bool Has(const TypedKey<SavedStateStore, T>& key) {
+    return HasKey(key.name);
+  }
   // Writes the flag the way its key is written ("ok" or 1).
   static void Mark(const PresenceKey& key);
   template <typename T>
