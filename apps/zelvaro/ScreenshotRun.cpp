@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "apps/zelvaro/ClientAssets.h"
 #include "apps/zelvaro/ClientRenderer.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
@@ -77,6 +78,7 @@ int RunScreenshot(const ClientOptions& options) {
   } else {
     app.Service<Screen>() = Screen{shot.width, shot.height, 1};
   }
+  LoadClientAssets(app, renderer.backend());
   return RenderAndWrite(app, renderer, shot);
 }
 

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "apps/zelvaro/ClientAssets.h"
 #include "apps/zelvaro/ClientRenderer.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
+#include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneSet.h"
+#include "engine/audio/MixerOutput.h"
+#include "presentation/SoundSettings.h"
 #include "engine/window/Window.h"
 #include "scenes/SceneCatalogue.h"
 
@@ -30,8 +35,15 @@ int RunWindowed(const ClientOptions& options) {
     return 1;
   }
   LogInfo("[zelvaro] window open, renderer " + backend.value()->rendererName());
-  InstallClientRenderer(app, std::move(backend.value()));
+  SceneRenderer& renderer = InstallClientRenderer(app, std::move(backend.value()));
   window.value()->Attach(app);
+  LoadClientAssets(app, renderer.backend());
+  {
+    App::Scope scope(app);
+    // Without an audio device sounds are recorded as in headless runs; the switches apply alike.
+    (void)InstallMixerOutput(app);
+    GameObject::Create("SoundSettings", app.scenes().persistent())->AddComponent<SoundSettings>();
+  }
   {
     App::Scope scope(app);
     if (SceneManager::LoadSceneAsync(kStartSceneName)->failed()) return 1;

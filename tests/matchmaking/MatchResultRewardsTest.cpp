@@ -1,6 +1,7 @@
 #include "matchmaking/MatchResultRewards.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -26,7 +27,7 @@ class ResultTest : public ::testing::Test {
  protected:
   ResultTest()
       : folder_(std::filesystem::temp_directory_path() /
-                ("zelvaro-result-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ("zelvaro-result-" + std::to_string(::getpid()) + "-" +
                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         app_(Settings(folder_)),
         scope_(app_) {
