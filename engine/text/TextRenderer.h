@@ -9,8 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include "common/base/Result.h"
 #include "common/base/Vector.h"
 #include "engine/render/TextureStore.h"
+#include "engine/text/TextLayout.h"
 #include "engine/text/TextStyle.h"
 
 namespace zelvaro {
@@ -30,10 +32,15 @@ class TextRenderer {
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
-  // box: pixels; its width breaks lines (style.wrap) and both bound best fit. The picture is
-  // placed in the box by the caller, by style.alignment.
+  // box: pixels; its width breaks lines (style.wrap) and both bound best fit (a side of 0 or
+  // less: no limit). The picture is placed in the box by the caller, by style.alignment. With no
+  // font for the style (logged once), an empty RenderedText. The texture belongs to the cache:
+  // valid until evicted, so draw it in the frame it was asked for.
   RenderedText Render(TextureStore& textures, std::string_view utf8, const TextStyle& style,
                       Vector2 box);
+  // Where Render puts the lines and runs, without rasterising: for a widget that sizes itself to
+  // its text. Errors: no font for the style.
+  Result<TextLayout> Layout(std::string_view utf8, const TextStyle& style, Vector2 box);
   // Texts rasterised since start (not served from the cache).
   std::size_t rasterisationCount() const;
   // Least recently used texts are evicted (their textures destroyed) past this many bytes of

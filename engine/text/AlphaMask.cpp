@@ -1,0 +1,20 @@
+#include "engine/text/AlphaMask.h"
+
+#include <algorithm>
+
+namespace zelvaro {
+
+void DrawMask(AlphaMask& target, const AlphaMask& source, int left, int top) {
+  int first_row = std::max(0, -top);
+  int last_row = std::min(source.height, target.height - top);
+  int first_column = std::max(0, -left);
+  int last_column = std::min(source.width, target.width - left);
+  for (int y = first_row; y < last_row; ++y) {
+    for (int x = first_column; x < last_column; ++x) {
+      std::uint8_t& into = target.at(left + x, top + y);
+      into = std::max(into, source.at(x, y));
+    }
+  }
+}
+
+}  // namespace zelvaro

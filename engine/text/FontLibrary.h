@@ -1,0 +1,50 @@
+#pragma once
+
+// The faces a text is drawn with, found once and opened once. A style's font gives the Arabic
+// face (Persian runs); Latin runs use its Latin companion, the family without its " Arabic"
+// suffix ("Noto Sans Arabic" -> "Noto Sans"), or the same face when there is none. A font that
+// cannot be found or opened is an error, logged once with the "[Text]" tag and remembered.
+
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "common/base/Result.h"
+#include "engine/text/TextScript.h"
+#include "engine/text/TextStyle.h"
+#include "engine/text/TtfSession.h"
+
+namespace zelvaro {
+
+struct FontFiles {
+  std::string arabic;  // file for Arabic-script runs
+  std::string latin;   // file for the other runs
+  const std::string& For(TextScript script) const {
+    return script == TextScript::Arabic ? arabic : latin;
+  }
+};
+
+class FontLibrary {
+ public:
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  Result<FontFiles> Resolve(const std::string& font, FontWeight weight);
+  // The font of file at a pixel size (its em square, in pixels), opened on first use. Owned by
+  // the library; valid while it lives.
+  Result<TTF_Font*> Open(const std::string& file, int pixel_size);
+  std::size_t openFontCount() const { return fonts_.size(); }
+
+ private:
+  Result<std::string> Locate(const std::string& font, FontWeight weight);
+
+  TtfSession session_;
+  std::map<std::pair<std::string, FontWeight>, Result<std::string>> located_;
+  std::map<std::pair<std::string, int>, Result<TTF_Font*>> fonts_;
+};
+
+}  // namespace zelvaro
