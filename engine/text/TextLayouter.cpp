@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/text/FaceRuns.h"
 #include "engine/text/LineBreaker.h"
 #include "engine/text/RunShaper.h"
 #include "engine/text/TextEffects.h"
@@ -38,13 +39,18 @@ BaseDirection AsBase(TextDirection direction) {
 // The runs of one line, placed from x = 0, with their shaped widths.
 LaidOutLine PlaceRuns(std::string_view line, BaseDirection base, const FaceSet& faces) {
   LaidOutLine placed;
-  for (DirectionalRun& run : SplitIntoRuns(line, base)) {
-    TextScript script = ScriptOf(run.text);
-    TTF_Font* font = faces.For(script);
-    int width = MeasureRun(font, run, script);
-    int top = faces.ascent - TTF_FontAscent(font);
-    placed.runs.push_back({std::move(run.text), run.direction, script, placed.width, top, width});
-    placed.width += width;
+  HasGlyph arabic_face_has = [&](char32_t code) {
+    return TTF_GlyphIsProvided32(faces.arabic, static_cast<Uint32>(code)) != 0;
+  };
+  for (const DirectionalRun& directional : SplitIntoRuns(line, base)) {
+    for (FaceRun& piece : SplitByFace(directional, arabic_face_has)) {
+      TTF_Font* font = faces.For(piece.script);
+      int width = MeasureRun(font, piece.run, piece.script);
+      int top = faces.ascent - TTF_FontAscent(font);
+      placed.runs.push_back({std::move(piece.run.text), piece.run.direction, piece.script,
+                             placed.width, top, width});
+      placed.width += width;
+    }
   }
   return placed;
 }

@@ -1,7 +1,5 @@
 #include "engine/text/TextScript.h"
 
-#include "engine/text/Utf8.h"
-
 namespace zelvaro {
 
 bool IsArabicScript(char32_t code) {
@@ -10,13 +8,6 @@ bool IsArabicScript(char32_t code) {
          (code >= 0x08A0 && code <= 0x08FF) ||  // Arabic Extended-A
          (code >= 0xFB50 && code <= 0xFDFF) ||  // Presentation Forms-A
          (code >= 0xFE70 && code <= 0xFEFF);    // Presentation Forms-B
-}
-
-TextScript ScriptOf(std::string_view utf8) {
-  for (const Utf8Char& c : DecodeUtf8(utf8)) {
-    if (IsArabicScript(c.code)) return TextScript::Arabic;
-  }
-  return TextScript::Latin;
 }
 
 const char* ScriptTag(TextScript script) {
