@@ -74,22 +74,23 @@ Result<LaidOutText> TextLayouter::LayOut(std::string_view utf8, const TextStyle&
                                          Vector2 box) {
   ZELVARO_TRY(files, fonts_.Resolve(style.font, style.weight));
   EffectPadding padding = PaddingFor(style);
-  content_ = {static_cast<float>(LimitOf(box.x, padding.left + padding.right)),
-              static_cast<float>(LimitOf(box.y, padding.top + padding.bottom))};
+  Vector2 content{static_cast<float>(LimitOf(box.x, padding.left + padding.right)),
+                  static_cast<float>(LimitOf(box.y, padding.top + padding.bottom))};
   int size = std::max(1, static_cast<int>(std::lround(style.size)));
   if (style.bestFit) {
-    ZELVARO_TRY(fitted, BestFit(utf8, style, files, size));
+    ZELVARO_TRY(fitted, BestFit(utf8, style, files, content, size));
     return std::move(fitted.text);
   }
-  ZELVARO_TRY(attempt, LayOutAt(utf8, style, files, size));
+  ZELVARO_TRY(attempt, LayOutAt(utf8, style, files, content, size));
   return std::move(attempt.text);
 }
 
 // The largest whole size from `largest` down to the minimum that fits, found by halving the
 // range (a few layouts instead of one per size); the minimum when none fits.
 Result<TextLayouter::Attempt> TextLayouter::BestFit(std::string_view utf8, const TextStyle& style,
-                                                    const FontFiles& files, int largest) {
-  ZELVARO_TRY(first, LayOutAt(utf8, style, files, largest));
+                                                    const FontFiles& files, Vector2 content,
+                                                    int largest) {
+  ZELVARO_TRY(first, LayOutAt(utf8, style, files, content, largest));
   if (first.fits) return std::move(first);
   int smallest = std::clamp(static_cast<int>(std::ceil(style.bestFitMinSize)), 1, largest);
   Result<Attempt> best = MakeError("no size tried");
@@ -97,7 +98,7 @@ Result<TextLayouter::Attempt> TextLayouter::BestFit(std::string_view utf8, const
   int high = largest - 1;
   while (low <= high) {
     int middle = (low + high) / 2;
-    ZELVARO_TRY(attempt, LayOutAt(utf8, style, files, middle));
+    ZELVARO_TRY(attempt, LayOutAt(utf8, style, files, content, middle));
     if (attempt.fits) {
       best = std::move(attempt);
       low = middle + 1;
@@ -107,7 +108,7 @@ Result<TextLayouter::Attempt> TextLayouter::BestFit(std::string_view utf8, const
   }
   if (best.ok()) return best;
   if (smallest == largest) return std::move(first);
-  return LayOutAt(utf8, style, files, smallest);
+  return LayOutAt(utf8, style, files, content, smallest);
 }
 
 Result<FaceSet> TextLayouter::FacesAt(const FontFiles& files, int size) {
@@ -121,7 +122,8 @@ Result<FaceSet> TextLayouter::FacesAt(const FontFiles& files, int size) {
 }
 
 Result<TextLayouter::Attempt> TextLayouter::LayOutAt(std::string_view utf8, const TextStyle& style,
-                                                     const FontFiles& files, int size) {
+                                                     const FontFiles& files,
+                                                     Vector2 content, int size) {
   ZELVARO_TRY(faces, FacesAt(files, size));
   EffectPadding padding = PaddingFor(style);
   TextLayout layout;
@@ -130,7 +132,7 @@ Result<TextLayouter::Attempt> TextLayouter::LayOutAt(std::string_view utf8, cons
   layout.linePitch = std::max(0, static_cast<int>(std::lround(faces.lineSkip * style.lineSpacing)));
   layout.blockLeft = padding.left;
   layout.blockTop = padding.top;
-  int max_width = style.wrap ? static_cast<int>(content_.x) : 0;
+  int max_width = style.wrap ? static_cast<int>(content.x) : 0;
   bool split_word = false;
   for (std::string_view paragraph : SplitParagraphs(utf8)) {
     BaseDirection base = AsBase(ResolveBaseDirection(paragraph));
@@ -149,8 +151,8 @@ Result<TextLayouter::Attempt> TextLayouter::LayOutAt(std::string_view utf8, cons
   layout.width = layout.blockWidth + padding.left + padding.right;
   layout.height = layout.blockHeight + padding.top + padding.bottom;
   AlignLines(layout, AlignmentOf(style.alignment));
-  bool fits = !split_word && (content_.x <= 0 || layout.blockWidth <= content_.x) &&
-              (content_.y <= 0 || layout.blockHeight <= content_.y);
+  bool fits = !split_word && (content.x <= 0 || layout.blockWidth <= content.x) &&
+              (content.y <= 0 || layout.blockHeight <= content.y);
   return Attempt{{std::move(layout), faces}, fits};
 }
 

@@ -43,13 +43,13 @@ class TextLayouter {
   };
 
   Result<FaceSet> FacesAt(const FontFiles& files, int size);
+  // content: the box less the effects' padding (0: no limit on that side).
   Result<Attempt> LayOutAt(std::string_view utf8, const TextStyle& style, const FontFiles& files,
-                           int size);
+                           Vector2 content, int size);
   Result<Attempt> BestFit(std::string_view utf8, const TextStyle& style, const FontFiles& files,
-                          int largest);
+                          Vector2 content, int largest);
 
   FontLibrary& fonts_;
-  Vector2 content_;  // the box less the effects' padding, for the layout in progress
 };
 
 }  // namespace zelvaro
