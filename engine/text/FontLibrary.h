@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/base/Result.h"
 #include "engine/text/TextScript.h"
@@ -41,8 +42,13 @@ class FontLibrary {
 
  private:
   Result<std::string> Locate(const std::string& font, FontWeight weight);
+  // The whole file, read once; nullptr when it cannot be read.
+  const std::vector<char>* Bytes(const std::string& file);
+  Result<TTF_Font*> OpenFromMemory(const std::string& file, int pixel_size);
 
   TtfSession session_;
+  // Before the fonts, which read from these buffers until they are closed.
+  std::map<std::string, std::vector<char>> file_bytes_;
   std::map<std::pair<std::string, FontWeight>, Result<std::string>> located_;
   std::map<std::pair<std::string, int>, Result<TTF_Font*>> fonts_;
 };

@@ -51,7 +51,24 @@ Layer Paint(Color color, std::uint8_t coverage) {
 }
 
 std::uint8_t Byte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Glyphs alone: each pixel is the text colour at its coverage, no blending needed.
+PixelImage ColourGlyphs(const AlphaMask& glyphs, Color color) {
+  PixelImage picture(glyphs.width, glyphs.height);
+  const std::uint8_t rgb[3] = {Byte(color.r), Byte(color.g), Byte(color.b)};
+  unsigned alpha = Byte(color.a);
+  for (std::size_t i = 0; i < glyphs.alpha.size(); ++i) {
+    unsigned coverage = glyphs.alpha[i];
+    if (coverage == 0) continue;
+    std::uint8_t* out = &picture.rgba[i * 4];
+    out[0] = rgb[0];
+    out[1] = rgb[1];
+    out[2] = rgb[2];
+    out[3] = static_cast<std::uint8_t>((alpha * coverage + 127) / 255);
+  }
+  return picture;
 }
 
 }  // namespace
@@ -82,7 +99,7 @@ AlphaMask DilateMask(const AlphaMask& mask, float radius) {
         int tx = x + tap.dx;
         int ty = y + tap.dy;
         if (!grown.contains(tx, ty)) continue;
-        auto value = static_cast<std::uint8_t>(std::lround(source * tap.weight));
+        auto value = static_cast<std::uint8_t>(source * tap.weight + 0.5f);
         std::uint8_t& into = grown.at(tx, ty);
         into = std::max(into, value);
       }
@@ -93,20 +110,24 @@ AlphaMask DilateMask(const AlphaMask& mask, float radius) {
 
 PixelImage ComposeText(const AlphaMask& glyphs, const TextStyle& style) {
   bool outlined = style.outlineWidth > 0 && style.outlineColor.a > 0;
+  bool shadowed = HasShadow(style);
+  if (!outlined && !shadowed) return ColourGlyphs(glyphs, style.color);
   AlphaMask outline = outlined ? DilateMask(glyphs, style.outlineWidth) : AlphaMask{};
   const AlphaMask& body = outlined ? outline : glyphs;  // what casts the shadow
-  bool shadowed = HasShadow(style);
   int shift_x = static_cast<int>(std::lround(style.shadowOffset.x));
   int shift_y = -static_cast<int>(std::lround(style.shadowOffset.y));
   PixelImage picture(glyphs.width, glyphs.height);
   for (int y = 0; y < glyphs.height; ++y) {
     for (int x = 0; x < glyphs.width; ++x) {
-      Layer pixel{0, 0, 0, 0};
-      if (shadowed && body.contains(x - shift_x, y - shift_y)) {
-        pixel = Paint(style.shadowColor, body.at(x - shift_x, y - shift_y));
-      }
-      if (outlined) pixel = Over(Paint(style.outlineColor, outline.at(x, y)), pixel);
-      pixel = Over(Paint(style.color, glyphs.at(x, y)), pixel);
+      std::uint8_t cast = shadowed && body.contains(x - shift_x, y - shift_y)
+                              ? body.at(x - shift_x, y - shift_y)
+                              : 0;
+      std::uint8_t rim = outlined ? outline.at(x, y) : 0;
+      std::uint8_t glyph = glyphs.at(x, y);
+      if ((cast | rim | glyph) == 0) continue;  // most of a text's picture is empty
+      Layer pixel = Paint(style.shadowColor, cast);
+      if (outlined) pixel = Over(Paint(style.outlineColor, rim), pixel);
+      pixel = Over(Paint(style.color, glyph), pixel);
       std::uint8_t* out = picture.pixel(x, y);
       out[0] = Byte(pixel.r);
       out[1] = Byte(pixel.g);
