@@ -107,5 +107,16 @@ void MissBestFitCaption(benchmark::State& state) {
 }
 BENCHMARK(MissBestFitCaption)->Unit(benchmark::kMicrosecond);
 
+// A new renderer's first text: fontconfig's configuration loaded, both faces read and opened.
+// What an App pays once, at its first screen.
+void FirstTextOfANewRenderer(benchmark::State& state) {
+  SizeOnlyTextures textures;
+  for (auto _ : state) {
+    TextRenderer renderer;
+    benchmark::DoNotOptimize(renderer.Render(textures, kCaption, CaptionStyle(), {600, 80}));
+  }
+}
+BENCHMARK(FirstTextOfANewRenderer)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zelvaro

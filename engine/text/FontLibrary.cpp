@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "common/base/Log.h"
-#include "engine/text/FontLocator.h"
 
 namespace zelvaro {
 
@@ -33,7 +32,7 @@ Result<std::string> FontLibrary::Locate(const std::string& font, FontWeight weig
   auto key = std::make_pair(font, weight);
   auto found = located_.find(key);
   if (found == located_.end()) {
-    found = located_.emplace(key, LocateFontFile(font, weight)).first;
+    found = located_.emplace(key, locator_.Locate(font, weight)).first;
     if (!found->second.ok()) LogError("[Text] " + found->second.error().message);
   }
   return found->second;

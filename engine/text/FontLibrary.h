@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/base/Result.h"
+#include "engine/text/FontLocator.h"
 #include "engine/text/TextScript.h"
 #include "engine/text/TextStyle.h"
 #include "engine/text/TtfSession.h"
@@ -47,6 +48,7 @@ class FontLibrary {
   Result<TTF_Font*> OpenFromMemory(const std::string& file, int pixel_size);
 
   TtfSession session_;
+  FontLocator locator_;
   // Before the fonts, which read from these buffers until they are closed.
   std::map<std::string, std::vector<char>> file_bytes_;
   std::map<std::pair<std::string, FontWeight>, Result<std::string>> located_;

@@ -35,18 +35,25 @@ Result<std::string> LocateFile(std::string_view path) {
 
 bool IsFontPath(std::string_view font) { return font.find('/') != std::string_view::npos; }
 
-Result<std::string> LocateFontFile(std::string_view font, FontWeight weight) {
+FontLocator::FontLocator() : config_(FcInitLoadConfigAndFonts()) {}
+
+FontLocator::~FontLocator() {
+  if (config_) FcConfigDestroy(config_);
+}
+
+Result<std::string> FontLocator::Locate(std::string_view font, FontWeight weight) {
   if (IsFontPath(font)) return LocateFile(font);
   std::string family(font);
+  if (!config_) return MakeError("fontconfig could not load its configuration");
   Pattern pattern(FcPatternCreate());
   if (!pattern) return MakeError("fontconfig could not make a pattern");
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern.get(), FC_WEIGHT,
                       weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+  Pattern match(FcFontMatch(config_, pattern.get(), &result));
   if (!match || result != FcResultMatch || !HasFamily(match.get(), family)) {
     return MakeError("font family not installed: \"" + family + "\"");
   }

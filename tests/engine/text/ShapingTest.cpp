@@ -39,7 +39,7 @@ std::vector<hb_codepoint_t> GlyphsByCharacter(const std::string& file, const cha
 using JoiningTest = TextTest;
 
 TEST_F(JoiningTest, LettersInAWordTakeTheirJoinedForms) {
-  Result<std::string> file = LocateFontFile("Noto Sans Arabic", FontWeight::Regular);
+  Result<std::string> file = FontLocator().Locate("Noto Sans Arabic", FontWeight::Regular);
   ASSERT_TRUE(file.ok()) << file.error().message;
   // beh, noon, teh: initial, medial and final forms in the word.
   std::vector<hb_codepoint_t> joined = GlyphsByCharacter(file.value(), "بنت", 3);
