@@ -32,8 +32,10 @@ class SizeOnlyTextures : public TextureStore {
 
 constexpr const char* kCaption = "امتیاز 120 از 300";
 constexpr const char* kParagraph =
-    "بازیکنان در هر مسابقه با جمع کردن امتیاز، سکه و جایزه می‌گیرند و به لیگ بالاتر می‌روند. "
-    "در فصل جدید 16 بازیکن تازه و 4 لیگ با جام‌های ویژه منتظر شماست؛ هر برد 30 سکه دارد.";
+    "بازیکنان در هر مسابقه با جمع کردن امتیاز، سکه و جایزه می‌گیرند و به لیگ بالاتر "
+    "می‌روند. "
+    "در فصل جدید 16 بازیکن تازه و 4 لیگ با جام‌های ویژه منتظر شماست؛ هر برد 30 سکه "
+    "دارد.";
 
 TextStyle CaptionStyle() {
   TextStyle style;
@@ -70,10 +72,14 @@ void Miss(benchmark::State& state, const char* text, Vector2 box) {
   state.counters["picture_px"] = static_cast<double>(last.width) * last.height;
 }
 
-void MissShortCaption(benchmark::State& state) { Miss(state, kCaption, {600, 80}); }
+void MissShortCaption(benchmark::State& state) {
+  Miss(state, kCaption, {600, 80});
+}
 BENCHMARK(MissShortCaption)->Unit(benchmark::kMicrosecond);
 
-void MissWrappedParagraph(benchmark::State& state) { Miss(state, kParagraph, {700, 0}); }
+void MissWrappedParagraph(benchmark::State& state) {
+  Miss(state, kParagraph, {700, 0});
+}
 BENCHMARK(MissWrappedParagraph)->Unit(benchmark::kMicrosecond);
 
 void MissCaptionWithOutlineAndShadow(benchmark::State& state) {

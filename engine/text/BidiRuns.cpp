@@ -83,7 +83,8 @@ void ReorderVisually(std::vector<LevelRun>& runs) {
         ++first;
         continue;
       }
-      auto last = std::find_if(first, runs.end(), [&](const LevelRun& r) { return r.level < level; });
+      auto last =
+          std::find_if(first, runs.end(), [&](const LevelRun& r) { return r.level < level; });
       std::reverse(first, last);
       first = last;
     }

@@ -54,7 +54,8 @@ const std::vector<char>* FontLibrary::Bytes(const std::string& file) {
   auto found = file_bytes_.find(file);
   if (found != file_bytes_.end()) return &found->second;
   std::ifstream stream(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::vector<char> bytes((std::istreambuf_iterator<char>(stream)),
+                          std::istreambuf_iterator<char>());
   if (!stream.good() && !stream.eof()) return nullptr;
   if (bytes.empty()) return nullptr;
   return &file_bytes_.emplace(file, std::move(bytes)).first->second;

@@ -33,7 +33,9 @@ Result<std::string> LocateFile(std::string_view path) {
 
 }  // namespace
 
-bool IsFontPath(std::string_view font) { return font.find('/') != std::string_view::npos; }
+bool IsFontPath(std::string_view font) {
+  return font.find('/') != std::string_view::npos;
+}
 
 FontLocator::FontLocator() : config_(FcInitLoadConfigAndFonts()) {}
 

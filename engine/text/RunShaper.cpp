@@ -12,8 +12,8 @@ struct SurfaceDeleter {
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 void PrepareFont(TTF_Font* font, const DirectionalRun& run, TextScript script) {
-  TTF_SetFontDirection(font, run.direction == TextDirection::RightToLeft ? TTF_DIRECTION_RTL
-                                                                         : TTF_DIRECTION_LTR);
+  TTF_SetFontDirection(
+      font, run.direction == TextDirection::RightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   TTF_SetFontScriptName(font, ScriptTag(script));
 }
 

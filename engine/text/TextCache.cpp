@@ -10,7 +10,9 @@ void Mix(std::size_t& seed, std::size_t value) {
   seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
 
-void MixFloat(std::size_t& seed, float value) { Mix(seed, std::hash<float>{}(value)); }
+void MixFloat(std::size_t& seed, float value) {
+  Mix(seed, std::hash<float>{}(value));
+}
 
 void MixColor(std::size_t& seed, Color color) {
   MixFloat(seed, color.r);
@@ -75,7 +77,8 @@ void TextCache::SetBudget(std::size_t bytes) {
 void TextCache::EvictPastBudget() {
   while (bytes_ > budget_ && entries_.size() > 1) {
     Entry& oldest = entries_.back();
-    if (oldest.rendered.texture != kNoTexture) oldest.key.store->DestroyTexture(oldest.rendered.texture);
+    if (oldest.rendered.texture != kNoTexture)
+      oldest.key.store->DestroyTexture(oldest.rendered.texture);
     bytes_ -= oldest.bytes;
     index_.erase(&oldest.key);
     entries_.pop_back();

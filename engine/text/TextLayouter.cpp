@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/text/FaceRuns.h"
 #include "engine/text/LineBreaker.h"
@@ -47,8 +48,8 @@ LaidOutLine PlaceRuns(std::string_view line, BaseDirection base, const FaceSet& 
       TTF_Font* font = faces.For(piece.script);
       int width = MeasureRun(font, piece.run, piece.script);
       int top = faces.ascent - TTF_FontAscent(font);
-      placed.runs.push_back({std::move(piece.run.text), piece.run.direction, piece.script,
-                             placed.width, top, width});
+      placed.runs.push_back(
+          {std::move(piece.run.text), piece.run.direction, piece.script, placed.width, top, width});
       placed.width += width;
     }
   }
@@ -58,7 +59,9 @@ LaidOutLine PlaceRuns(std::string_view line, BaseDirection base, const FaceSet& 
 void AlignLines(TextLayout& layout, LineAlignment alignment) {
   for (LaidOutLine& line : layout.lines) {
     int room = layout.blockWidth - line.width;
-    line.x = alignment == LineAlignment::Left ? 0 : alignment == LineAlignment::Right ? room : room / 2;
+    line.x = alignment == LineAlignment::Left    ? 0
+             : alignment == LineAlignment::Right ? room
+                                                 : room / 2;
     line.x += layout.blockLeft;
     line.top += layout.blockTop;
     for (PlacedRun& run : line.runs) {
@@ -93,7 +96,7 @@ Result<TextLayouter::Attempt> TextLayouter::BestFit(std::string_view utf8, const
   ZELVARO_TRY(first, LayOutAt(utf8, style, files, content, largest));
   if (first.fits) return std::move(first);
   int smallest = std::clamp(static_cast<int>(std::ceil(style.bestFitMinSize)), 1, largest);
-  Result<Attempt> best = MakeError("no size tried");
+  std::optional<Attempt> best;
   int low = smallest;
   int high = largest - 1;
   while (low <= high) {
@@ -106,7 +109,7 @@ Result<TextLayouter::Attempt> TextLayouter::BestFit(std::string_view utf8, const
       high = middle - 1;
     }
   }
-  if (best.ok()) return best;
+  if (best) return std::move(*best);
   if (smallest == largest) return std::move(first);
   return LayOutAt(utf8, style, files, content, smallest);
 }
@@ -122,8 +125,8 @@ Result<FaceSet> TextLayouter::FacesAt(const FontFiles& files, int size) {
 }
 
 Result<TextLayouter::Attempt> TextLayouter::LayOutAt(std::string_view utf8, const TextStyle& style,
-                                                     const FontFiles& files,
-                                                     Vector2 content, int size) {
+                                                     const FontFiles& files, Vector2 content,
+                                                     int size) {
   ZELVARO_TRY(faces, FacesAt(files, size));
   EffectPadding padding = PaddingFor(style);
   TextLayout layout;
@@ -136,7 +139,9 @@ Result<TextLayouter::Attempt> TextLayouter::LayOutAt(std::string_view utf8, cons
   bool split_word = false;
   for (std::string_view paragraph : SplitParagraphs(utf8)) {
     BaseDirection base = AsBase(ResolveBaseDirection(paragraph));
-    MeasureWidth measure = [&](std::string_view line) { return PlaceRuns(line, base, faces).width; };
+    MeasureWidth measure = [&](std::string_view line) {
+      return PlaceRuns(line, base, faces).width;
+    };
     BrokenLines broken = BreakParagraph(paragraph, max_width, measure);
     split_word = split_word || broken.splitWord;
     for (const std::string& line : broken.lines) {

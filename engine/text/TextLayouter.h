@@ -18,8 +18,8 @@ namespace zelvaro {
 struct FaceSet {
   TTF_Font* arabic = nullptr;
   TTF_Font* latin = nullptr;
-  int ascent = 0;    // the taller of the two faces, so neither is cut off
-  int descent = 0;   // below the baseline, positive
+  int ascent = 0;   // the taller of the two faces, so neither is cut off
+  int descent = 0;  // below the baseline, positive
   int lineSkip = 0;
   TTF_Font* For(TextScript script) const { return script == TextScript::Arabic ? arabic : latin; }
 };

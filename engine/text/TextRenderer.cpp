@@ -52,10 +52,16 @@ Result<TextLayout> TextRenderer::Layout(std::string_view utf8, const TextStyle& 
   return std::move(laid_out.layout);
 }
 
-std::size_t TextRenderer::rasterisationCount() const { return state_->rasterisations; }
+std::size_t TextRenderer::rasterisationCount() const {
+  return state_->rasterisations;
+}
 
-void TextRenderer::SetMemoryBudget(std::size_t bytes) { state_->cache.SetBudget(bytes); }
+void TextRenderer::SetMemoryBudget(std::size_t bytes) {
+  state_->cache.SetBudget(bytes);
+}
 
-std::size_t TextRenderer::cachedBytes() const { return state_->cache.bytes(); }
+std::size_t TextRenderer::cachedBytes() const {
+  return state_->cache.bytes();
+}
 
 }  // namespace zelvaro

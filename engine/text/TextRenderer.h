@@ -19,8 +19,10 @@ namespace zelvaro {
 
 struct RenderedText {
   TextureId texture = kNoTexture;  // kNoTexture for an empty text or when no font was found
-  int width = 0;   // pixels of the picture: the widest line, lines aligned inside it
-  int height = 0;  // all lines
+  // Pixels of the picture: the widest line (the others aligned inside it) and all lines, with
+  // room for the outline and shadow.
+  int width = 0;
+  int height = 0;
   float usedSize = 0;  // the font size used (smaller than asked after best fit)
   int lineCount = 0;
 };

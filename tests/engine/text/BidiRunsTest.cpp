@@ -19,17 +19,27 @@ struct RunCase {
 
 TEST(BidiRuns, SplitsLinesIntoRunsInVisualOrder) {
   const RunCase cases[] = {
-      {"numbers in a Persian caption keep their order", "امتیاز 120 از 300", BaseDirection::Auto,
+      {"numbers in a Persian caption keep their order",
+       "امتیاز 120 از 300",
+       BaseDirection::Auto,
        {{"300", L}, {" از ", R}, {"120", L}, {"امتیاز ", R}}},
-      {"a Latin-first line stays left to right", "Level 7 سطح", BaseDirection::Auto,
+      {"a Latin-first line stays left to right",
+       "Level 7 سطح",
+       BaseDirection::Auto,
        {{"Level 7 ", L}, {"سطح", R}}},
-      {"the same line forced right to left", "Level 7 سطح", BaseDirection::RightToLeft,
+      {"the same line forced right to left",
+       "Level 7 سطح",
+       BaseDirection::RightToLeft,
        {{" سطح", R}, {"Level 7", L}}},
       {"Latin only is one run", "Player One 2:1", BaseDirection::Auto, {{"Player One 2:1", L}}},
-      {"a Latin word inside Persian", "بازیکن Ali برنده شد", BaseDirection::Auto,
+      {"a Latin word inside Persian",
+       "بازیکن Ali برنده شد",
+       BaseDirection::Auto,
        {{" برنده شد", R}, {"Ali", L}, {"بازیکن ", R}}},
       {"Persian digits stay in order", "سکه ۱۲۵", BaseDirection::Auto, {{"۱۲۵", L}, {"سکه ", R}}},
-      {"trailing spaces stay at the line's end", "سلام  ", BaseDirection::LeftToRight,
+      {"trailing spaces stay at the line's end",
+       "سلام  ",
+       BaseDirection::LeftToRight,
        {{"سلام", R}, {"  ", L}}},
       {"digits only take left to right", "120", BaseDirection::Auto, {{"120", L}}},
       {"an empty line has no runs", "", BaseDirection::Auto, {}},
@@ -47,9 +57,13 @@ TEST(BidiRuns, BaseDirectionComesFromTheFirstStrongCharacter) {
 }
 
 TEST(BidiRuns, MalformedBytesStayInTheirRun) {
-  std::vector<DirectionalRun> runs = SplitIntoRuns("ab\xff" "c");
+  std::vector<DirectionalRun> runs = SplitIntoRuns(
+      "ab\xff"
+      "c");
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].text, "ab\xff" "c");
+  EXPECT_EQ(runs[0].text,
+            "ab\xff"
+            "c");
 }
 
 }  // namespace

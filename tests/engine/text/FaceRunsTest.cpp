@@ -26,11 +26,14 @@ TEST(FaceRuns, EachCharacterGoesToAFaceThatHasIt) {
   };
   const Case cases[] = {
       {"a Persian run is one piece", {"امتیاز ", R}, {{{"امتیاز ", R}, Arabic}}},
-      {"a dash between Persian words", {"سطح — سکه", R},
+      {"a dash between Persian words",
+       {"سطح — سکه", R},
        {{{" سکه", R}, Arabic}, {{"—", R}, Latin}, {{"سطح ", R}, Arabic}}},
-      {"parentheses the Arabic face lacks", {"(سکه)", R},
+      {"parentheses the Arabic face lacks",
+       {"(سکه)", R},
        {{{")", R}, Latin}, {{"سکه", R}, Arabic}, {{"(", R}, Latin}}},
-      {"the zero-width non-joiner stays inside the word", {"می‌روند", R},
+      {"the zero-width non-joiner stays inside the word",
+       {"می‌روند", R},
        {{{"می‌روند", R}, Arabic}}},
       {"digits and Latin words use the Latin face", {"Level 7 ", L}, {{{"Level 7 ", L}, Latin}}},
       {"Persian digits are Arabic script", {"۱۲۳", L}, {{{"۱۲۳", L}, Arabic}}},

@@ -17,14 +17,17 @@ class FakeTextureStore : public TextureStore {
     images_[id] = image;
     return id;
   }
-  void UpdateTexture(TextureId texture, const PixelImage& image) override { images_[texture] = image; }
+  void UpdateTexture(TextureId texture, const PixelImage& image) override {
+    images_[texture] = image;
+  }
   void DestroyTexture(TextureId texture) override {
     images_.erase(texture);
     destroyed_.insert(texture);
   }
   TextureSize SizeOf(TextureId texture) const override {
     auto found = images_.find(texture);
-    return found == images_.end() ? TextureSize{} : TextureSize{found->second.width, found->second.height};
+    return found == images_.end() ? TextureSize{}
+                                  : TextureSize{found->second.width, found->second.height};
   }
 
   const PixelImage& image(TextureId texture) const { return images_.at(texture); }

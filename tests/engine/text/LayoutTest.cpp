@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "common/base/Log.h"
 #include "TextFixture.h"
+#include "common/base/Log.h"
 
 namespace zelvaro {
 namespace {
 
 constexpr const char* kLongPersianLine =
-    "بازیکنان در هر مسابقه با جمع کردن امتیاز سکه و جایزه می‌گیرند و به لیگ بالاتر می‌روند";
+    "بازیکنان در هر مسابقه با جمع کردن امتیاز سکه و جایزه می‌گیرند و به لیگ بالاتر "
+    "می‌روند";
 
 using LayoutTest = TextTest;
 
@@ -57,8 +58,8 @@ TEST_F(LayoutTest, LinesAlignInTheBlockByTheStyle) {
     TextAnchor anchor;
     float shortLineShare;  // where the short line's left edge sits in the spare room
   };
-  const Case cases[] = {{TextAnchor::UpperLeft, 0}, {TextAnchor::MiddleCenter, 0.5f},
-                        {TextAnchor::LowerRight, 1}};
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, 0}, {TextAnchor::MiddleCenter, 0.5f}, {TextAnchor::LowerRight, 1}};
   for (const Case& c : cases) {
     TextStyle style = Style();
     style.alignment = c.anchor;

@@ -11,7 +11,9 @@ namespace zelvaro {
 namespace {
 
 // Ten pixels a character, whatever the script: the rules, not the font, are under test.
-int TenPerCharacter(std::string_view text) { return static_cast<int>(DecodeUtf8(text).size()) * 10; }
+int TenPerCharacter(std::string_view text) {
+  return static_cast<int>(DecodeUtf8(text).size()) * 10;
+}
 
 struct BreakCase {
   const char* name;
@@ -26,7 +28,10 @@ TEST(LineBreaker, BreaksAtSpacesWithinTheWidth) {
       {"fits on one line", "one two", 70, {"one two"}, false},
       {"breaks at the last fitting space", "one two three", 70, {"one two", "three"}, false},
       {"exact width still fits", "abcd efg", 80, {"abcd efg"}, false},
-      {"Persian words by characters", "سلام بر شما دوستان", 80, {"سلام بر", "شما", "دوستان"},
+      {"Persian words by characters",
+       "سلام بر شما دوستان",
+       80,
+       {"سلام بر", "شما", "دوستان"},
        false},
       {"a long word breaks anywhere", "abcdefghij xy", 40, {"abcd", "efgh", "ij", "xy"}, true},
       {"a long word after a short one", "ab abcdefg", 50, {"ab", "abcde", "fg"}, true},

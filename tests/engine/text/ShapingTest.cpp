@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/text/FontLocator.h"
 #include "TextFixture.h"
+#include "engine/text/FontLocator.h"
 
 namespace zelvaro {
 namespace {
@@ -52,8 +52,8 @@ TEST_F(JoiningTest, LettersInAWordTakeTheirJoinedForms) {
 TEST_F(JoiningTest, OurShapingDrawsAJoinedWordNarrowerThanItsIsolatedLetters) {
   TextStyle style = Style(48);
   int joined = LayOut("بنت", style).blockWidth;
-  int isolated = LayOut("ب", style).blockWidth + LayOut("ن", style).blockWidth +
-                 LayOut("ت", style).blockWidth;
+  int isolated =
+      LayOut("ب", style).blockWidth + LayOut("ن", style).blockWidth + LayOut("ت", style).blockWidth;
   // Without joining the word is exactly its letters side by side; joined forms are much
   // narrower (the isolated beh alone has a wide bowl).
   EXPECT_LT(joined, isolated * 3 / 4) << joined << " vs " << isolated;

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "TextFixture.h"
 #include "engine/App.h"
 #include "engine/text/TtfSession.h"
-#include "TextFixture.h"
 
 namespace zelvaro {
 namespace {
@@ -25,7 +25,9 @@ TEST_F(TextCacheTest, TheSameTextEveryFrameIsRasterisedOnce) {
 
 TEST_F(TextCacheTest, EveryPartOfTheKeyMakesADifferentText) {
   const std::function<void(TextStyle&, Vector2&)> changes[] = {
-      [](TextStyle& s, Vector2&) { s.color = {1, 0, 0, 1}; },
+      [](TextStyle& s, Vector2&) {
+        s.color = {1, 0, 0, 1};
+      },
       [](TextStyle& s, Vector2&) { s.weight = FontWeight::Bold; },
       [](TextStyle& s, Vector2&) { s.size = 30; },
       [](TextStyle& s, Vector2&) { s.alignment = TextAnchor::UpperLeft; },
@@ -33,7 +35,9 @@ TEST_F(TextCacheTest, EveryPartOfTheKeyMakesADifferentText) {
       [](TextStyle& s, Vector2&) { s.bestFit = true; },
       [](TextStyle& s, Vector2&) { s.lineSpacing = 1.5f; },
       [](TextStyle& s, Vector2&) { s.outlineWidth = 2; },
-      [](TextStyle& s, Vector2&) { s.shadowOffset = {2, -2}; },
+      [](TextStyle& s, Vector2&) {
+        s.shadowOffset = {2, -2};
+      },
       [](TextStyle&, Vector2& box) { box.x = 500; },
   };
   TextStyle base = Style();

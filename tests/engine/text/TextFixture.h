@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "engine/text/TextRenderer.h"
 #include "FakeTextureStore.h"
+#include "engine/text/TextRenderer.h"
 
 namespace zelvaro {
 
