@@ -74,6 +74,18 @@ void TextCache::SetBudget(std::size_t bytes) {
   EvictPastBudget();
 }
 
+void TextCache::Forget(const TextureStore& store) {
+  for (auto entry = entries_.begin(); entry != entries_.end();) {
+    if (entry->key.store != &store) {
+      ++entry;
+      continue;
+    }
+    bytes_ -= entry->bytes;
+    index_.erase(&entry->key);
+    entry = entries_.erase(entry);
+  }
+}
+
 void TextCache::EvictPastBudget() {
   while (bytes_ > budget_ && entries_.size() > 1) {
     Entry& oldest = entries_.back();

@@ -35,6 +35,8 @@ class TextCache {
   void Insert(TextureStore& store, std::string_view text, const TextStyle& style, Vector2 box,
               const RenderedText& rendered);
   void SetBudget(std::size_t bytes);
+  // Drops the texts of one store without destroying their textures.
+  void Forget(const TextureStore& store);
   std::size_t bytes() const { return bytes_; }
   std::size_t size() const { return entries_.size(); }
 

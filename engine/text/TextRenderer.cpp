@@ -64,4 +64,8 @@ std::size_t TextRenderer::cachedBytes() const {
   return state_->cache.bytes();
 }
 
+void TextRenderer::ForgetTextures(const TextureStore& textures) {
+  state_->cache.Forget(textures);
+}
+
 }  // namespace zelvaro

@@ -49,6 +49,10 @@ class TextRenderer {
   // pixels. Default 32 MiB.
   void SetMemoryBudget(std::size_t bytes);
   std::size_t cachedBytes() const;
+  // Forgets every cached text of a store that is going away (a renderer being remade), without
+  // destroying its textures: they go with the store. Call before the store is destroyed, so no
+  // eviction later reaches it and no new store at its address is served its texture ids.
+  void ForgetTextures(const TextureStore& textures);
 
  private:
   struct State;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "TextFixture.h"
 #include "engine/App.h"
@@ -97,6 +98,20 @@ TEST_F(TextCacheTest, ATinyBudgetKeepsOnlyTheNewestText) {
   EXPECT_EQ(store_.destroyed().size(), 3u);
   renderer_.SetMemoryBudget(0);
   EXPECT_EQ(store_.aliveCount(), 1u);  // the newest stays: a caller may be drawing it
+}
+
+TEST_F(TextCacheTest, AForgottenStoreIsNeitherServedNorEvictedInto) {
+  TextStyle style = Style();
+  auto doomed = std::make_unique<FakeTextureStore>();
+  (void)renderer_.Render(*doomed, "سطح 7", style, {});
+  (void)renderer_.Render(*doomed, "سطح 8", style, {});
+  renderer_.ForgetTextures(*doomed);
+  doomed.reset();
+  EXPECT_EQ(renderer_.cachedBytes(), 0u);
+  renderer_.SetMemoryBudget(16);  // would evict into the dead store if it still held its texts
+  RenderedText again = renderer_.Render(store_, "سطح 7", style, {});
+  EXPECT_TRUE(store_.alive(again.texture));
+  EXPECT_EQ(renderer_.rasterisationCount(), 3u);
 }
 
 TEST_F(TextCacheTest, AnEmptyTextHasNoTextureAndCostsNothing) {
