@@ -21,7 +21,8 @@ enum class TextAnchor {
 };
 
 struct TextStyle {
-  std::string font = "Noto Sans Arabic";  // family, resolved through fontconfig
+  // A family, resolved through fontconfig, or a path to a font file (any name with a '/').
+  std::string font = "Noto Sans Arabic";
   FontWeight weight = FontWeight::Regular;
   float size = 36;  // pixels
   Color color = Color::White();
