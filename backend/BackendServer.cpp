@@ -19,7 +19,9 @@ Result<void> BackendServer::Start() {
                               std::chrono::seconds(settings_.database_wait_seconds));
   if (!pool) return pool.error();
   pool_ = std::move(pool).value();
-  if (!settings_.metrics_listen.empty()) metrics_ = std::make_unique<BackendMetrics>();
+  if (!settings_.metrics_listen.empty()) {
+    metrics_ = std::make_unique<BackendMetrics>(router_.labels());
+  }
   services_ = std::make_unique<Services>(
       Services{settings_, *pool_, clock_, launcher_, metrics_.get()});
   launcher_.SetEndedCallback(
@@ -36,7 +38,7 @@ Result<void> BackendServer::Start() {
       options,
       [this](const HttpRequest& request) {
         RequestContext context(*services_);
-        std::string route;
+        int route = -1;
         auto answer = router_.DispatchWithoutDatabase(request, context, metrics_ ? &route : nullptr);
         if (answer && metrics_) Record(request, route, *answer);
         return answer;
@@ -98,13 +100,13 @@ std::vector<int> BackendServer::Ports() const { return http_ ? http_->BoundPorts
 HttpResponse BackendServer::Handle(const HttpRequest& request) {
   RequestContext context(*services_);
   if (!metrics_) return router_.Dispatch(request, context);
-  std::string route;
+  int route = -1;
   HttpResponse answer = router_.Dispatch(request, context, &route);
   Record(request, route, answer);
   return answer;
 }
 
-void BackendServer::Record(const HttpRequest& request, const std::string& route,
+void BackendServer::Record(const HttpRequest& request, int route,
                            const HttpResponse& answer) {
   metrics_->RecordRequest(route, answer.status, std::chrono::steady_clock::now() - request.received_at);
 }

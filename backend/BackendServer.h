@@ -38,7 +38,7 @@ class BackendServer {
 
  private:
   HttpResponse Handle(const HttpRequest& request);
-  void Record(const HttpRequest& request, const std::string& route, const HttpResponse& answer);
+  void Record(const HttpRequest& request, int route, const HttpResponse& answer);
   Result<void> StartMetrics();
   BackendMetrics::Snapshot MetricsSnapshot();
   void RecordEnded(std::int64_t match_id, const std::string& state);

@@ -7,28 +7,31 @@ namespace zelvaro::backend {
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
-  std::string label = selector.empty() ? path : path + "?" + selector;
-  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     needs, std::move(label)});
+  routes_.push_back(
+      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs});
 }
 
-namespace {
-const std::string kUnknownRoute = "unknown";
-}  // namespace
+std::vector<std::string> Router::labels() const {
+  std::vector<std::string> labels;
+  for (const Route& route : routes_) {
+    labels.push_back(route.selector.empty() ? route.path : route.path + "?" + route.selector);
+  }
+  return labels;
+}
 
 HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& context,
-                              std::string* route_label) const {
+                              int* route_index) const {
   auto route = Find(request);
-  if (route_label) *route_label = route ? route.value()->label : kUnknownRoute;
+  if (route_index) *route_index = route ? static_cast<int>(route.value() - routes_.data()) : -1;
   if (!route) return std::move(route).error();
   return route.value()->handler(request, context);
 }
 
 std::optional<HttpResponse> Router::DispatchWithoutDatabase(const HttpRequest& request,
                                                             RequestContext& context,
-                                                            std::string* route_label) const {
+                                                            int* route_index) const {
   auto route = Find(request);
-  if (route_label) *route_label = route ? route.value()->label : kUnknownRoute;
+  if (route_index) *route_index = route ? static_cast<int>(route.value() - routes_.data()) : -1;
   if (!route) return std::move(route).error();
   if (route.value()->needs == Needs::Database) return std::nullopt;
   return route.value()->handler(request, context);

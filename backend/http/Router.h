@@ -20,15 +20,18 @@ class Router {
 
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            Needs needs = Needs::Database);
-  // route_label, when given, receives the route's path (with "?selector" for routes told apart
-  // by their query) or "unknown": a bounded set of names for the metrics.
+  // route, when given, receives the index of the route that answered in labels(), or -1 when
+  // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
-                        std::string* route_label = nullptr) const;
+                        int* route = nullptr) const;
   // The answer when it needs no database (refusals, the probe, the clock), so that it can be
   // given at once on the I/O thread; empty otherwise.
   std::optional<HttpResponse> DispatchWithoutDatabase(const HttpRequest& request,
                                                       RequestContext& context,
-                                                      std::string* route_label = nullptr) const;
+                                                      int* route = nullptr) const;
+  // Each route's path, with "?selector" for routes told apart by their query: a bounded set of
+  // names for the metrics.
+  std::vector<std::string> labels() const;
 
  private:
   struct Route {
@@ -37,7 +40,6 @@ class Router {
     std::string selector;
     Handler handler;
     Needs needs;
-    std::string label;
   };
   // The route for the request, or the refusal when there is none.
   OrRefusal<const Route*> Find(const HttpRequest& request) const;

@@ -7,6 +7,8 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
+#include <algorithm>
+
 namespace zelvaro::backend {
 namespace {
 
@@ -19,7 +21,8 @@ const prometheus::Histogram::BucketBoundaries& LatencyBuckets() {
 
 }  // namespace
 
-BackendMetrics::BackendMetrics() : registry_(std::make_shared<prometheus::Registry>()) {
+BackendMetrics::BackendMetrics(const std::vector<std::string>& routes)
+    : registry_(std::make_shared<prometheus::Registry>()) {
   requests_ = &prometheus::BuildCounter()
                    .Name("zelvaro_http_requests_total")
                    .Help("Requests answered, by route and status")
@@ -51,34 +54,37 @@ BackendMetrics::BackendMetrics() : registry_(std::make_shared<prometheus::Regist
                      .Help("Requests that waited for a free database connection")
                      .Register(*registry_)
                      .Add({});
+  std::vector<std::string> names = routes;
+  names.push_back("unknown");
+  for (const std::string& name : names) {
+    auto series = std::make_unique<RouteSeries>();
+    series->name = name;
+    series->latency = &latency_->Add({{"route", name}}, LatencyBuckets());
+    series_.push_back(std::move(series));
+  }
 }
 
 BackendMetrics::~BackendMetrics() = default;
 
-BackendMetrics::RouteSeries& BackendMetrics::SeriesOf(const std::string& route) {
-  auto found = series_.find(route);
-  if (found != series_.end()) return found->second;
-  RouteSeries& series = series_[route];
-  series.latency = &latency_->Add({{"route", route}}, LatencyBuckets());
-  return series;
+prometheus::Counter& BackendMetrics::CounterFor(RouteSeries& series, int status) {
+  const int slot = std::clamp(status, 100, 599) - 100;
+  if (prometheus::Counter* counter = series.by_status[slot].load(std::memory_order_acquire)) {
+    return *counter;
+  }
+  std::lock_guard lock(mutex_);
+  prometheus::Counter* counter = series.by_status[slot].load(std::memory_order_relaxed);
+  if (counter == nullptr) {
+    counter = &requests_->Add({{"route", series.name}, {"status", std::to_string(slot + 100)}});
+    series.by_status[slot].store(counter, std::memory_order_release);
+  }
+  return *counter;
 }
 
-void BackendMetrics::RecordRequest(const std::string& route, int status,
-                                   std::chrono::nanoseconds latency) {
-  prometheus::Counter* counter = nullptr;
-  prometheus::Histogram* histogram = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    RouteSeries& series = SeriesOf(route);
-    histogram = series.latency;
-    auto& slot = series.by_status[status];
-    if (slot == nullptr) {
-      slot = &requests_->Add({{"route", route}, {"status", std::to_string(status)}});
-    }
-    counter = slot;
-  }
-  counter->Increment();
-  histogram->Observe(std::chrono::duration<double>(latency).count());
+void BackendMetrics::RecordRequest(int route, int status, std::chrono::nanoseconds latency) {
+  const bool known = route >= 0 && route < static_cast<int>(series_.size()) - 1;
+  RouteSeries& series = *series_[known ? route : series_.size() - 1];
+  CounterFor(series, status).Increment();
+  series.latency->Observe(std::chrono::duration<double>(latency).count());
 }
 
 void BackendMetrics::RecordLaunchFailure() { launch_failures_->Increment(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -7,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace prometheus {
 class Counter;
@@ -34,22 +37,26 @@ class BackendMetrics {
   // Called at every scrape to refresh the gauges that live in the database.
   using SnapshotSource = std::function<Snapshot()>;
 
-  BackendMetrics();
+  // routes: the names of the routes by index; requests no route serves count as "unknown".
+  explicit BackendMetrics(const std::vector<std::string>& routes);
   ~BackendMetrics();
 
-  // route: the route's path (and selector), or "unknown" for a path no route serves.
-  void RecordRequest(const std::string& route, int status, std::chrono::nanoseconds latency);
+  // route: an index into the routes given at construction, or -1.
+  void RecordRequest(int route, int status, std::chrono::nanoseconds latency);
   void RecordLaunchFailure();
   void SetSnapshotSource(SnapshotSource source);
   // The whole registry as Prometheus text.
   std::string Scrape();
 
  private:
+  // One route's series. Counters per status are made on first use; a recorded request then
+  // touches no lock.
   struct RouteSeries {
+    std::string name;
     prometheus::Histogram* latency = nullptr;
-    std::map<int, prometheus::Counter*> by_status;
+    std::array<std::atomic<prometheus::Counter*>, 500> by_status{};  // status 100 to 599
   };
-  RouteSeries& SeriesOf(const std::string& route);
+  prometheus::Counter& CounterFor(RouteSeries& series, int status);
 
   std::shared_ptr<prometheus::Registry> registry_;
   prometheus::Family<prometheus::Counter>* requests_;
@@ -59,8 +66,8 @@ class BackendMetrics {
   prometheus::Counter* launch_failures_;
   prometheus::Gauge* pool_in_use_;
   prometheus::Counter* pool_waits_;
-  std::mutex mutex_;  // guards series_ and the snapshot source
-  std::map<std::string, RouteSeries, std::less<>> series_;
+  std::mutex mutex_;  // guards making counters and the snapshot source
+  std::vector<std::unique_ptr<RouteSeries>> series_;  // by route index, "unknown" last
   SnapshotSource snapshot_;
   long long pool_waits_seen_ = 0;
 };
