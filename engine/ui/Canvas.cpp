@@ -80,29 +80,72 @@ void Canvas::Walk(UiPaint* paint) {
   Visit(gameObject(), root, paint, true);
 }
 
+namespace {
+
+// The UI components of one object, found in one look at its components.
+struct UiParts {
+  RectTransform* rect = nullptr;
+  CanvasGroup* group = nullptr;
+  bool mask = false;
+  bool canvas = false;
+  bool graphics = false;
+};
+
+UiParts PartsOf(const GameObject& object) {
+  UiParts parts;
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    Component* component = object.GetComponentAt(i);
+    if (auto* rect = dynamic_cast<RectTransform*>(component)) {
+      parts.rect = rect;
+    } else if (dynamic_cast<Graphic*>(component)) {
+      parts.graphics = true;
+    } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+      parts.group = group;
+    } else if (dynamic_cast<RectMask*>(component)) {
+      parts.mask = true;
+    } else if (dynamic_cast<Canvas*>(component)) {
+      parts.canvas = true;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
 void Canvas::Visit(GameObject& object, const WalkState& parent, UiPaint* paint, bool root) {
   if (!object.activeInHierarchy()) return;
-  if (!root && object.GetComponent<Canvas>()) return;
+  UiParts parts = PartsOf(object);
+  if (!root && parts.canvas) return;
   WalkState state = parent;
-  if (auto* rect = object.GetComponent<RectTransform>(); rect && !root) {
-    state.local = rect->LocalRect(parent.local);
+  if (parts.rect && !root) {
+    state.local = parts.rect->LocalRect(parent.local);
     Vector3 scale = object.transform().localScale;
-    Vector2 pivot{state.local.x + rect->pivot.x * state.local.width,
-                  state.local.y + rect->pivot.y * state.local.height};
+    Vector2 pivot{state.local.x + parts.rect->pivot.x * state.local.width,
+                  state.local.y + parts.rect->pivot.y * state.local.height};
     state.map.scale = {parent.map.scale.x * scale.x, parent.map.scale.y * scale.y};
     state.map.offset = parent.map.Apply(Vector2{pivot.x * (1 - scale.x), pivot.y * (1 - scale.y)});
   }
   RectF canvas_rect = state.map.Apply(state.local);
   RectF screen{fit_.x + canvas_rect.x * factor_, fit_.y + canvas_rect.y * factor_,
                canvas_rect.width * factor_, canvas_rect.height * factor_};
-  if (auto* rect = object.GetComponent<RectTransform>()) rect->SetResolved(canvas_rect, screen);
-  if (auto* group = object.GetComponent<CanvasGroup>()) {
-    state.alpha *= group->alpha;
-    state.interactable = state.interactable && group->interactable;
-    state.blocks = state.blocks && group->blocksRaycasts;
+  if (parts.rect) parts.rect->SetResolved(canvas_rect, screen);
+  if (parts.group) {
+    state.alpha *= parts.group->alpha;
+    state.interactable = state.interactable && parts.group->interactable;
+    state.blocks = state.blocks && parts.group->blocksRaycasts;
   }
-  for (Graphic* graphic : object.GetComponents<Graphic>()) {
-    if (!graphic->isActiveAndEnabled()) continue;
+  if (parts.graphics) VisitGraphics(object, state, screen, paint);
+  if (parts.mask) state.clip = state.clip ? screen.Intersection(*state.clip) : screen;
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    Visit(*object.GetChild(i), state, paint, false);
+  }
+}
+
+void Canvas::VisitGraphics(GameObject& object, const WalkState& state, const RectF& screen,
+                           UiPaint* paint) {
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    auto* graphic = dynamic_cast<Graphic*>(object.GetComponentAt(i));
+    if (!graphic || !graphic->isActiveAndEnabled()) continue;
     if (paint) {
       paint->alpha = state.alpha;
       if (state.clip) paint->list.PushClip(*state.clip);
@@ -113,12 +156,6 @@ void Canvas::Visit(GameObject& object, const WalkState& parent, UiPaint* paint, 
       RectF hit = state.clip ? screen.Intersection(*state.clip) : screen;
       hit_targets_.push_back({graphic, hit, state.interactable});
     }
-  }
-  if (object.GetComponent<RectMask>()) {
-    state.clip = state.clip ? screen.Intersection(*state.clip) : screen;
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i) {
-    Visit(*object.GetChild(i), state, paint, false);
   }
 }
 

@@ -62,6 +62,8 @@ class Canvas : public Behaviour, public ScreenDrawer {
   struct WalkState;
   void Walk(UiPaint* paint);
   void Visit(GameObject& object, const WalkState& parent, UiPaint* paint, bool root);
+  void VisitGraphics(GameObject& object, const WalkState& state, const RectF& screen,
+                     UiPaint* paint);
 
   int sorting_order_ = 0;
   RectF fit_;          // fitRect() and scaleFactor() for the pass running

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/App.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/input/KeyInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PressByName.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "scenes/SceneCatalogue.h"
+#include "scenes/UiGalleryScene.h"
+
+namespace zelvaro {
+namespace {
+
+class UiGallery : public ::testing::Test {
+ protected:
+  UiGallery() : scope_(app_) {
+    RegisterScenes();
+    auto load = SceneManager::LoadSceneAsync(kUiGallerySceneName);
+    app_.Step(0.016f);
+    EXPECT_TRUE(load->isDone());
+  }
+  template <typename T>
+  T* Widget(const char* name) {
+    GameObject* object = GameObject::Find(name);
+    return object ? object->GetComponent<T>() : nullptr;
+  }
+  App app_;
+  App::Scope scope_;
+};
+
+TEST_F(UiGallery, its_buttons_are_pressed_by_name_without_a_window) {
+  int primary = 0, row = 0;
+  Widget<Button>("GalleryPrimaryButton")->onClick.Subscribe([&primary] { ++primary; });
+  Widget<Button>("GalleryRow2")->onClick.Subscribe([&row] { ++row; });
+  ASSERT_TRUE(ui::Press(app_, "GalleryPrimaryButton").ok());
+  ASSERT_TRUE(ui::Press(app_, "GallerySecondaryButton").ok());
+  ASSERT_TRUE(ui::Press(app_, "GalleryRow2").ok());
+  EXPECT_EQ(primary, 1);
+  EXPECT_EQ(row, 1);
+
+  auto locked = ui::Press(app_, "GalleryDisabledButton");
+  ASSERT_FALSE(locked.ok());
+  EXPECT_NE(locked.error().message.find("not interactable"), std::string::npos);
+  EXPECT_FALSE(ui::Press(app_, "GalleryRow20").ok()) << "scrolled out of its viewport";
+}
+
+TEST_F(UiGallery, the_slider_toggle_field_and_touch_area_answer_real_pointers) {
+  ASSERT_TRUE(ui::Drag(app_, "GallerySlider", {0.5f, 0.5f}, {0.0f, 0.5f}, 4).ok());
+  // Right to left: the left end is the top of the range, and the radial fill follows.
+  EXPECT_EQ(Widget<Text>("SliderLabel")->text, "امتیاز 300 از 300");
+  EXPECT_EQ(GameObject::Find("GalleryRadialFill")->FindChild("Fill")->GetComponent<Image>()->fillAmount,
+            1.0f);
+
+  auto* toggle = Widget<Toggle>("GalleryToggle");
+  ASSERT_TRUE(toggle->isOn());
+  ASSERT_TRUE(ui::Press(app_, "GalleryToggle").ok());
+  EXPECT_FALSE(toggle->isOn());
+
+  ASSERT_TRUE(ui::Press(app_, "GalleryPasswordField").ok());
+  app_.Service<KeyInput>().PushText("رمز7");
+  EXPECT_EQ(Widget<InputField>("GalleryPasswordField")->textComponent->text, "••••");
+
+  ASSERT_TRUE(ui::Press(app_, "GalleryTouchArea").ok());
+  EXPECT_TRUE(GameObject::Find("GalleryTouchMarker")->GetComponent<Image>()->enabled());
+  EXPECT_EQ(Widget<Text>("TouchStatus")->text.rfind("لمس: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zelvaro
