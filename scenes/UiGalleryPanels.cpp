@@ -32,6 +32,12 @@ TextStyle Styled(TextStyle style, Color color, TextAnchor alignment = TextAnchor
   return style;
 }
 
+// A button's tints multiply its fill: this one turns the fill into the theme's pressed colour.
+Color TintTowards(Color fill, Color target) {
+  auto ratio = [](float to, float from) { return from > 0.01f ? to / from : 1.0f; };
+  return {ratio(target.r, fill.r), ratio(target.g, fill.g), ratio(target.b, fill.b), 1};
+}
+
 // The panel's area below its caption.
 GameObject& Body(GameObject& panel) { return *panel.FindChild("Body"); }
 
@@ -42,8 +48,7 @@ Button& MakeButton(GameObject& parent, const std::string& name, const std::strin
   Image* image = ui::AddImage(*object, fill);
   auto* button = object->AddComponent<Button>();
   button->targetGraphic = image;
-  button->pressedColor = pressed * Color{1 / std::max(fill.r, 0.01f), 1 / std::max(fill.g, 0.01f),
-                                         1 / std::max(fill.b, 0.01f), 1};
+  button->pressedColor = TintTowards(fill, pressed);
   ui::AddText(*ui::CreateStretched(name + "Label", *object), label, Styled(look.button, text));
   return *button;
 }
@@ -68,11 +73,11 @@ GameObject* BuildGalleryPanel(GameObject& canvas, const GalleryLook& look, const
 
 void BuildButtonsPanel(GameObject& panel, const GalleryLook& look) {
   GameObject& body = Body(panel);
-  MakeButton(body, "GalleryPrimaryButton", "بازی کن — Play", {0, -10}, look.primary,
+  MakeButton(body, "GalleryPrimaryButton", "بازی کن — Play", {0, -6}, look.primary,
              look.primaryPressed, look.primaryText, look);
-  MakeButton(body, "GallerySecondaryButton", "دوستان 3 — Friends", {0, -84}, look.secondary,
+  MakeButton(body, "GallerySecondaryButton", "دوستان 3 — Friends", {0, -76}, look.secondary,
              look.secondaryPressed, look.secondaryText, look);
-  Button& locked = MakeButton(body, "GalleryDisabledButton", "قفل — Locked", {0, -158},
+  Button& locked = MakeButton(body, "GalleryDisabledButton", "قفل — Locked", {0, -146},
                               look.primary, look.primaryPressed, look.primaryText, look);
   locked.interactable = false;
 }

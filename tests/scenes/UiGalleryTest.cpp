@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/App.h"
 #include "engine/GameObject.h"
@@ -70,6 +72,38 @@ TEST_F(UiGallery, the_slider_toggle_field_and_touch_area_answer_real_pointers) {
   ASSERT_TRUE(ui::Press(app_, "GalleryTouchArea").ok());
   EXPECT_TRUE(GameObject::Find("GalleryTouchMarker")->GetComponent<Image>()->enabled());
   EXPECT_EQ(Widget<Text>("TouchStatus")->text.rfind("لمس: ", 0), 0u);
+}
+
+TEST_F(UiGallery, panels_tile_the_canvas_from_the_right_and_hold_their_widgets) {
+  const char* panels[] = {"ButtonsPanel", "ToggleSliderPanel", "RadialPanel", "SlicedPanel",
+                          "InputsPanel",  "TextsPanel",        "ScrollPanel", "TouchPanel",
+                          "SpritePanel"};
+  std::vector<RectF> rects;
+  for (const char* name : panels) {
+    auto rect = ui::ScreenRectOf(app_, name);
+    ASSERT_TRUE(rect.ok()) << name;
+    EXPECT_EQ(rect.value().Intersection({0, 0, 2220, 1080}), rect.value()) << name;
+    for (const RectF& other : rects) {
+      EXPECT_EQ(rect.value().Intersection(other).width * rect.value().Intersection(other).height, 0)
+          << name;
+    }
+    rects.push_back(rect.value());
+  }
+  EXPECT_FLOAT_EQ(rects[0].xMax(), 2180) << "the first panel starts at the right";
+  EXPECT_LT(rects[1].xMax(), rects[0].x);
+
+  const std::pair<const char*, const char*> widgets[] = {
+      {"GalleryPrimaryButton", "ButtonsPanel"},    {"GalleryDisabledButton", "ButtonsPanel"},
+      {"GalleryToggle", "ToggleSliderPanel"},      {"GallerySlider", "ToggleSliderPanel"},
+      {"GalleryRadialFill", "RadialPanel"},        {"GallerySlicedPanel", "SlicedPanel"},
+      {"GalleryPasswordField", "InputsPanel"},     {"GalleryScrollList", "ScrollPanel"},
+      {"GalleryTouchArea", "TouchPanel"},          {"GallerySpriteGrid", "SpritePanel"},
+  };
+  for (const auto& [widget, panel] : widgets) {
+    RectF inner = ui::ScreenRectOf(app_, widget).value();
+    RectF outer = ui::ScreenRectOf(app_, panel).value();
+    EXPECT_EQ(inner.Intersection(outer), inner) << widget;
+  }
 }
 
 }  // namespace

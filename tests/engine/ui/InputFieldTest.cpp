@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "engine/input/KeyInput.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PressByName.h"
 #include "engine/ui/Text.h"
@@ -16,6 +17,8 @@ namespace {
 
 class InputFieldTest : public UiFixture, public ::testing::Test {
  protected:
+  // A field still focused ends its editing when the App goes; ended_ must outlive that.
+  ~InputFieldTest() override { app_.Service<EventSystem>().Focus(nullptr); }
   InputField* MakeField(const std::string& name, Vector2 position) {
     GameObject* object = Panel(name, nullptr, {0.5f, 0.5f}, position, {600, 100});
     auto* field = object->AddComponent<InputField>();
