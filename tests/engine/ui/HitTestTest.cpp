@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -121,6 +122,17 @@ TEST_F(HitTest, the_pressed_tint_shows_while_held_inside) {
   Pointer(0, PointerPhase::Move, {0, 0});
   EXPECT_EQ(button->targetGraphic->tint, button->normalColor);
   Pointer(0, PointerPhase::Up, {0, 0});
+}
+
+TEST_F(HitTest, a_widget_destroyed_while_held_lets_its_pointer_go) {
+  Button* doomed = MakeButton("doomed", {0, 0});
+  Pointer(0, PointerPhase::Down, {1110, 540});
+  Destroy(&doomed->gameObject());
+  app_.Step(0.016f);  // freed at the end of the frame
+  Pointer(0, PointerPhase::Move, {1120, 540});
+  Pointer(0, PointerPhase::Up, {1120, 540});
+  EXPECT_EQ(app_.Service<EventSystem>().PressedBy(0), nullptr);
+  EXPECT_TRUE(clicks_.empty());
 }
 
 class TouchAreaTest : public HitTest {

@@ -143,5 +143,25 @@ TEST_F(ScrollTest, pulled_past_the_top_it_resists_and_springs_back) {
   EXPECT_NEAR(scroll_->content->anchoredPosition.y, 0, 0.5f);
 }
 
+TEST_F(ScrollTest, a_horizontal_view_follows_only_sideways_drags_and_starts_at_the_right) {
+  GameObject* strip = Panel("strip", nullptr, {0.5f, 0}, {0, 20}, {600, 120});
+  auto* sideways = strip->AddComponent<ScrollRect>();
+  sideways->horizontal = true;
+  sideways->vertical = false;
+  sideways->inertia = false;
+  GameObject* cards = Widget("cards", strip, {1, 0.5f}, {0, 0}, {1800, 100});
+  sideways->content = &RectTransform::Of(*cards);
+  app_.Step(0.016f);
+  // The cards run leftwards from the right edge: dragging right brings the later ones in.
+  ASSERT_TRUE(ui::Drag(app_, "strip", {0.2f, 0.5f}, {0.7f, 0.9f}, 4).ok());
+  EXPECT_NEAR(sideways->content->anchoredPosition.x, 300, 1e-3);  // half the 600 px width
+  EXPECT_EQ(sideways->content->anchoredPosition.y, 0);
+  ASSERT_TRUE(ui::Drag(app_, "strip", {0.9f, 0.5f}, {0.1f, 0.5f}, 4).ok());
+  EXPECT_LT(sideways->content->anchoredPosition.x, 0);
+  EXPECT_GT(sideways->content->anchoredPosition.x, -180) << "past the first card the drag resists";
+  for (int i = 0; i < 60; ++i) app_.Step(0.016f);
+  EXPECT_NEAR(sideways->content->anchoredPosition.x, 0, 0.5f) << "and springs back to it";
+}
+
 }  // namespace
 }  // namespace zelvaro
