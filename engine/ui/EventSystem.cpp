@@ -61,10 +61,17 @@ void EventSystem::LayoutAll() {
 }
 
 std::vector<Canvas*> EventSystem::CanvasesInHitOrder() const {
-  std::vector<Canvas*> order(canvases_.rbegin(), canvases_.rend());
-  std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+  // The reverse of drawing: canvases over the whole screen draw after every camera, the others
+  // with their camera by ascending depth, each group by ascending sortingOrder.
+  auto drawn_later = [](const Canvas* a, const Canvas* b) {
+    const Camera* x = a->camera();
+    const Camera* y = b->camera();
+    if ((x == nullptr) != (y == nullptr)) return x == nullptr;
+    if (x && y && x->depth != y->depth) return x->depth > y->depth;
     return a->sortingOrder() > b->sortingOrder();
-  });
+  };
+  std::vector<Canvas*> order(canvases_.rbegin(), canvases_.rend());
+  std::stable_sort(order.begin(), order.end(), drawn_later);
   return order;
 }
 

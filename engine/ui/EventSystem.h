@@ -2,8 +2,9 @@
 
 // Routes pointer events to widgets, per App (App::Service<EventSystem>(); the first Canvas makes
 // it). It listens to the App's PointerInput, so SDL mouse and finger events and the pointers of
-// tests and bots (ui::Press) take one path. On Down it lays out the canvases and hit-tests them:
-// higher sortingOrder first, within a canvas in reverse draw order, over the raycast graphics of
+// tests and bots (ui::Press) take one path. On Down it lays out the canvases and hit-tests them
+// in the reverse of drawing (screen-wide canvases, then by descending camera depth, then by
+// descending sortingOrder), within a canvas in reverse draw order, over the raycast graphics of
 // objects active in the hierarchy; graphics whose widget is disabled or not interactable (itself
 // or through a CanvasGroup) let the press through. The topmost hit keeps the pointer until it
 // lifts; each pointer is its own press, so two fingers hold two widgets at once. A press also

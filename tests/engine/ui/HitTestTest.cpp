@@ -51,6 +51,33 @@ TEST_F(HitTest, a_higher_sorting_order_canvas_takes_the_press_first) {
   EXPECT_EQ(clicks_, (std::vector<std::string>{"on_top"}));
 }
 
+TEST_F(HitTest, canvases_take_presses_in_the_reverse_of_their_cameras_drawing_order) {
+  auto canvas_on = [this](const std::string& name, float depth, int order) {
+    GameObject* eye = GameObject::Create(name + "Camera");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->depth = depth;
+    GameObject* root = GameObject::Create(name);
+    RectTransform::Of(*root);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->worldCamera = camera;
+    canvas->SetSortingOrder(order);
+    MakeButton(name + "Button", {0, 0}, {300, 150}, root);
+    return camera;
+  };
+  canvas_on("Back", 0, 10);
+  Camera* front = canvas_on("Front", 1, 0);
+  Pointer(0, PointerPhase::Down, {1110, 540});
+  Pointer(0, PointerPhase::Up, {1110, 540});
+  MakeButton("ScreenWide", {0, 0});  // on the fixture's canvas, which has no camera
+  Pointer(0, PointerPhase::Down, {1110, 540});
+  Pointer(0, PointerPhase::Up, {1110, 540});
+  GameObject::Find("ScreenWide")->SetActive(false);
+  front->SetEnabled(false);  // its canvas now draws over the whole screen, after the cameras
+  Pointer(0, PointerPhase::Down, {1110, 540});
+  Pointer(0, PointerPhase::Up, {1110, 540});
+  EXPECT_EQ(clicks_, (std::vector<std::string>{"FrontButton", "ScreenWide", "FrontButton"}));
+}
+
 TEST_F(HitTest, hidden_disabled_and_not_interactable_widgets_let_the_press_through) {
   MakeButton("below", {0, 0});
   Button* hidden = MakeButton("hidden", {0, 0});
