@@ -20,6 +20,11 @@ namespace zelvaro {
 
 namespace {
 
+// A button's fill, its pressed fill and its label's colour.
+struct GalleryColors {
+  Color fill, pressed, text;
+};
+
 // The grid, in reference pixels: cells from the upper right corner, below the title.
 constexpr float kCellWidth = 520, kCellHeight = 300, kGap = 20, kMargin = 40, kTitleBand = 100;
 constexpr float kEdge = 6, kCaptionHeight = 60;
@@ -41,15 +46,25 @@ Color TintTowards(Color fill, Color target) {
 // The panel's area below its caption.
 GameObject& Body(GameObject& panel) { return *panel.FindChild("Body"); }
 
+// An image of the atlas's sprite (sliced) when the art has one, else of the plain colour.
+Image* AddArt(GameObject& object, const SpriteAtlas& atlas, const char* sprite, Color fill) {
+  if (!atlas.Has(sprite)) return ui::AddImage(object, fill);
+  Image* image = ui::AddImage(object, Color::White());
+  image->sprite = atlas.Get(sprite);
+  image->type = ImageType::Sliced;
+  return image;
+}
+
 Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label,
-                   Vector2 position, Color fill, Color pressed, Color text,
-                   const GalleryLook& look) {
+                   Vector2 position, const char* sprite, const GalleryColors& colors,
+                   const GalleryLook& look, const SpriteAtlas& atlas) {
   GameObject* object = ui::CreateWidget(name, parent, {0.5f, 1}, position, {440, 64});
-  Image* image = ui::AddImage(*object, fill);
+  Image* image = AddArt(*object, atlas, sprite, colors.fill);
   auto* button = object->AddComponent<Button>();
   button->targetGraphic = image;
-  button->pressedColor = TintTowards(fill, pressed);
-  ui::AddText(*ui::CreateStretched(name + "Label", *object), label, Styled(look.button, text));
+  button->pressedColor = TintTowards(colors.fill, colors.pressed);
+  ui::AddText(*ui::CreateStretched(name + "Label", *object), label,
+              Styled(look.button, colors.text));
   return *button;
 }
 
@@ -71,14 +86,16 @@ GameObject* BuildGalleryPanel(GameObject& canvas, const GalleryLook& look, const
   return panel;
 }
 
-void BuildButtonsPanel(GameObject& panel, const GalleryLook& look) {
+void BuildButtonsPanel(GameObject& panel, const GalleryLook& look, const SpriteAtlas& atlas) {
   GameObject& body = Body(panel);
-  MakeButton(body, "GalleryPrimaryButton", "بازی کن — Play", {0, -6}, look.primary,
-             look.primaryPressed, look.primaryText, look);
-  MakeButton(body, "GallerySecondaryButton", "دوستان 3 — Friends", {0, -76}, look.secondary,
-             look.secondaryPressed, look.secondaryText, look);
+  const GalleryColors primary{look.primary, look.primaryPressed, look.primaryText};
+  const GalleryColors secondary{look.secondary, look.secondaryPressed, look.secondaryText};
+  MakeButton(body, "GalleryPrimaryButton", "بازی کن — Play", {0, -6}, "button_primary", primary,
+             look, atlas);
+  MakeButton(body, "GallerySecondaryButton", "دوستان 3 — Friends", {0, -76}, "button_secondary",
+             secondary, look, atlas);
   Button& locked = MakeButton(body, "GalleryDisabledButton", "قفل — Locked", {0, -146},
-                              look.primary, look.primaryPressed, look.primaryText, look);
+                              "button_primary", primary, look, atlas);
   locked.interactable = false;
 }
 
@@ -136,9 +153,7 @@ void BuildRadialPanel(GameObject& panel, const GalleryLook& look, Slider& slider
 
 void BuildSlicedPanel(GameObject& panel, const GalleryLook& look, const SpriteAtlas& atlas) {
   GameObject* sliced = ui::CreateStretched("GallerySlicedPanel", Body(panel), 16);
-  Image* image = ui::AddImage(*sliced, atlas.Has("panel") ? Color::White() : look.panelEdge);
-  image->sprite = atlas.Get("panel");
-  image->type = ImageType::Sliced;
+  AddArt(*sliced, atlas, "panel", look.panelEdge);
   ui::AddText(*ui::CreateStretched("Coins", *sliced), "۱۲۳ سکه — 123 coins",
               Styled(look.title, look.panelText));
 }

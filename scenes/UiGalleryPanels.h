@@ -18,7 +18,7 @@ class SpriteAtlas;
 GameObject* BuildGalleryPanel(GameObject& canvas, const GalleryLook& look, const std::string& name,
                               const std::string& caption, int column, int row, int rows = 1);
 
-void BuildButtonsPanel(GameObject& panel, const GalleryLook& look);
+void BuildButtonsPanel(GameObject& panel, const GalleryLook& look, const SpriteAtlas& atlas);
 Slider& BuildToggleSliderPanel(GameObject& panel, const GalleryLook& look);
 // A clock-hand fill that follows the slider.
 void BuildRadialPanel(GameObject& panel, const GalleryLook& look, Slider& slider);

@@ -44,7 +44,7 @@ void BuildUiGalleryScene(Scene& scene) {
   const SpriteAtlas& atlas = app.Service<SpriteAtlas>();
   BuildTitle(canvas, look);
   BuildButtonsPanel(*BuildGalleryPanel(canvas, look, "ButtonsPanel", "دکمه‌ها — Buttons", 0, 0),
-                    look);
+                    look, atlas);
   Slider& slider = BuildToggleSliderPanel(
       *BuildGalleryPanel(canvas, look, "ToggleSliderPanel", "کلید و لغزنده — Toggle & Slider", 1, 0),
       look);
