@@ -3,6 +3,7 @@
 #include "backend/match/Matchmaker.h"
 #include "backend/routes/Routes.h"
 #include "backend/store/MatchStore.h"
+#include "backend/store/WaitForDatabase.h"
 #include "common/base/Log.h"
 
 namespace zelvaro::backend {
@@ -14,7 +15,8 @@ BackendServer::~BackendServer() { Stop(); }
 
 Result<void> BackendServer::Start() {
   const int workers = WorkerCount(settings_);
-  auto pool = ConnectionPool::Open(settings_.database, workers + 1);
+  auto pool = OpenPoolWaiting(settings_.database, workers + 1,
+                              std::chrono::seconds(settings_.database_wait_seconds));
   if (!pool) return pool.error();
   pool_ = std::move(pool).value();
   services_ = std::make_unique<Services>(Services{settings_, *pool_, clock_, launcher_});
@@ -40,13 +42,22 @@ Result<void> BackendServer::Start() {
   return {};
 }
 
-void BackendServer::Stop() {
+bool BackendServer::Drain() {
+  StopSweeper();
+  return !http_ || http_->Drain(std::chrono::seconds(settings_.drain_seconds));
+}
+
+void BackendServer::StopSweeper() {
   {
     std::lock_guard lock(sweeper_mutex_);
     sweeper_stopping_ = true;
   }
   sweeper_wake_.notify_all();
   if (sweeper_.joinable()) sweeper_.join();
+}
+
+void BackendServer::Stop() {
+  StopSweeper();
   if (http_) http_->Stop();
   launcher_.SetEndedCallback({});
 }

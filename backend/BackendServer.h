@@ -23,6 +23,9 @@ class BackendServer {
 
   // Opens the database (migrating it) and starts listening.
   Result<void> Start();
+  // Graceful shutdown (SIGTERM): stops accepting and answers the requests already read, for up
+  // to drain_seconds; false when some were still running then. Stop afterwards.
+  bool Drain();
   void Stop();
   // The main port first, then the extra ports.
   std::vector<int> Ports() const;
@@ -34,6 +37,7 @@ class BackendServer {
   HttpResponse Handle(const HttpRequest& request);
   void RecordEnded(std::int64_t match_id, const std::string& state);
   void RunSweeper();
+  void StopSweeper();
 
   BackendSettings settings_;
   const Clock& clock_;

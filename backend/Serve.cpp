@@ -48,8 +48,11 @@ int Serve(const BackendSettings& settings) {
   LogInfo("[Backend] serving on " + settings.listen_address + " port " + ports);
   int received = 0;
   sigwait(&signals, &received);
-  LogInfo("[Backend] stopping");
+  LogInfo("[Backend] stopping: answering the requests already read (up to " +
+          std::to_string(settings.drain_seconds) + " s)");
+  if (!server.Drain()) LogWarning("[Backend] requests still running after the drain were cut off");
   server.Stop();
+  LogInfo("[Backend] stopped");
   return 0;
 }
 

@@ -20,6 +20,8 @@ struct BackendSettings {
   int worker_threads = 0;                     // one database connection each; 0: WorkerCount
   std::size_t max_body_bytes = 64 * 1024;     // larger requests get 413
   int idle_timeout_seconds = 60;              // keep-alive connections idle longer are closed
+  int drain_seconds = 10;                     // on SIGTERM, how long requests already read may take
+  int database_wait_seconds = 30;             // at start, how long to wait for the database
 
   std::string heartbeat_api_key;              // default: the key built into the client
   int presence_seconds = 30;                  // a heartbeat this recent counts as online
@@ -43,6 +45,8 @@ struct BackendSettings {
   std::string match_program = "zelvaro-match";
   // "{port}", "{match_id}" are replaced; the secret travels in ZELVARO_MATCH_SECRET.
   std::vector<std::string> match_arguments = {"--port", "{port}", "--match-id", "{match_id}"};
+  // Where match servers report their end; empty: this instance's own address and port.
+  std::string match_report_url;
   int match_port_first = 7000;
   int match_port_last = 7999;
 

@@ -18,6 +18,8 @@ const char* const kMatchServerUsage =
     "  --secret-stdin        read the per-match join-token secret from the first line of\n"
     "                        standard input (otherwise from ZELVARO_MATCH_SECRET; without a\n"
     "                        secret every client is accepted)\n"
+    "                        ZELVARO_MATCH_REPORT_URL: where the signed end of the match is\n"
+    "                        posted (the back-end's /match/end)\n"
     "  --help                show this text and exit\n";
 
 namespace {
@@ -87,6 +89,7 @@ Result<MatchServerSettings> ParseMatchServerSettings(
     }
   }
   if (!settings.secretFromStdin) settings.secret = environment(kMatchSecretVariable).value_or("");
+  settings.reportUrl = environment(kMatchReportUrlVariable).value_or("");
   return settings;
 }
 

@@ -20,12 +20,16 @@ struct MatchServerSettings {
   std::string matchId;            // what the join tokens must name
   bool secretFromStdin = false;   // read the per-match secret from the first line of stdin
   std::string secret;             // the per-match join-token secret; empty: no tokens needed
+  std::string reportUrl;          // where the signed end of the match is posted; empty: nowhere
   bool help = false;
 };
 
 // The environment variable that may hold the per-match secret. Secrets never travel on the
 // command line, where every local user can read them.
 inline constexpr std::string_view kMatchSecretVariable = "ZELVARO_MATCH_SECRET";
+// The back-end's match-end address ("http://host:port/match/end"), set by the launcher or the
+// fleet's pod template.
+inline constexpr std::string_view kMatchReportUrlVariable = "ZELVARO_MATCH_REPORT_URL";
 
 // Reads "--port P", "--match-seconds S", "--pregame-seconds S", "--exit-grace S",
 // "--match-id ID", "--secret-stdin" and "--help"; the secret comes from `environment` of

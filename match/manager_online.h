@@ -62,6 +62,8 @@ class manager_online : public NetworkBehaviour {
   void Start() override;
   void Update() override;
   void OnStartServer() override;
+  // Server: the match clock began (both players arrived in time).
+  bool matchClockStarted() const { return mainTimerStarted_; }
 
  private:
   Routine PregameWait();

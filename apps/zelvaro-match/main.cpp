@@ -14,6 +14,7 @@
 #include "engine/http/AppHttpClient.h"
 #include "match/AgonesGameServer.h"
 #include "match/JoinGate.h"
+#include "match/MatchEndReporter.h"
 #include "match/MatchSceneSettings.h"
 #include "match/MatchServerLifetime.h"
 #include "match/MatchServerSettings.h"
@@ -46,10 +47,15 @@ Result<void> StartMatch(const MatchServerSettings& settings, const std::string& 
   std::fflush(stdout);
   auto* lifetime = manager->gameObject().AddComponent<MatchServerLifetime>();
   lifetime->exitGraceSeconds = settings.exitGraceSeconds;
+  auto* reporter = manager->gameObject().AddComponent<MatchEndReporter>();
+  reporter->reportUrl = settings.reportUrl;
+  reporter->matchId = matchId;
+  reporter->secret = secret;
   return {};
 }
 
-// Lets the requests still on their way (the fleet's Shutdown report) finish, for a short while.
+// Lets the requests still on their way (the end report, the fleet's Shutdown report) finish, for
+// a short while.
 void FinishRequests(App& app) {
   HttpClient& client = AppHttpClient(app);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -77,7 +83,9 @@ int Serve(const MatchServerSettings& settings, const std::optional<std::string>&
       LogError("[SERVER] Could not start: " + started.error().message);
       return 1;
     }
-    return app.Run();
+    const int exitCode = app.Run();
+    FinishRequests(app);
+    return exitCode;
   }
   GameObject* holder = GameObject::Create("AgonesGameServer");
   DontDestroyOnLoad(holder);

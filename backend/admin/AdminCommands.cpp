@@ -112,14 +112,16 @@ Result<void> ShowUser(AdminContext& admin, const Arguments& args) {
 
 Result<void> ListMatches(AdminContext& admin, const Arguments& args) {
   if (args.size() != 2 || args[1] != "list") return MakeError("usage: matches list");
-  auto matches = MatchStore(admin.db).LiveMatches();
+  auto matches = MatchStore(admin.db).RecentMatches(20);
   if (!matches) return matches.error();
-  std::printf("%-8s %-6s %-10s %-6s %-20s %-20s %s\n", "match", "league", "state", "port",
-              "player1", "player2", "started");
+  std::printf("%-8s %-6s %-10s %-6s %-20s %-20s %-7s %s\n", "match", "league", "state", "port",
+              "player1", "player2", "score", "started");
   for (const MatchRecord& match : matches.value()) {
-    std::printf("%-8lld %-6d %-10s %-6d %-20s %-20s %s\n", static_cast<long long>(match.id),
+    std::string score = match.score1 < 0 ? "-" : std::to_string(match.score1) + ":" +
+                                                     std::to_string(match.score2);
+    std::printf("%-8lld %-6d %-10s %-6d %-20s %-20s %-7s %s\n", static_cast<long long>(match.id),
                 match.league, match.state.c_str(), match.port, match.player1.c_str(),
-                match.player2.c_str(), IsoTime(match.created_at).c_str());
+                match.player2.c_str(), score.c_str(), IsoTime(match.created_at).c_str());
   }
   return {};
 }

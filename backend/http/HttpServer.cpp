@@ -18,7 +18,9 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <set>
 #include <thread>
 
 namespace zelvaro::backend {
@@ -94,6 +96,7 @@ class HttpServer::Impl {
     for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
       // Hint 1: one thread runs each context; workers still post back to it safely.
       contexts_.push_back(std::make_unique<asio::io_context>(1));
+      connections_.emplace_back();
       guards_.emplace_back(contexts_.back()->get_executor());
     }
   }
@@ -121,6 +124,31 @@ class HttpServer::Impl {
       ports.push_back(acceptor->local_endpoint(ignored).port());
     }
     return ports;
+  }
+
+  // Closes the listening sockets and the connections waiting for a request, lets every request
+  // already read be answered (with "Connection: close"), and returns when none is left or the
+  // limit has passed. Stop then ends whatever remains.
+  bool Drain(std::chrono::milliseconds limit) {
+    draining_ = true;
+    for (auto& acceptor : acceptors_) {
+      asio::post(acceptor->get_executor(), [&acceptor = *acceptor] {
+        error_code ignored;
+        acceptor.close(ignored);
+      });
+    }
+    for (std::size_t i = 0; i < contexts_.size(); ++i) {
+      asio::post(*contexts_[i], [this, i] {
+        for (Connection* connection : connections_[i]) {
+          if (!connection->busy) connection->stream->cancel();
+        }
+      });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (open_connections_ > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return open_connections_ == 0;
   }
 
   void Stop() {
@@ -155,10 +183,11 @@ class HttpServer::Impl {
   // Runs on the first context's thread only, so the round-robin counter needs no lock.
   asio::awaitable<void> Accept(tcp::acceptor& acceptor) {
     for (;;) {
-      tcp::socket socket(*contexts_[next_context_++ % contexts_.size()]);
+      const std::size_t context = next_context_++ % contexts_.size();
+      tcp::socket socket(*contexts_[context]);
       error_code error;
       co_await acceptor.async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
-      if (error == asio::error::operation_aborted) co_return;
+      if (error == asio::error::operation_aborted || draining_) co_return;
       if (error) {
         // Out of descriptors or similar: pause instead of spinning.
         asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
@@ -166,22 +195,53 @@ class HttpServer::Impl {
         continue;
       }
       auto executor = socket.get_executor();
-      asio::co_spawn(executor, Serve(std::move(socket)), asio::detached);
+      asio::co_spawn(executor, Serve(std::move(socket), context), asio::detached);
     }
   }
 
-  asio::awaitable<void> Serve(tcp::socket socket) {
+  // What Drain needs of a connection; only its own context's thread touches it.
+  struct Connection {
+    beast::tcp_stream* stream = nullptr;
+    bool busy = false;  // a request has begun to arrive and is not yet answered
+  };
+
+  // Registers a connection with its context for the coroutine's lifetime.
+  class Registration {
+   public:
+    Registration(Impl& server, std::size_t context, Connection& connection)
+        : server_(server), context_(context), connection_(connection) {
+      ++server_.open_connections_;
+      server_.connections_[context_].insert(&connection_);
+    }
+    ~Registration() {
+      server_.connections_[context_].erase(&connection_);
+      --server_.open_connections_;
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+   private:
+    Impl& server_;
+    std::size_t context_;
+    Connection& connection_;
+  };
+
+  asio::awaitable<void> Serve(tcp::socket socket, std::size_t context) {
     error_code error;
     std::string remote = socket.remote_endpoint(error).address().to_string();
     beast::tcp_stream stream(std::move(socket));
+    Connection connection{&stream};
+    Registration registration(*this, context, connection);
     beast::flat_buffer buffer;
-    for (;;) {
+    while (!draining_) {
       http::request_parser<http::string_body> parser;
       parser.header_limit(kHeaderLimit);
       parser.body_limit(options_.max_body_bytes);
       stream.expires_after(options_.idle_timeout);
       co_await http::async_read_header(stream, buffer, parser,
                                        asio::redirect_error(asio::use_awaitable, error));
+      // From its first line on, a request is answered even when a drain begins.
+      if (!error) connection.busy = true;
       if (!error && parser.get()[http::field::expect] == "100-continue") {
         http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
         co_await http::async_write(stream, proceed, asio::redirect_error(asio::use_awaitable, error));
@@ -195,14 +255,15 @@ class HttpServer::Impl {
         break;
       }
       const auto& request = parser.get();
-      const bool keep_alive = request.keep_alive();
       HttpRequest ours = ToRequest(request, remote);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
       // twice.
       std::optional<HttpResponse> answer = quick_(ours);
       if (!answer) answer = co_await RunHandler(std::move(ours));
+      const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(*answer, request.version(), keep_alive);
       co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+      connection.busy = false;
       if (error || !keep_alive) break;
     }
     stream.socket().shutdown(tcp::socket::shutdown_send, error);
@@ -246,12 +307,17 @@ class HttpServer::Impl {
   HttpServerOptions options_;
   QuickHandler quick_;
   Handler handler_;
+  // Before the contexts: destroying a context destroys its connections' coroutines, whose
+  // registrations still reach these.
+  std::vector<std::set<Connection*>> connections_;  // per context
+  std::atomic<int> open_connections_{0};
   std::vector<std::unique_ptr<asio::io_context>> contexts_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
   std::size_t next_context_ = 0;
   asio::thread_pool workers_;
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
   std::vector<std::thread> io_threads_;
+  std::atomic<bool> draining_{false};
   bool stopped_ = false;
 };
 
@@ -263,6 +329,8 @@ HttpServer::~HttpServer() = default;
 Result<void> HttpServer::Start() { return impl_->Start(); }
 
 std::vector<int> HttpServer::BoundPorts() const { return impl_->BoundPorts(); }
+
+bool HttpServer::Drain(std::chrono::milliseconds limit) { return impl_->Drain(limit); }
 
 void HttpServer::Stop() { impl_->Stop(); }
 

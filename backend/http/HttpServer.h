@@ -39,6 +39,10 @@ class HttpServer {
   Result<void> Start();
   // The ports actually listened on, in the order of the options.
   std::vector<int> BoundPorts() const;
+  // Graceful shutdown: stops accepting, closes idle keep-alive connections, answers every request
+  // already read (closing its connection after the answer) and returns once none is open, or
+  // false when limit passed first.
+  bool Drain(std::chrono::milliseconds limit);
   // Stops accepting, closes connections and waits for running handlers.
   void Stop();
 

@@ -2,6 +2,7 @@
 
 #include "backend/match/AgonesLauncher.h"
 #include "backend/match/ProcessLauncher.h"
+#include "common/wire/MatchEndReport.h"
 
 #include <filesystem>
 
@@ -33,11 +34,24 @@ AgonesLauncherOptions AgonesOptions(const BackendSettings& settings) {
 
 }  // namespace
 
+std::string MatchReportUrl(const BackendSettings& settings) {
+  if (!settings.match_report_url.empty()) return settings.match_report_url;
+  const bool anywhere = settings.listen_address == "0.0.0.0" || settings.listen_address == "::";
+  std::string host = anywhere ? "127.0.0.1" : settings.listen_address;
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  return "http://" + host + ":" + std::to_string(settings.port) + wire::kMatchEndPath;
+}
+
 Result<std::unique_ptr<MatchLauncher>> MakeLauncher(const BackendSettings& settings) {
   if (settings.launcher == "process") {
-    return std::unique_ptr<MatchLauncher>(std::make_unique<ProcessLauncher>(ProcessLauncherOptions{
-        settings.match_server_host, MatchProgram(settings.match_program), settings.match_arguments,
-        settings.match_port_first, settings.match_port_last}));
+    ProcessLauncherOptions options;
+    options.host = settings.match_server_host;
+    options.program = MatchProgram(settings.match_program);
+    options.arguments = settings.match_arguments;
+    options.port_first = settings.match_port_first;
+    options.port_last = settings.match_port_last;
+    options.report_url = MatchReportUrl(settings);
+    return std::unique_ptr<MatchLauncher>(std::make_unique<ProcessLauncher>(std::move(options)));
   }
   if (settings.launcher == "agones") {
     AgonesLauncherOptions options = AgonesOptions(settings);

@@ -10,5 +10,8 @@ namespace zelvaro::backend {
 // The launcher the `launcher` setting names, set up from its settings; an error for an unknown
 // kind or settings it cannot run with.
 Result<std::unique_ptr<MatchLauncher>> MakeLauncher(const BackendSettings& settings);
+// Where match servers post their end: the match_report_url setting, else this instance's own
+// listening address and port (loopback when it listens everywhere).
+std::string MatchReportUrl(const BackendSettings& settings);
 
 }  // namespace zelvaro::backend

@@ -16,7 +16,7 @@ namespace zelvaro::backend {
 namespace {
 
 bool UdpPortFree(int port) {
-  int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+  int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -34,6 +34,24 @@ std::string Substitute(std::string text, const std::string& name, const std::str
   return text;
 }
 
+// Runs in the forked child of a threaded process, so only async-signal-safe calls. The match
+// server must start as a process of its own: no descriptor of the back-end (a listening socket
+// held by a child outlives a killed back-end and blocks its restart), none of the signals the
+// back-end blocks or ignores (its SIGTERM must end the server), and its own session, so a
+// terminal's Ctrl-C aimed at the back-end does not end the matches.
+[[noreturn]] void ExecMatchServer(char* const* argv, char* const* environment) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    ::signal(signal_number, SIG_DFL);
+  }
+  ::setsid();
+  ::close_range(3, ~0u, 0);
+  ::execvpe(argv[0], argv, environment);
+  ::_exit(127);
+}
+
 }  // namespace
 
 ProcessLauncher::ProcessLauncher(ProcessLauncherOptions options)
@@ -44,6 +62,7 @@ ProcessLauncher::ProcessLauncher(ProcessLauncherOptions options)
 ProcessLauncher::~ProcessLauncher() {
   stopping_ = true;
   reaper_.join();
+  if (!options_.stop_servers_on_exit) return;
   std::lock_guard lock(mutex_);
   for (const auto& [pid, child] : children_) {
     ::kill(pid, SIGTERM);
@@ -86,18 +105,17 @@ Result<LaunchedServer> ProcessLauncher::Launch(std::int64_t match_id, const std:
   argv.push_back(nullptr);
   // Built before the fork: the child of a threaded process may only exec.
   std::string secret_variable = "ZELVARO_MATCH_SECRET=" + secret;
+  std::string report_variable = "ZELVARO_MATCH_REPORT_URL=" + options_.report_url;
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "ZELVARO_MATCH_SECRET=", 21) != 0) environment.push_back(*variable);
+    if (std::strncmp(*variable, "ZELVARO_MATCH_", 14) != 0) environment.push_back(*variable);
   }
   environment.push_back(secret_variable.data());
+  if (!options_.report_url.empty()) environment.push_back(report_variable.data());
   environment.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid < 0) return MakeError(std::string("cannot start a match server: ") + std::strerror(errno));
-  if (pid == 0) {
-    ::execvpe(argv[0], argv.data(), environment.data());
-    ::_exit(127);
-  }
+  if (pid == 0) ExecMatchServer(argv.data(), environment.data());
   children_.emplace(pid, Child{match_id, port.value()});
   ports_in_use_.insert(port.value());
   LogInfo("[MatchLauncher] match " + std::to_string(match_id) + " started on port " +

@@ -17,11 +17,17 @@ struct ProcessLauncherOptions {
   std::vector<std::string> arguments;  // "{port}" and "{match_id}" are replaced
   int port_first = 7000;
   int port_last = 7999;
+  // A back-end that stops leaves its matches playing to their end (they report it themselves);
+  // tests set this to end their stand-in servers with the launcher.
+  bool stop_servers_on_exit = false;
+  // Given to each server in ZELVARO_MATCH_REPORT_URL: where it reports its match's end.
+  std::string report_url;
 };
 
 // Starts each match server as a child process on a free UDP port of the range, passes it the
 // match secret in the environment (ZELVARO_MATCH_SECRET, never on the command line where every
-// local user could read it) and reaps it when it ends.
+// local user could read it) and reaps it when it ends. A server inherits nothing of the back-end:
+// no descriptor, no blocked or ignored signal, not its session.
 class ProcessLauncher final : public MatchLauncher {
  public:
   explicit ProcessLauncher(ProcessLauncherOptions options);

@@ -1,9 +1,11 @@
 #include "backend/auth/Random.h"
+#include "common/base/Log.h"
 #include "backend/http/Answers.h"
 #include "backend/routes/Routes.h"
 #include "backend/routes/Validation.h"
 #include "backend/store/MatchStore.h"
 #include "common/wire/Endpoints.h"
+#include "common/wire/MatchEndReport.h"
 #include "common/wire/MatchRecords.h"
 
 namespace zelvaro::backend {
@@ -49,7 +51,9 @@ HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
     answer.headers.emplace_back("Retry-After", "1");
     return answer;
   }
-  if (state == "exited") return PortAnswer(410, 0, "match_over", "the match has ended");
+  if (state == "exited" || state == "finished") {
+    return PortAnswer(410, 0, "match_over", "the match has ended");
+  }
   return PortAnswer(410, 0, "server_" + state, "the match server is gone");
 }
 
@@ -100,9 +104,35 @@ HttpResponse MatchingApi(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(wire::SceneArrivedResponse{false, false, "unknown_action"}, 400);
 }
 
+// A match server's own report of its end, signed under the match's secret: the match is over at
+// once, with its score, on whichever instance the report reaches. Unknown matches, bad
+// signatures and reports for a match already ended change nothing.
+HttpResponse MatchEnd(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(report, ReadJsonBody<wire::MatchEndReport>(request));
+  auto match_id = ParseInteger(report.match_id, 1, kMaxMatchId);
+  if (!match_id) return ErrorAnswer(400, "bad_request", "match_id is needed");
+  MatchStore matches(context.db());
+  ZELVARO_TRY(secret, OrStorageFailure(kTag, matches.MatchSecret(*match_id)));
+  if (!secret) return ErrorAnswer(404, "not_found", "no such match");
+  if (auto verified = wire::VerifyMatchEndReport(report, *secret, context.now() / 1000);
+      !verified) {
+    LogWarning(std::string(kTag) + " refused the end report of match " + report.match_id + ": " +
+               verified.error().message);
+    return ErrorAnswer(403, "bad_signature", "the report is not signed for this match");
+  }
+  ZELVARO_TRY(recorded, OrStorageFailure(kTag, matches.RecordReportedEnd(
+                                                   *match_id, report.score1, report.score2,
+                                                   report.reason, context.now())));
+  if (!recorded) return ErrorAnswer(409, "already_ended", "the match has already ended");
+  LogInfo(std::string(kTag) + " match " + report.match_id + " " + report.reason + " " +
+          std::to_string(report.score1) + ":" + std::to_string(report.score2));
+  return JsonAnswer(wire::MatchEndAnswer{"success"}, 200);
+}
+
 }  // namespace
 
 void AddMatchEntryRoutes(Router& router) {
+  router.Add("POST", wire::kMatchEndPath, "", MatchEnd);
   router.Add("POST", endpoints::kMatchPort, "", MatchPort);
   router.Add("POST", endpoints::kSceneReady, "", SceneReady);
   router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);

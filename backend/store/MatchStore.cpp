@@ -7,12 +7,24 @@ constexpr std::int64_t kQueueLockBase = 0x6d6d0000;  // one lock per league queu
 constexpr std::int64_t kForgetTicketsMs = 60 * 60 * 1000;
 
 MatchRecord ReadMatch(const SqlRow& row) {
-  return MatchRecord{row.Int(0),  static_cast<int>(row.Int(1)), row.Text(2), row.Text(3),
-                     row.Text(4), row.Text(5), static_cast<int>(row.Int(6)), row.Int(7)};
+  MatchRecord match;
+  match.id = row.Int(0);
+  match.league = static_cast<int>(row.Int(1));
+  match.player1 = row.Text(2);
+  match.player2 = row.Text(3);
+  match.state = row.Text(4);
+  match.host = row.Text(5);
+  match.port = static_cast<int>(row.Int(6));
+  match.created_at = row.Int(7);
+  if (!row.IsNull(8)) match.score1 = static_cast<int>(row.Int(8));
+  if (!row.IsNull(9)) match.score2 = static_cast<int>(row.Int(9));
+  if (!row.IsNull(10)) match.end_reason = row.Text(10);
+  return match;
 }
 
 constexpr const char* kMatchColumns =
-    "SELECT id, league, player1, player2, state, host, port, created_at FROM matches";
+    "SELECT id, league, player1, player2, state, host, port, created_at, score1, score2,"
+    " end_reason FROM matches";
 
 }  // namespace
 
@@ -188,6 +200,13 @@ Result<std::optional<MatchRecord>> MatchStore::FindMatch(std::int64_t match_id) 
   return std::optional<MatchRecord>(ReadMatch(rows.value().front()));
 }
 
+Result<std::optional<std::string>> MatchStore::MatchSecret(std::int64_t match_id) {
+  auto rows = connection_.Query("SELECT secret FROM matches WHERE id = ?", {match_id});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<std::string>();
+  return std::optional<std::string>(rows.value().front().Text(0));
+}
+
 Result<std::vector<MatchRecord>> MatchStore::LiveMatches() {
   auto rows = connection_.Query(
       std::string(kMatchColumns) + " WHERE state IN ('launching', 'running') ORDER BY id", {});
@@ -197,10 +216,34 @@ Result<std::vector<MatchRecord>> MatchStore::LiveMatches() {
   return matches;
 }
 
+Result<bool> MatchStore::RecordReportedEnd(std::int64_t match_id, int score1, int score2,
+                                           const std::string& reason, std::int64_t now) {
+  auto rows = connection_.Query(
+      "UPDATE matches SET state = 'finished', ended_at = ?, score1 = ?, score2 = ?,"
+      " end_reason = ? WHERE id = ? AND state IN ('launching', 'running') RETURNING id",
+      {now, std::int64_t{score1}, std::int64_t{score2}, reason, match_id});
+  if (!rows) return rows.error();
+  return !rows.value().empty();
+}
+
+Result<std::vector<MatchRecord>> MatchStore::RecentMatches(int ended) {
+  auto live = LiveMatches();
+  if (!live) return live.error();
+  auto rows = connection_.Query(std::string(kMatchColumns) +
+                                    " WHERE ended_at IS NOT NULL ORDER BY ended_at DESC, id DESC"
+                                    " LIMIT ?",
+                                {std::int64_t{ended}});
+  if (!rows) return rows.error();
+  for (const SqlRow& row : rows.value()) live.value().push_back(ReadMatch(row));
+  return live;
+}
+
+// A reported end keeps its state and score when the server's process ends afterwards.
 Result<void> MatchStore::MarkEnded(std::int64_t match_id, const std::string& state,
                                    std::int64_t now) {
-  return connection_.Execute("UPDATE matches SET state = ?, ended_at = ? WHERE id = ?",
-                             {state, now, match_id});
+  return connection_.Execute(
+      "UPDATE matches SET state = ?, ended_at = ? WHERE id = ? AND state <> 'finished'",
+      {state, now, match_id});
 }
 
 Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const std::string& ticket,

@@ -21,7 +21,8 @@ struct PairClaim {
   std::string secret;
 };
 
-// Match states: "launching", "running", then "exited" once its server ended, "died" when it
+// Match states: "launching", "running", then "finished" when its server reported the end
+// (with the final score), "exited" once its server ended, "died" when it
 // crashed, "failed" when no server could be started, or "lost" when it ran past any match's
 // length without its end being seen (the instance that started it went away).
 struct MatchRecord {
@@ -33,6 +34,10 @@ struct MatchRecord {
   std::string host;
   int port = 0;
   std::int64_t created_at = 0;
+  // Reported by the match server at its end ("finished" state); -1 while unknown.
+  int score1 = -1;
+  int score2 = -1;
+  std::string end_reason;
 };
 
 struct SweepPolicy {
@@ -79,7 +84,15 @@ class MatchStore {
   Result<bool> Cancel(const std::string& ticket, const std::string& player_id);
 
   Result<std::optional<MatchRecord>> FindMatch(std::int64_t match_id);
+  // The per-match secret its server holds; empty for an unknown match.
+  Result<std::optional<std::string>> MatchSecret(std::int64_t match_id);
   Result<std::vector<MatchRecord>> LiveMatches();
+  // The end a match server reported: a live match becomes "finished" with its score. False
+  // when the match was not live (already ended: a replayed report changes nothing).
+  Result<bool> RecordReportedEnd(std::int64_t match_id, int score1, int score2,
+                                 const std::string& reason, std::int64_t now);
+  // The live matches and the last `ended` ones that ended, newest first after the live ones.
+  Result<std::vector<MatchRecord>> RecentMatches(int ended);
   Result<void> MarkEnded(std::int64_t match_id, const std::string& state, std::int64_t now);
 
   // Mode 1: the ticket's holder reached the loading scene. Empty when the ticket does not hold

@@ -61,6 +61,11 @@ const std::vector<Migration>& AllMigrations() {
        }},
       // Every join forgets its league's old tickets; without this it read all of them.
       {2, {"CREATE INDEX tickets_by_age ON tickets (league, last_seen)"}},
+      // The final score and why the match ended, as its server reports them.
+      {3,
+       {"ALTER TABLE matches ADD COLUMN score1 INTEGER",
+        "ALTER TABLE matches ADD COLUMN score2 INTEGER",
+        "ALTER TABLE matches ADD COLUMN end_reason TEXT"}},
   };
   return migrations;
 }

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace zelvaro::backend {
@@ -46,7 +48,50 @@ class PostgresConnection final : public Connection {
 
   SqlDialect dialect() const override { return SqlDialect::Postgres; }
 
+  // A server restart leaves every pooled connection dead, and libpq notices only when a
+  // statement fails. Outside a transaction nothing has been done yet on the connection, so one
+  // fresh connection and one more try are safe; inside one, the transaction is lost and the
+  // request fails as before.
   Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
+    auto rows = QueryOnce(sql, params);
+    if (!rows && !in_transaction_ && Reconnected()) rows = QueryOnce(sql, params);
+    return rows;
+  }
+
+  Result<void> Begin() override {
+    auto begun = Simple("BEGIN");
+    if (!begun && Reconnected()) begun = Simple("BEGIN");
+    in_transaction_ = begun.ok();
+    return begun;
+  }
+  Result<void> Commit() override {
+    in_transaction_ = false;
+    return Simple("COMMIT");
+  }
+  Result<void> Rollback() override {
+    in_transaction_ = false;
+    return Simple("ROLLBACK");
+  }
+  Result<void> LockKey(std::int64_t key) override {
+    return Execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {key});
+  }
+
+ private:
+  // True when the connection had been lost and is good again. A restarting server refuses
+  // connections for a moment: the request waits up to about three seconds for it instead of
+  // failing.
+  bool Reconnected() {
+    if (PQstatus(connection_) == CONNECTION_OK) return false;
+    statements_.clear();
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      PQreset(connection_);
+      if (PQstatus(connection_) == CONNECTION_OK) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  Result<SqlRows> QueryOnce(std::string_view sql, const std::vector<SqlValue>& params) {
     auto name = Prepare(sql);
     if (!name) return name.error();
     std::vector<std::string> texts;
@@ -63,14 +108,6 @@ class PostgresConnection final : public Connection {
     return Collect(result);
   }
 
-  Result<void> Begin() override { return Simple("BEGIN"); }
-  Result<void> Commit() override { return Simple("COMMIT"); }
-  Result<void> Rollback() override { return Simple("ROLLBACK"); }
-  Result<void> LockKey(std::int64_t key) override {
-    return Execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {key});
-  }
-
- private:
   Result<std::string> Prepare(std::string_view sql) {
     if (PQstatus(connection_) != CONNECTION_OK) {
       PQreset(connection_);
@@ -123,6 +160,7 @@ class PostgresConnection final : public Connection {
 
   PGconn* connection_;
   std::unordered_map<std::string, std::string> statements_;
+  bool in_transaction_ = false;
 };
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include "common/wire/JoinToken.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
-#include <array>
 #include <charconv>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "common/base/Hex.h"
+#include "common/wire/MessageMac.h"
 
 namespace zelvaro {
 namespace {
@@ -38,14 +34,6 @@ std::optional<std::string> FromHex(std::string_view hex) {
   return bytes;
 }
 
-std::array<std::uint8_t, 32> Mac(std::string_view secret, std::string_view text) {
-  std::array<std::uint8_t, 32> mac{};
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-       reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac.data(), &length);
-  return mac;
-}
-
 std::vector<std::string_view> SplitDots(std::string_view text) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -65,13 +53,6 @@ std::optional<std::int64_t> ParseExpiry(std::string_view text) {
   return value;
 }
 
-bool SignatureMatches(std::string_view secret, std::string_view signedText,
-                      std::string_view macHex) {
-  std::string expected = HexLower(Mac(secret, signedText));
-  return macHex.size() == expected.size() &&
-         CRYPTO_memcmp(macHex.data(), expected.data(), expected.size()) == 0;
-}
-
 Result<JoinClaims> ParseClaims(const std::vector<std::string_view>& parts) {
   auto matchId = FromHex(parts[1]);
   auto username = FromHex(parts[2]);
@@ -89,7 +70,7 @@ std::string IssueJoinToken(const JoinClaims& claims, std::string_view secret) {
   std::string text = std::string(kVersion) + "." + HexOf(claims.matchId) + "." +
                      HexOf(claims.username) + "." + claims.side + "." +
                      std::to_string(claims.expiresAt);
-  return text + "." + HexLower(Mac(secret, text));
+  return text + "." + MessageMac(secret, text);
 }
 
 Result<JoinClaims> VerifyJoinToken(std::string_view token, std::string_view secret,
@@ -98,7 +79,7 @@ Result<JoinClaims> VerifyJoinToken(std::string_view token, std::string_view secr
   std::vector<std::string_view> parts = SplitDots(token);
   if (parts.size() != 6 || parts[0] != kVersion) return MakeError("join token: malformed");
   std::string_view signedText = token.substr(0, token.size() - parts[5].size() - 1);
-  if (!SignatureMatches(secret, signedText, parts[5])) {
+  if (!MessageMacMatches(secret, signedText, parts[5])) {
     return MakeError("join token: bad signature");
   }
   Result<JoinClaims> claims = ParseClaims(parts);

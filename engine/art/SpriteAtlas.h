@@ -21,10 +21,14 @@ namespace zelvaro {
 class SpriteAtlas {
  public:
   // scale: device pixels per reference pixel (the canvas's fit times the screen's density).
-  // Fails only when the folder cannot be read; broken files become placeholders.
+  // Fails only when the folder cannot be read; broken files become placeholders. The palette is
+  // the folder's parent's palette.json. A second Load replaces the first one's pages, destroying
+  // them in the store the first was given (which must still live).
   Result<void> Load(const std::filesystem::path& art_directory, float scale, TextureStore& textures);
   bool loaded() const;
+  // Main thread only (it remembers which missing names it has logged).
   Sprite Get(std::string_view name) const;
+  // True when the name has art of its own (a broken or missing one answers the placeholder).
   bool Has(std::string_view name) const;
   std::vector<std::string> names() const;  // sorted
   float scale() const;

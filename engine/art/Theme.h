@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,15 +26,18 @@ class Theme {
   // A palette colour by role name ("grass_light", "panel", "button_primary", ...); magenta (and
   // a log line, once) for an unknown name, so a typo shows on screen.
   Color color(std::string_view name) const;
-  // A text style by name ("title", "button", "body", "small", "score", "clock").
+  // A text style by name ("title", "button", "body", "small", "score", "clock"); the body style
+  // (and a log line, once) for an unknown name.
   TextStyle text(std::string_view name) const;
-  // A size in reference pixels by name ("panel_radius", "button_radius", "outline", ...).
+  // A size in reference pixels by name ("panel_radius", "button_radius", "outline", ...); 0 (and
+  // a log line, once) for an unknown name.
   float metric(std::string_view name) const;
 
  private:
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, TextStyle, std::less<>> texts_;
   std::map<std::string, float, std::less<>> metrics_;
+  mutable std::set<std::string, std::less<>> reported_;  // unknown names already logged
 };
 
 }  // namespace zelvaro

@@ -49,6 +49,16 @@ std::string AsServerUser(const std::string& command) {
 
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
+bool StartServer() {
+  Cluster& cluster = State();
+  return Run(AsServerUser(
+      std::string(kBin) + "/pg_ctl -D " + cluster.directory + "/data -l " + cluster.directory +
+      "/log -w -o \"-p " + std::to_string(cluster.port) + " -k " + cluster.directory +
+      " -c listen_addresses=127.0.0.1 -c fsync=off"
+      " -c synchronous_commit=off -c full_page_writes=off"
+      " -c max_connections=200\" start"));
+}
+
 void Start() {
   Cluster& cluster = State();
   char pattern[] = "/tmp/zelvaro-pg-XXXXXX";
@@ -64,12 +74,7 @@ void Start() {
   // the server binds it, so a failed start tries another.
   for (int attempt = 0; ok && attempt < 5 && !cluster.started; ++attempt) {
     cluster.port = FreePort();
-    cluster.started = Run(AsServerUser(
-        std::string(kBin) + "/pg_ctl -D " + data + " -l " + cluster.directory + "/log -w -o \"-p " +
-        std::to_string(cluster.port) + " -k " + cluster.directory +
-        " -c listen_addresses=127.0.0.1 -c fsync=off"
-        " -c synchronous_commit=off -c full_page_writes=off"
-        " -c max_connections=200\" start"));
+    cluster.started = StartServer();
   }
 }
 
@@ -101,6 +106,14 @@ std::string PostgresCluster::NewDatabase() {
   if (!admin.value()->Execute("CREATE DATABASE " + name, {})) return {};
   return Uri(name);
 }
+
+bool PostgresCluster::Stop() {
+  Cluster& cluster = State();
+  return cluster.started &&
+         Run(AsServerUser(std::string(kBin) + "/pg_ctl -D " + cluster.directory + "/data -m fast -w stop"));
+}
+
+bool PostgresCluster::StartAgain() { return !State().directory.empty() && StartServer(); }
 
 void PostgresCluster::Shutdown() {
   Cluster& cluster = State();

@@ -12,6 +12,10 @@ class PostgresCluster {
   static bool Available();
   // A fresh, empty database in the cluster; its connection URI.
   static std::string NewDatabase();
+  // A fast shutdown of the running server (every connection to it is cut), and a start of the
+  // same cluster on the same port: a database restart as operators do it.
+  static bool Stop();
+  static bool StartAgain();
   static void Shutdown();
 };
 

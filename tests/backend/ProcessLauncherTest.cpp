@@ -1,5 +1,8 @@
 #include "backend/BackendServer.h"
+#include "backend/match/LauncherChoice.h"
 #include "backend/match/ProcessLauncher.h"
+#include "backend/store/ConnectionPool.h"
+#include "backend/store/MatchStore.h"
 #include "common/base/UrlEncoding.h"
 #include "tests/backend/Endpoints.h"
 #include "tests/backend/TestBackend.h"
@@ -7,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,7 +38,7 @@ class ProcessLauncherTest : public ::testing::Test {
         "127.0.0.1", "/bin/sh",
         {"-c", "echo \"$ZELVARO_MATCH_SECRET {port} {match_id}\" > " + directory_ +
                    "/match-{match_id}; " + behaviour},
-        first, last};
+        first, last, /*stop_servers_on_exit=*/true, /*report_url=*/""};
   }
 
   // Real child processes: poll for the file they write, for a bounded time.
@@ -90,6 +95,38 @@ TEST_F(ProcessLauncherTest, reports_a_clean_end_and_a_death_and_frees_the_port) 
   std::lock_guard lock(mutex);
   EXPECT_EQ(ended[2], "exited");
   EXPECT_EQ(ended[3], "died");
+}
+
+// The back-end blocks SIGINT and SIGTERM for its sigwait, ignores SIGPIPE, and holds sockets that
+// libraries may open without close-on-exec; a match server must see none of that.
+TEST_F(ProcessLauncherTest, a_server_inherits_no_descriptor_and_no_blocked_or_ignored_signal) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  // A number no shell or ls would take for itself.
+  ASSERT_EQ(::dup2(listener, 50), 50);
+  sigset_t blocked, previous;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  auto previous_hangup = ::signal(SIGHUP, SIG_IGN);
+  // Each probe execs, so it sees exactly what the server program would inherit.
+  const std::string out = directory_ + "/";
+  ProcessLauncher launcher(Options(
+      "test $(ps -o sid= -p $$) = $$ && echo own > " + out + "session; (exec ls /proc/self/fd > " + out +
+      "fds); exec grep -E '^Sig(Blk|Ign)' /proc/self/status > " + out + "signals"));
+  auto launched = launcher.Launch(4, "s");
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::signal(SIGHUP, previous_hangup);
+  ASSERT_TRUE(launched.ok());
+  EXPECT_EQ(WaitForFile("fds").find("50\n"), std::string::npos) << "the listening socket leaked";
+  EXPECT_EQ(WaitForFile("signals"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+  EXPECT_EQ(WaitForFile("session"), "own\n");
+  ::close(listener);
+  ::close(50);
 }
 
 // "ava" and "ben" join `league`; returns what the wait of `waiter` answers.
@@ -151,7 +188,7 @@ TEST(MatchServerLaunch, a_matched_pair_gets_the_port_the_real_match_server_liste
   settings.database = database.url();
   settings.port = 0;
   ManualClock clock;
-  ProcessLauncher launcher({"127.0.0.1", program, settings.match_arguments, 47130, 47139});
+  ProcessLauncher launcher({"127.0.0.1", program, settings.match_arguments, 47130, 47139, true, ""});
   BackendServer server(settings, clock, launcher);
   ASSERT_TRUE(server.Start().ok());
   TestClient client(server.Ports().front());
@@ -166,6 +203,51 @@ TEST(MatchServerLaunch, a_matched_pair_gets_the_port_the_real_match_server_liste
   }
   EXPECT_TRUE(listening) << "nothing listens on UDP port " << match_port;
   EXPECT_EQ(launcher.RunningCount(), 1u);
+  server.Stop();
+}
+
+int FreeTcpPort() {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+// Nobody joins, so the pre-match wait of one second ends the match; its server says so itself.
+TEST(MatchServerLaunch, the_real_match_server_reports_its_end_to_the_back_end) {
+  const std::string program = std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro-match";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "zelvaro-match is not built";
+  TestDatabase database(Storage::Sqlite);
+  BackendSettings settings = DefaultSettings();
+  settings.database = database.url();
+  settings.port = FreeTcpPort();
+  ManualClock clock(static_cast<std::int64_t>(std::time(nullptr)) * 1000);
+  std::vector<std::string> arguments = settings.match_arguments;
+  for (const char* extra : {"--pregame-seconds", "1", "--exit-grace", "0"}) arguments.push_back(extra);
+  ProcessLauncherOptions options{"127.0.0.1", program, arguments, 47140, 47149, true,
+                                 MatchReportUrl(settings)};
+  ProcessLauncher launcher(options);
+  BackendServer server(settings, clock, launcher);
+  ASSERT_TRUE(server.Start().ok());
+  TestClient client(server.Ports().front());
+  Json wait = PairTwoPlayers(client, "3", "ava");
+  ASSERT_EQ(wait["matchStatus"], "matched");
+  auto pool = ConnectionPool::Open(database.url(), 1);
+  ASSERT_TRUE(pool.ok());
+  MatchRecord match;
+  for (int i = 0; i < 300 && match.state != "finished"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto lease = pool.value()->Acquire();
+    match = MatchStore(*lease).FindMatch(wait["matchId"].get<long long>()).value().value();
+  }
+  EXPECT_EQ(match.state, "finished");
+  EXPECT_EQ(match.end_reason, "no_players");
+  EXPECT_EQ(match.score1, 0);
   server.Stop();
 }
 
