@@ -7,7 +7,9 @@
 #include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/art/SpriteAtlas.h"
 #include "engine/input/KeyInput.h"
+#include "engine/render/TextureStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -104,6 +106,40 @@ TEST_F(UiGallery, panels_tile_the_canvas_from_the_right_and_hold_their_widgets) 
     RectF outer = ui::ScreenRectOf(app_, panel).value();
     EXPECT_EQ(inner.Intersection(outer), inner) << widget;
   }
+}
+
+class PixelFreeTextures : public TextureStore {
+ public:
+  TextureId CreateTexture(const PixelImage& image) override {
+    sizes_.push_back({image.width, image.height});
+    return static_cast<TextureId>(sizes_.size());
+  }
+  void UpdateTexture(TextureId, const PixelImage&) override {}
+  void DestroyTexture(TextureId) override {}
+  TextureSize SizeOf(TextureId texture) const override { return sizes_.at(texture - 1); }
+
+ private:
+  std::vector<TextureSize> sizes_;
+};
+
+TEST(UiGalleryArt, with_the_atlas_loaded_it_shows_every_sprite_and_draws_buttons_from_the_art) {
+  RegisterScenes();
+  App app;
+  App::Scope scope(app);
+  PixelFreeTextures textures;
+  SpriteAtlas& atlas = app.Service<SpriteAtlas>();
+  ASSERT_TRUE(atlas.Load(std::string(ZELVARO_SOURCE_DIR) + "/assets/art", 0.5f, textures).ok());
+  ASSERT_FALSE(atlas.names().empty());
+  SceneManager::LoadSceneAsync(kUiGallerySceneName);
+  app.Step(0.016f);
+
+  GameObject* grid = GameObject::Find("GallerySpriteGrid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->FindChild("Content")->childCount(), atlas.names().size());
+  auto* button = GameObject::Find("GalleryPrimaryButton")->GetComponent<Image>();
+  EXPECT_NE(button->sprite.texture, kNoTexture);
+  EXPECT_EQ(button->type, ImageType::Sliced);
+  EXPECT_TRUE(ui::Press(app, "GalleryPrimaryButton").ok());
 }
 
 }  // namespace
