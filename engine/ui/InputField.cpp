@@ -2,6 +2,7 @@
 
 #include "engine/App.h"
 #include "engine/input/KeyInput.h"
+#include "engine/input/TextInputRequest.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8Text.h"
@@ -59,11 +60,13 @@ void InputField::SetFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
   if (focused_) {
+    app().Service<TextInputRequest>().Start(this);
     if (auto* system = app().FindService<EventSystem>(); system && system->focused() != this) {
       system->Focus(this);
     }
     return;
   }
+  app().Service<TextInputRequest>().Stop(this);
   if (auto* system = app().FindService<EventSystem>(); system && system->focused() == this) {
     system->Focus(nullptr);
   }

@@ -6,7 +6,7 @@
 // characterLimit counts letters (0: none); IntegerNumber keeps digits (Latin, Persian and
 // Arabic-Indic) and one leading minus; Password shows one '•' per letter. textComponent shows the
 // text, placeholder shows while it is empty. While a field is focused the window layer turns on
-// the platform's text input (ui::TextInputWanted).
+// the platform's text input (TextInputRequest).
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/PressByName.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextInputWanted.h"
+#include "engine/input/TextInputRequest.h"
 #include "engine/ui/Utf8Text.h"
 
 namespace zelvaro {
@@ -44,7 +44,7 @@ TEST_F(InputFieldTest, typing_persian_and_erasing_a_two_byte_letter) {
   EXPECT_EQ(field->text(), "");
   ASSERT_TRUE(ui::Press(app_, "name").ok());
   EXPECT_TRUE(field->isFocused());
-  EXPECT_TRUE(ui::TextInputWanted(app_));
+  EXPECT_TRUE(app_.Service<TextInputRequest>().wanted());
   Type("سلا");
   Type("م 12");
   EXPECT_EQ(field->text(), "سلام 12");
@@ -58,7 +58,7 @@ TEST_F(InputFieldTest, typing_persian_and_erasing_a_two_byte_letter) {
   EXPECT_FALSE(field->placeholder->enabled());
   Key(Key::Enter);
   EXPECT_FALSE(field->isFocused());
-  EXPECT_FALSE(ui::TextInputWanted(app_));
+  EXPECT_FALSE(app_.Service<TextInputRequest>().wanted());
   EXPECT_EQ(ended_, (std::vector<std::string>{"سلا"}));
 }
 
@@ -96,7 +96,7 @@ TEST_F(InputFieldTest, pressing_another_field_moves_the_focus_and_ends_the_first
   EXPECT_EQ(second->text(), "x");
   Pointer(0, PointerPhase::Down, {10, 10});  // on nothing: editing ends
   Pointer(0, PointerPhase::Up, {10, 10});
-  EXPECT_FALSE(ui::TextInputWanted(app_));
+  EXPECT_FALSE(app_.Service<TextInputRequest>().wanted());
   EXPECT_EQ(ended_, (std::vector<std::string>{"علی", "x"}));
 }
 
