@@ -6,6 +6,7 @@ namespace zelvaro {
 
 GalleryLook GalleryLookFrom(const Theme& theme) {
   GalleryLook look;
+  look.stand = theme.color("stand");
   look.panel = theme.color("panel");
   look.panelEdge = theme.color("panel_edge");
   look.panelText = theme.color("panel_text");

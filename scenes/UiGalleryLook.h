@@ -11,7 +11,7 @@ namespace zelvaro {
 class Theme;
 
 struct GalleryLook {
-  Color panel, panelEdge, panelText;
+  Color stand, panel, panelEdge, panelText;
   Color primary, primaryPressed, primaryText;
   Color secondary, secondaryPressed, secondaryText;
   Color notice, coin;

@@ -31,6 +31,13 @@ constexpr float kEdge = 6, kCaptionHeight = 60;
 constexpr Vector2 kUpperRight{1, 1};
 constexpr Vector2 kCentre{0.5f, 0.5f};
 
+// Shrunk to its box when it does not fit: a caption keeps one line however long its words.
+TextStyle Fitted(TextStyle style) {
+  style.bestFit = true;
+  style.bestFitMinSize = 18;
+  return style;
+}
+
 TextStyle Styled(TextStyle style, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
   style.color = color;
   style.alignment = alignment;
@@ -80,7 +87,7 @@ GameObject* BuildGalleryPanel(GameObject& canvas, const GalleryLook& look, const
   ui::AddImage(*ui::CreateStretched("Fill", *panel, kEdge), look.panel);
   GameObject* title = ui::CreateWidget("Caption", *panel, {0.5f, 1}, {0, -kEdge},
                                        {kCellWidth - 40, kCaptionHeight});
-  ui::AddText(*title, caption, Styled(look.body, look.panelText, TextAnchor::MiddleRight));
+  ui::AddText(*title, caption, Fitted(Styled(look.body, look.panelText, TextAnchor::MiddleRight)));
   GameObject* body = ui::CreateStretched("Body", *panel, kEdge + 10);
   RectTransform::Of(*body).SetOffsetMax({-(kEdge + 10), -(kEdge + kCaptionHeight)});
   return panel;
@@ -154,8 +161,8 @@ void BuildRadialPanel(GameObject& panel, const GalleryLook& look, Slider& slider
 void BuildSlicedPanel(GameObject& panel, const GalleryLook& look, const SpriteAtlas& atlas) {
   GameObject* sliced = ui::CreateStretched("GallerySlicedPanel", Body(panel), 16);
   AddArt(*sliced, atlas, "panel", look.panelEdge);
-  ui::AddText(*ui::CreateStretched("Coins", *sliced), "۱۲۳ سکه — 123 coins",
-              Styled(look.title, look.panelText));
+  ui::AddText(*ui::CreateStretched("Coins", *sliced, 24), "۱۲۳ سکه — 123 coins",
+              Fitted(Styled(look.title, look.panelText)));
 }
 
 void BuildInputsPanel(GameObject& panel, const GalleryLook& look) {
@@ -189,7 +196,7 @@ void BuildTextsPanel(GameObject& panel, const GalleryLook& look) {
   float y = 0;
   for (const auto& [style, words] : samples) {
     GameObject* line = ui::CreateWidget("Sample", body, {0.5f, 1}, {0, y}, {480, style->size + 16});
-    ui::AddText(*line, words, Styled(*style, look.panelText, TextAnchor::MiddleRight));
+    ui::AddText(*line, words, Fitted(Styled(*style, look.panelText, TextAnchor::MiddleRight)));
     y -= style->size + 20;
   }
 }

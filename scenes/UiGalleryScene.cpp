@@ -6,6 +6,7 @@
 #include "engine/art/SpriteAtlas.h"
 #include "engine/art/Theme.h"
 #include "engine/render/Camera.h"
+#include "presentation/camresoulotion.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/WidgetKit.h"
@@ -20,6 +21,7 @@ Canvas& BuildCanvas(Scene& scene) {
   GameObject* eye = GameObject::Create("Main Camera", scene);
   eye->tag = "MainCamera";
   auto* camera = eye->AddComponent<Camera>();
+  eye->AddComponent<camresoulotion>();
   GameObject* root = GameObject::Create("Canvas", scene);
   RectTransform::Of(*root);
   auto* canvas = root->AddComponent<Canvas>();
@@ -42,6 +44,8 @@ void BuildUiGalleryScene(Scene& scene) {
   App& app = canvas.app();
   const GalleryLook look = GalleryLookFrom(app.Service<Theme>());
   const SpriteAtlas& atlas = app.Service<SpriteAtlas>();
+  // The camera only clears depth (its fitting draws the bars), so the canvas paints its ground.
+  ui::AddImage(*ui::CreateStretched("Background", canvas), look.stand);
   BuildTitle(canvas, look);
   BuildButtonsPanel(*BuildGalleryPanel(canvas, look, "ButtonsPanel", "دکمه‌ها — Buttons", 0, 0),
                     look, atlas);
@@ -50,7 +54,7 @@ void BuildUiGalleryScene(Scene& scene) {
       look);
   BuildRadialPanel(*BuildGalleryPanel(canvas, look, "RadialPanel", "پر شدن دایره‌ای — Radial", 2, 0),
                    look, slider);
-  BuildSlicedPanel(*BuildGalleryPanel(canvas, look, "SlicedPanel", "پنل نه‌تکه — 9-slice", 3, 0),
+  BuildSlicedPanel(*BuildGalleryPanel(canvas, look, "SlicedPanel", "پنل نه‌تکه — Nine-slice", 3, 0),
                    look, atlas);
   BuildInputsPanel(*BuildGalleryPanel(canvas, look, "InputsPanel", "ورودی متن — Input", 0, 1), look);
   BuildTextsPanel(*BuildGalleryPanel(canvas, look, "TextsPanel", "نوشته‌ها — Text", 0, 2), look);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/Screenshot.h"
 
 namespace zelvaro {
@@ -27,7 +29,8 @@ constexpr const char* kVirtualDisplay =
 
 // Runs the client (by default with no display) with a private data directory.
 Outcome RunClient(const std::string& arguments, const std::string& prefix = kNoDisplay) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "zelvaro-client-test";
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("zelvaro-client-test-" + std::to_string(::getpid()));
   const std::string command = prefix +
                               std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro --data-dir " +
                               data.string() + " " + arguments + " 2>&1";
@@ -78,6 +81,41 @@ TEST(ClientProgram, a_screenshot_on_a_display_draws_in_a_window) {
   EXPECT_EQ(image.value().width, 1920);
   EXPECT_EQ(image.value().height, 1080);
   std::filesystem::remove(path);
+}
+
+bool Black(const PixelImage& image, int x, int y) {
+  const std::uint8_t* p = image.pixel(x, y);
+  return p[0] < 8 && p[1] < 8 && p[2] < 8;
+}
+
+// The widget gallery on a 16:9 screen: letterboxed above and below, widgets drawn in the theme's
+// colours inside.
+TEST(ClientProgram, the_gallery_screenshot_is_letterboxed_and_shows_its_widgets) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("zelvaro-gallery-" + std::to_string(::getpid()) + ".png")).string();
+  const Outcome outcome = RunClient(
+      "--screenshot " + path + " --scene ui_gallery --size 1920x1080 --frames 3", kVirtualDisplay);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  auto image = ReadPng(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(image.ok()) << image.error().message;
+  const PixelImage& shot = image.value();
+  ASSERT_EQ(shot.width, 1920);
+  ASSERT_EQ(shot.height, 1080);
+  // 1920 x 1080 shows the 37:18 picture 934 px tall: 73 px bars above and below.
+  int bar_pixels = 0, primary_button = 0, stand = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    bar_pixels += Black(shot, x, 0) + Black(shot, x, shot.height - 1) + Black(shot, x, 70);
+    for (int y = 80; y < shot.height - 80; y += 4) {
+      const std::uint8_t* p = shot.pixel(x, y);
+      primary_button += p[0] == 0xFF && p[1] == 0x9F && p[2] == 0x1C;  // button_primary
+      stand += p[0] == 0x37 && p[1] == 0x47 && p[2] == 0x4F;           // the canvas ground
+    }
+  }
+  EXPECT_EQ(bar_pixels, 3 * shot.width) << "the top and bottom rows are the bar colour";
+  EXPECT_GT(primary_button, 100) << "the play button is drawn";
+  EXPECT_GT(stand, 1000) << "the picture inside the bars is not the bar colour";
 }
 
 }  // namespace
