@@ -9,7 +9,10 @@
 #include "engine/SceneManager.h"
 #include "engine/art/SpriteAtlas.h"
 #include "engine/input/KeyInput.h"
+#include "engine/render/RecordingBackend.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -140,6 +143,22 @@ TEST(UiGalleryArt, with_the_atlas_loaded_it_shows_every_sprite_and_draws_buttons
   EXPECT_NE(button->sprite.texture, kNoTexture);
   EXPECT_EQ(button->type, ImageType::Sliced);
   EXPECT_TRUE(ui::Press(app, "GalleryPrimaryButton").ok());
+}
+
+// The screens set the same texts every frame; once a screen has been drawn, a frame rasterises
+// no text again.
+TEST(UiGallerySteadyState, frames_after_the_first_rasterise_no_text) {
+  App app;
+  App::Scope scope(app);
+  RegisterScenes();
+  app.SetRenderer(std::make_unique<SceneRenderer>(std::make_unique<RecordingBackend>()));
+  auto load = SceneManager::LoadSceneAsync(kUiGallerySceneName);
+  app.StepFrames(3, 0.016f);
+  ASSERT_TRUE(load->isDone());
+  const std::size_t drawn = app.Service<TextRenderer>().rasterisationCount();
+  EXPECT_GT(drawn, 10u) << "the gallery's captions were drawn";
+  app.StepFrames(30, 0.016f);
+  EXPECT_EQ(app.Service<TextRenderer>().rasterisationCount(), drawn);
 }
 
 }  // namespace
