@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What recording the metrics costs: requests per second of one back-end with metrics on and of
-# one with them off, on the same cores, alternating runs so that both see the same machine.
+# What recording the metrics costs: CPU time per request (from the process's own accounting, so
+# other load on the machine matters little) and requests per second, of one back-end with
+# metrics on and of one with them off, on the same cores, alternating runs.
 # Two targets: "/ping.txt" (answered on the I/O thread: the recording is most of the extra work)
 # and the season number (a database read on a worker). Prints figures; never fails on them.
 # Usage: bench/backend/metrics-cost.sh [seconds per run] [rounds]
@@ -21,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
+declare -A pid_of port_of
 start() {  # name metrics_listen
   local port
   port=$(free_port)
@@ -29,20 +31,32 @@ start() {  # name metrics_listen
     "$port" "$work/$1" "$2" >"$work/$1/settings.json"
   taskset -c "$server_cpus" "$backend" serve --settings "$work/$1/settings.json" >"$work/$1/log" 2>&1 &
   pids+=($!)
+  pid_of[$1]=$!
   for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/ping.txt" >/dev/null && break; sleep 0.05; done
-  echo "$port"
+  port_of[$1]=$port
 }
 
-rps() { taskset -c "$client_cpus" wrk -t4 -c64 -d"${seconds}s" "$1" 2>&1 | awk '/Requests\/sec/ {print $2}'; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# "<requests/s> <CPU µs per request>" of one run against the instance named $1.
+run() {
+  local before after out requests
+  before=$(cpu_ticks "${pid_of[$1]}")
+  out=$(taskset -c "$client_cpus" wrk -t4 -c64 -d"${seconds}s" "$2" 2>&1)
+  after=$(cpu_ticks "${pid_of[$1]}")
+  requests=$(awk '/requests in/ {print $1}' <<<"$out")
+  python3 -c "print(f'{float(\"$(awk '/Requests\/sec/ {print $2}' <<<"$out")\"):.0f}', \
+    f'{($after - $before) * 1e6 / $(getconf CLK_TCK) / max($requests, 1):.1f}')"
+}
 
-on=$(start on "127.0.0.1:$(free_port)")
-off=$(start off "")
-printf '%-18s %-5s %12s %12s %8s\n' target round "on (req/s)" "off (req/s)" "cost"
+start on "127.0.0.1:$(free_port)"
+start off ""
+printf '%-18s %-5s %10s %10s %10s %10s %8s\n' target round "on req/s" "off req/s" "on µs" "off µs" "cost"
 for target in /ping.txt /zelvaro/season_number/get_season.php; do
   for round in $(seq "$rounds"); do
-    a=$(rps "http://127.0.0.1:$on$target")
-    b=$(rps "http://127.0.0.1:$off$target")
-    cost=$(python3 -c "print(f'{(1 - $a / $b) * 100:.1f} %')")
-    printf '%-18s %-5s %12s %12s %8s\n' "${target:0:18}" "$round" "$a" "$b" "$cost"
+    read -r a_rps a_cpu < <(run on "http://127.0.0.1:${port_of[on]}$target")
+    read -r b_rps b_cpu < <(run off "http://127.0.0.1:${port_of[off]}$target")
+    cost=$(python3 -c "print(f'{($a_cpu / $b_cpu - 1) * 100:.1f} %')")
+    printf '%-18s %-5s %10s %10s %10s %10s %8s\n' "${target:0:18}" "$round" "$a_rps" "$b_rps" \
+      "$a_cpu" "$b_cpu" "$cost"
   done
 done
