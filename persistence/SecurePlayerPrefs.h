@@ -50,6 +50,11 @@ class SecurePlayerPrefs {
   static void Set(const FloatKey& key, float value) { SetFloat(key.name, value); }
   static void Set(const StringKey& key, std::string_view value) { SetString(key.name, value); }
   static bool Has(const PresenceKey& key) { return HasKey(key.name); }
+  // Whether a typed key holds a value at all (readers that tell absent from the default).
+  template <typename T>
+  static bool Has(const TypedKey<SavedStateStore, T>& key) {
+    return HasKey(key.name);
+  }
   // Writes the flag the way its key is written ("ok" or 1).
   static void Mark(const PresenceKey& key);
   template <typename T>
