@@ -18,6 +18,16 @@ struct BotOptions {
   bool credentialFromStdin = false;  // --credential-stdin: the join token on standard input
 };
 
+// What the full-road bot needs: it boots, logs in or plays as a guest, and plays through the
+// menu, matchmaking and the match-loading scene like a person.
+struct RoadOptions {
+  std::string backend;           // --backend URL: the back-end every host derives from
+  std::string settingsFile;      // --settings FILE: the client settings file
+  std::string login;             // --login NAME: sign in on the boot screen's login panel
+  bool passwordFromStdin = false;  // --password-stdin: the password on standard input
+  int matches = 1;               // --matches N
+};
+
 // The client's command line (the "prefs" sub-command is parsed on its own).
 struct ClientOptions {
   bool help = false;
@@ -25,6 +35,9 @@ struct ClientOptions {
   bool bot = false;           // --bot: the built-in player plays one match
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
   BotOptions bot_options;
+  RoadOptions road_options;
+  // The bot is pointed at a match server by hand (--connect), not at a back-end.
+  bool HandPointedBot() const { return bot_options.port != 0; }
 };
 
 Result<ClientOptions> ParseClientOptions(int argc, char** argv);

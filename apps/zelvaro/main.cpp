@@ -5,6 +5,7 @@
 #include "apps/zelvaro/ClientOptions.h"
 #include "apps/zelvaro/HeadlessRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
+#include "apps/zelvaro/RoadBot.h"
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "prefs") == 0) {
@@ -20,7 +21,10 @@ int main(int argc, char** argv) {
     std::fputs(zelvaro::kClientUsage, stdout);
     return 0;
   }
-  if (options.value().bot) return zelvaro::RunBot(options.value());
+  if (options.value().bot && options.value().HandPointedBot()) {
+    return zelvaro::RunBot(options.value());
+  }
+  if (options.value().bot) return zelvaro::RunRoadBot(options.value());
   if (options.value().headless) return zelvaro::RunHeadless(options.value());
   std::fputs(zelvaro::kClientUsage, stderr);
   return 2;
