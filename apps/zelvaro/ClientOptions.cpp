@@ -27,7 +27,7 @@ const char* const kClientUsage =
     "full-road bot options (with --backend):\n"
     "  --login NAME        sign in to this account on the boot screen's login panel\n"
     "  --password-stdin    read the password from the first line of standard input\n"
-    "  --matches N         matches to play (default 1)\n"
+    "  --matches N         matches to play (default 1; 0: boot, sign in and stop in the menu)\n"
     "  --timeout SECONDS   give up when no match came within this real time (default 300)\n"
     "\n"
     "hand-pointed bot options:\n"
@@ -85,7 +85,7 @@ bool ParseRoadValue(std::string_view flag, std::string_view value, RoadOptions& 
   if (flag == "--backend") options.backend = std::string(value);
   if (flag == "--settings") options.settingsFile = std::string(value);
   if (flag == "--login") options.login = std::string(value);
-  if (flag == "--matches") return ParseInt(value, options.matches) && options.matches >= 1;
+  if (flag == "--matches") return ParseInt(value, options.matches) && options.matches >= 0;
   return true;
 }
 

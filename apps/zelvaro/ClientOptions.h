@@ -25,7 +25,7 @@ struct RoadOptions {
   std::string settingsFile;      // --settings FILE: the client settings file
   std::string login;             // --login NAME: sign in on the boot screen's login panel
   bool passwordFromStdin = false;  // --password-stdin: the password on standard input
-  int matches = 1;               // --matches N
+  int matches = 1;               // --matches N; 0: stop in the menu
 };
 
 // The client's command line (the "prefs" sub-command is parsed on its own).

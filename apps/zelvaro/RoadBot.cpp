@@ -42,7 +42,7 @@ class RoadDriver {
   void OnMatch();
   void TimeStages(const std::string& scene, float now);
   bool Shown(const char* name) const { return GameObject::Find(name) != nullptr; }
-  bool UploadDone() const;
+  bool UploadDone();
 
   App& app_;
   const RoadOptions& road_;
@@ -60,6 +60,7 @@ class RoadDriver {
   } stages_;
   int exit_code_ = 1;
   int portBefore_ = 0;
+  int forcedAt_ = -1;  // accepted uploads when the last one was forced; -1: not yet
 };
 
 void RoadDriver::Fail(const std::string& reason) {
@@ -121,11 +122,26 @@ void RoadDriver::OnBootScreen() {
   pressed_ = PressByName(app_, "load_acount");
 }
 
-bool RoadDriver::UploadDone() const {
+// A registered player leaves once the whole profile went up last: the cup sender is stopped
+// when idle (each of its uploads rewrites the stored profile), then one full upload is forced
+// and waited for.
+bool RoadDriver::UploadDone() {
   if (SecurePlayerPrefs::Get(saved_state::FakeUsername()) == 1) return true;
   GameObject* senders = GameObject::Find("FullProfileSenderV2");
-  auto* sender = senders != nullptr ? senders->GetComponent<FullProfileSenderV2>() : nullptr;
-  return sender != nullptr && sender->acceptedUploads > 0;
+  if (senders == nullptr) return false;
+  auto* full = senders->GetComponent<FullProfileSenderV2>();
+  auto* champ = senders->GetComponent<ChampValueSender>();
+  if (champ->enabled()) {
+    if (!champ->isSending) champ->SetEnabled(false);
+    return false;
+  }
+  if (forcedAt_ < 0) {
+    if (full->isSending) return false;
+    forcedAt_ = full->acceptedUploads;
+    full->ForceSendProfile();
+    return false;
+  }
+  return full->acceptedUploads > forcedAt_;
 }
 
 void RoadDriver::OnMenu() {

@@ -26,6 +26,7 @@
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
+#include "tests/backend/PostgresCluster.h"
 #include "tests/support/LoopbackServer.h"
 
 extern char** environ;
@@ -113,7 +114,10 @@ std::shared_ptr<HttpRequest> Call(std::shared_ptr<HttpRequest> request) {
 // A back-end process on SQLite in `folder`, with short matches on real match servers.
 class BackendProcess {
  public:
-  explicit BackendProcess(const fs::path& folder) : port_(testing::LoopbackServer::UnusedPort()) {
+  // `database`: a database URL, or empty for SQLite in the folder.
+  BackendProcess(const fs::path& folder, std::string database)
+      : port_(testing::LoopbackServer::UnusedPort()) {
+    if (database.empty()) database = "sqlite:" + (folder / "zelvaro.db").string();
     const fs::path settings = folder / "backend.json";
     std::ofstream(settings) << R"({"password_ops":1,"password_memory":8192,)"
                             << R"("match_arguments":["--port","{port}","--match-id","{match_id}",)"
@@ -121,7 +125,7 @@ class BackendProcess {
     child_ = std::make_unique<Child>(
         std::vector<std::string>{Program("zelvaro-backend"), "serve", "--settings", settings.string(),
                                  "--listen", "127.0.0.1:" + std::to_string(port_), "--db",
-                                 "sqlite:" + (folder / "zelvaro.db").string(), "--match-program",
+                                 database, "--match-program",
                                  Program("zelvaro-match")},
         "");
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -157,14 +161,16 @@ class BackendProcess {
 
 // A full-road phone with its own data directory; the port lookup goes to the back-end's port.
 std::unique_ptr<Child> Phone(const BackendProcess& backend, const fs::path& folder,
-                             const std::string& login, const std::string& password) {
+                             const std::string& login, const std::string& password,
+                             const char* matches = "1") {
   fs::create_directories(folder);
   const std::string port = std::to_string(backend.port());
   std::ofstream(folder / "client.json") << R"({"port_lookup_ports":[)" << port << "," << port << ","
                                         << port << "]}";
   std::vector<std::string> arguments{Program("zelvaro"), "--headless", "--bot", "--backend",
                                      backend.Url(""), "--settings", (folder / "client.json").string(),
-                                     "--data-dir", (folder / "data").string(), "--timeout", "90"};
+                                     "--data-dir", (folder / "data").string(), "--timeout", "90",
+                                     "--matches", matches};
   if (!login.empty()) {
     arguments.insert(arguments.end(), {"--login", login, "--password-stdin"});
   }
@@ -188,9 +194,18 @@ fs::path TestFolder(const char* name) {
   return folder;
 }
 
-TEST(RoadProcesses, two_signed_in_phones_play_a_match_and_their_profiles_come_back_from_the_backend) {
+enum class Storage { Sqlite, Postgres };
+
+class SignedInRoad : public ::testing::TestWithParam<Storage> {};
+
+TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_the_backend) {
+  std::string database;
+  if (GetParam() == Storage::Postgres) {
+    if (!backend::testing::PostgresCluster::Available()) GTEST_SKIP() << "no PostgreSQL here";
+    database = backend::testing::PostgresCluster::NewDatabase();
+  }
   const fs::path folder = TestFolder("zelvaro-road-");
-  BackendProcess backend(folder);
+  BackendProcess backend(folder, database);
   if (HasFailure()) return;
   backend.SignUp("sara", "pass-sara");
   backend.SignUp("reza", "pass-reza");
@@ -230,12 +245,34 @@ TEST(RoadProcesses, two_signed_in_phones_play_a_match_and_their_profiles_come_ba
   EXPECT_EQ(backend.Login("sara", "pass-sara").profile.goals +
                 backend.Login("reza", "pass-reza").profile.goals,
             goals1 + goals2);
+
+  // A new device signing in to the first account gets its profile back.
+  auto third = Phone(backend, folder / "sara-again", "sara", "pass-sara", "0");
+  EXPECT_EQ(third->Wait(60), 0);
+  auto profileOf = [](const fs::path& phone) {
+    return InStore(phone, [] {
+      const std::int32_t season = SecurePlayerPrefs::Get(saved_state::SeasonNumber());
+      return std::vector<int>{SecurePlayerPrefs::Get(saved_state::GoalsScored()),
+                              SecurePlayerPrefs::Get(saved_state::GoalsConceded()),
+                              SecurePlayerPrefs::Get(saved_state::Coins()),
+                              SecurePlayerPrefs::Get(saved_state::Gems()),
+                              SecurePlayerPrefs::Get(saved_state::Level()),
+                              SecurePlayerPrefs::Get(saved_state::NumberCrown(season))};
+    });
+  };
+  EXPECT_EQ(profileOf(folder / "sara-again"), profileOf(folder / "sara"));
   fs::remove_all(folder);
 }
 
+INSTANTIATE_TEST_SUITE_P(Storage, SignedInRoad,
+                         ::testing::Values(Storage::Sqlite, Storage::Postgres),
+                         [](const ::testing::TestParamInfo<Storage>& param) {
+                           return param.param == Storage::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
 TEST(RoadProcesses, two_guests_play_a_match_and_upload_nothing) {
   const fs::path folder = TestFolder("zelvaro-guests-");
-  BackendProcess backend(folder);
+  BackendProcess backend(folder, "");
   if (HasFailure()) return;
   auto one = Phone(backend, folder / "one", "", "");
   auto two = Phone(backend, folder / "two", "", "");
