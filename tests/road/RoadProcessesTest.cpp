@@ -39,7 +39,9 @@ namespace fs = std::filesystem;
 // A child process with its standard input and output on pipes.
 class Child {
  public:
-  Child(const std::vector<std::string>& arguments, const std::string& input) {
+  // `withErrors`: standard error goes to the same pipe as standard output.
+  Child(const std::vector<std::string>& arguments, const std::string& input,
+        bool withErrors = false) {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -47,6 +49,7 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char*> argv;
@@ -162,19 +165,20 @@ class BackendProcess {
 // A full-road phone with its own data directory; the port lookup goes to the back-end's port.
 std::unique_ptr<Child> Phone(const BackendProcess& backend, const fs::path& folder,
                              const std::string& login, const std::string& password,
-                             const char* matches = "1") {
+                             const char* matches = "1", const char* timeout = "90",
+                             bool withErrors = false) {
   fs::create_directories(folder);
   const std::string port = std::to_string(backend.port());
   std::ofstream(folder / "client.json") << R"({"port_lookup_ports":[)" << port << "," << port << ","
                                         << port << "]}";
   std::vector<std::string> arguments{Program("zelvaro"), "--headless", "--bot", "--backend",
                                      backend.Url(""), "--settings", (folder / "client.json").string(),
-                                     "--data-dir", (folder / "data").string(), "--timeout", "90",
+                                     "--data-dir", (folder / "data").string(), "--timeout", timeout,
                                      "--matches", matches};
   if (!login.empty()) {
     arguments.insert(arguments.end(), {"--login", login, "--password-stdin"});
   }
-  return std::make_unique<Child>(arguments, password);
+  return std::make_unique<Child>(arguments, password, withErrors);
 }
 
 // Runs `read` on the saved-state store of a phone's data directory.
@@ -290,6 +294,31 @@ TEST(RoadProcesses, two_guests_play_a_match_and_upload_nothing) {
       return 0;
     });
   }
+  fs::remove_all(folder);
+}
+
+// A phone that gives up searching says why and exits 1; the ticket it leaves behind (withdrawn
+// as it quits, or expiring unpolled) does not keep two later phones from playing each other.
+TEST(RoadProcesses, a_phone_without_an_opponent_gives_up_and_leaves_no_ticket_that_blocks_others) {
+  const fs::path folder = TestFolder("zelvaro-alone-");
+  BackendProcess backend(folder, "");
+  if (HasFailure()) return;
+  auto alone = Phone(backend, folder / "alone", "", "", "1", "12", true);
+  std::string said, line;
+  while (!(line = alone->ReadLine()).empty()) {
+    if (line.find("zelvaro: ") == 0) said = line;
+  }
+  EXPECT_EQ(alone->Wait(10), 1);
+  EXPECT_EQ(said, "zelvaro: no match within 12 seconds");
+
+  auto one = Phone(backend, folder / "one", "", "");
+  auto two = Phone(backend, folder / "two", "", "");
+  const std::string finalOne = one->ReadLine();
+  const std::string finalTwo = two->ReadLine();
+  EXPECT_EQ(one->Wait(60), 0);
+  EXPECT_EQ(two->Wait(60), 0);
+  EXPECT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
   fs::remove_all(folder);
 }
 

@@ -20,6 +20,9 @@
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
+#include "matchmaking/MatchPortFetcher.h"
+#include "matchmaking/WeakConnectionChecker.h"
+#include "matchmaking/manager_load_game2.h"
 #include "presentation/ScreenWidgets.h"
 #include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
@@ -134,6 +137,10 @@ TEST_F(RoadFaults, a_backend_down_at_boot_holds_the_bar_at_three_quarters_until_
   EXPECT_FLOAT_EQ(Bar(), 75);
   EXPECT_TRUE(Shown("DisconnectedPanel"));
   backend_.OnJson(endpoints::kPing, "ok\n");
+  ASSERT_TRUE(RunUntil([] { return WeakConnectionChecker::IsConnected(); }, 4));
+  if (Active() == kBootSceneName) {
+    EXPECT_TRUE(Shown("DisconnectedPanel")) << "the panel stays after the first failure";
+  }
   EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == kMenuSceneName; }, 6));
 }
 
@@ -328,6 +335,74 @@ TEST_F(RoadFaults, a_match_found_hands_role_match_and_ticket_over_and_switches_t
   });
   ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == "game_play2"; }, 8));
   In([] { EXPECT_EQ(PlayerPrefs::Get(plain_settings::MatchPort()), 7011); });
+}
+
+TEST_F(RoadFaults, leaving_the_menu_while_searching_withdraws_the_held_ticket_once) {
+  Registered("sara");
+  backend_.OnJson(endpoints::kMatchmakingJoin, R"({"ticket":"held1"})");
+  backend_.OnJson(endpoints::kMatchmakingWait, R"({"matchStatus":"waiting"})");
+  Load(kMenuSceneName);
+  Run(1);
+  ASSERT_TRUE(PressByName(*app_, "play_online"));
+  ASSERT_TRUE(RunUntil([&] { return !backend_.RequestsTo(endpoints::kMatchmakingWait).empty(); }, 3));
+  In([] { SceneManager::UnloadSceneAsync(kMenuSceneName); });
+  Run(1);
+  const auto cancels = backend_.RequestsTo(endpoints::kMatchmakingCancel);
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_EQ(FormField(cancels[0].body, "ticket"), "held1");
+  EXPECT_EQ(FormField(cancels[0].body, "player_id"), "sara");
+  EXPECT_EQ(FormField(cancels[0].body, "league"), "1");
+}
+
+TEST_F(RoadFaults, the_second_readiness_mode_announces_arrival_polls_and_picks_its_match_scene) {
+  Registered("sara");
+  In([] {
+    SecurePlayerPrefs::Set(keys::SelectMode(), 2);
+    PlayerPrefs::Set(plain_settings::MatchIdOnline(), 5);
+  });
+  backend_.On(endpoints::kMatchingApi, [](const LoopbackRequest& request) {
+    const bool arrival = request.body.find("scene_arrived") != std::string::npos;
+    return LoopbackResponse{.body = arrival ? R"({"ok":true,"bothArrived":false})"
+                                            : R"({"ok":true,"bothArrived":true,"status":"ready"})"};
+  });
+  backend_.OnJson(endpoints::kMatchPort, R"({"port":7123})");
+  Load(kMatchLoadingSceneName);
+  Run(5);
+  const auto calls = backend_.RequestsTo(endpoints::kMatchingApi);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].body, R"({"action":"scene_arrived","username":"sara","matchId":5})");
+  EXPECT_EQ(calls[1].body, R"({"action":"poll_scene","matchId":5})");
+  EXPECT_EQ(calls[0].Header("Content-Type").value_or(""), "application/json; charset=utf-8");
+  In([] {
+    GameObject* fetcher = GameObject::Find("MatchPortFetcher");
+    ASSERT_NE(fetcher, nullptr);
+    auto* port = fetcher->GetComponent<MatchPortFetcher>();
+    EXPECT_EQ(port->apiUrl, port->lookupUrls[0]);
+    EXPECT_EQ(GameObject::Find("SceneSyncClient"), nullptr) << "the mode-1 client is off";
+    auto* loading = GameObject::Find("Canvas")->GetComponent<manager_load_game2>();
+    EXPECT_TRUE(loading->mode2BothReady);
+    EXPECT_EQ(loading->targetScene, "game_play_on2");
+  });
+  EXPECT_TRUE(backend_.RequestsTo(endpoints::kSceneReady).empty());
+}
+
+TEST_F(RoadFaults, the_online_mode_is_kept_and_picks_the_other_match_scene) {
+  Registered("sara");
+  backend_.OnJson(endpoints::kOnlineMode, R"({"game_online_mode":1})");
+  backend_.OnJson(endpoints::kMatchmakingJoin, R"({"ticket":"abcdefgh12345"})");
+  backend_.OnJson(endpoints::kMatchmakingWait,
+                  R"({"matchStatus":"matched","playerRole":"player1","matchId":9,"joinToken":"jt"})");
+  backend_.OnJson(endpoints::kSceneReady, R"({"bothReady":true})");
+  backend_.OnJson(endpoints::kMatchPort, R"({"port":7011})");
+  LogCapture log;
+  Load(kMenuSceneName);
+  Run(1);
+  In([] { EXPECT_EQ(SecurePlayerPrefs::Get(keys::GameOnlineMode()), 1); });
+  EXPECT_EQ(log.Count("[OnlineModeSync] Updated game_online_mode to: 1"), 1u);
+  Run(5);
+  EXPECT_EQ(log.Count("[OnlineModeSync] Updated"), 1u) << "the same mode again writes nothing";
+  ASSERT_TRUE(PressByName(*app_, "play_online"));
+  EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == "game_play2_2"; }, 12));
 }
 
 }  // namespace
