@@ -24,6 +24,8 @@
 #include "matchmaking/WeakConnectionChecker.h"
 #include "matchmaking/manager_load_game2.h"
 #include "presentation/ScreenWidgets.h"
+#include "shell/GlobalFlagFetcher.h"
+#include "shell/manager_load_game4.h"
 #include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
 #include "tests/scenes/FakeBackend.h"
@@ -403,6 +405,27 @@ TEST_F(RoadFaults, the_online_mode_is_kept_and_picks_the_other_match_scene) {
   EXPECT_EQ(log.Count("[OnlineModeSync] Updated"), 1u) << "the same mode again writes nothing";
   ASSERT_TRUE(PressByName(*app_, "play_online"));
   EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == "game_play2_2"; }, 12));
+}
+
+// The second loading screen: held at three quarters with its panel while maintenance is on,
+// then on to the menu.
+TEST_F(RoadFaults, the_second_loading_screen_holds_for_maintenance_and_then_opens_the_menu) {
+  SceneManager::Register("load_game4", [](Scene& scene) {
+    GameObject* canvas = GameObject::Create("Canvas", scene);
+    auto* loading = canvas->AddComponent<manager_load_game4>();
+    loading->sliderr = screen::AddWidget<screen::Slider>(*canvas, "sliderr");
+    loading->tamir = GameObject::Create("tamir", canvas);
+    loading->SimpleWebView = GameObject::Create("SimpleWebView", canvas);
+  });
+  Registered("sara");
+  In([] { GlobalFlagFetcher::SetFlag(true); });
+  Load("load_game4");
+  Run(5);
+  EXPECT_EQ(Active(), "load_game4");
+  EXPECT_FLOAT_EQ(Bar(), 75);
+  EXPECT_TRUE(Shown("tamir"));
+  In([] { GlobalFlagFetcher::SetFlag(false); });
+  EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == kMenuSceneName; }, 3));
 }
 
 }  // namespace
