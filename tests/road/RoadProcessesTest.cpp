@@ -142,11 +142,15 @@ class BackendProcess {
   }
   int port() const { return port_; }
 
-  void SignUp(const std::string& name, const std::string& password) {
+  // The session token of the new account.
+  std::string SignUp(const std::string& name, const std::string& password) {
     auto answer = Call(HttpRequest::Post(Url(endpoints::kUserAuth) + "?" + endpoints::kSetAuthSelector,
                                          ToJsonText(wire::AuthPayload{name, "0912", password}),
                                          "application/json"));
-    ASSERT_NE(answer->response_body().find("success"), std::string::npos) << answer->response_body();
+    Result<wire::SetAuthResponse> created =
+        FromJsonText<wire::SetAuthResponse>(answer->response_body());
+    EXPECT_TRUE(created && created.value().status == wire::kSuccess) << answer->response_body();
+    return created ? created.value().token : "";
   }
   wire::LoginResponse Login(const std::string& name, const std::string& password) {
     auto answer = Call(HttpRequest::Post(
@@ -191,6 +195,20 @@ auto InStore(const fs::path& folder, Read read) {
   return read();
 }
 
+// Reads a phone's output and log up to its "final" line (empty when it ended without one),
+// keeping every line read in `seen`.
+std::string FinalLine(Child& phone, std::vector<std::string>& seen) {
+  for (std::string line; !(line = phone.ReadLine()).empty();) {
+    seen.push_back(line);
+    if (line.rfind("final ", 0) == 0) return line;
+  }
+  return "";
+}
+
+void ReadRest(Child& phone, std::vector<std::string>& seen) {
+  for (std::string line; !(line = phone.ReadLine()).empty();) seen.push_back(line);
+}
+
 fs::path TestFolder(const char* name) {
   fs::path folder = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -211,16 +229,30 @@ TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_t
   const fs::path folder = TestFolder("zelvaro-road-");
   BackendProcess backend(folder, database);
   if (HasFailure()) return;
-  backend.SignUp("sara", "pass-sara");
-  backend.SignUp("reza", "pass-reza");
-  auto one = Phone(backend, folder / "sara", "sara", "pass-sara");
-  auto two = Phone(backend, folder / "reza", "reza", "pass-reza");
-  const std::string finalOne = one->ReadLine();
-  const std::string finalTwo = two->ReadLine();
+  const std::string tokens[] = {backend.SignUp("sara", "pass-sara"),
+                                backend.SignUp("reza", "pass-reza")};
+  auto one = Phone(backend, folder / "sara", "sara", "pass-sara", "1", "90", true);
+  auto two = Phone(backend, folder / "reza", "reza", "pass-reza", "1", "90", true);
+  std::vector<std::string> seen;
+  const std::string finalOne = FinalLine(*one, seen);
+  const std::string finalTwo = FinalLine(*two, seen);
+  ReadRest(*one, seen);
+  ReadRest(*two, seen);
   EXPECT_EQ(one->Wait(60), 0);
   EXPECT_EQ(two->Wait(60), 0);
   ASSERT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
   EXPECT_EQ(finalOne, finalTwo);
+  auto storedToken = [](const fs::path& phone) {
+    return InStore(phone, [] { return SecurePlayerPrefs::Get(saved_state::SessionToken()); });
+  };
+  const std::string phoneTokens[] = {storedToken(folder / "sara"), storedToken(folder / "reza")};
+  EXPECT_FALSE(phoneTokens[0].empty());
+  for (const std::string& line : seen) {
+    for (const std::string& secret : {std::string("pass-sara"), std::string("pass-reza"),
+                                      tokens[0], tokens[1], phoneTokens[0], phoneTokens[1]}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << "a credential in the log: " << line;
+    }
+  }
 
   for (const char* name : {"sara", "reza"}) {
     const std::string password = std::string("pass-") + name;
