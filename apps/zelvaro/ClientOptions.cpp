@@ -8,6 +8,8 @@ namespace zelvaro {
 const char* const kClientUsage =
     "usage: zelvaro [options]\n"
     "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N]\n"
+    "       zelvaro --headless --bot --backend URL --data-dir DIR [--login NAME --password-stdin]\n"
+    "               [--matches N] [--timeout S]\n"
     "       zelvaro --headless --bot --connect HOST:PORT --data-dir DIR [bot options]\n"
     "       zelvaro prefs dump|verify --data-dir DIR [options]\n"
     "\n"
@@ -18,7 +20,10 @@ const char* const kClientUsage =
     "  --headless          run the game's scenes without a window\n"
     "  --data-dir DIR      keep the game's files in DIR (default $XDG_DATA_HOME/zelvaro,\n"
     "                      else ~/.local/share/zelvaro)\n"
-    "  --bot               let the built-in player play one match and print \"final G1:G2\"\n"
+    "  --bot               let the built-in player play and print \"final G1:G2\" per match\n"
+    "  --backend URL       the back-end every host derives from (default\n"
+    "                      http://127.0.0.1:8080; http only to loopback, else https)\n"
+    "  --settings FILE     the client settings file (JSON; --backend overrides its \"backend\")\n"
     "\n"
     "screenshot options:\n"
     "  --screenshot FILE   render frames of a scene and write the last one to FILE (PNG), in a\n"
@@ -27,7 +32,13 @@ const char* const kClientUsage =
     "  --size WxH          the picture's size in pixels (default 2220x1080)\n"
     "  --frames N          frames to render first, 1/60 s each (default 30)\n"
     "\n"
-    "bot options:\n"
+    "full-road bot options (with --backend):\n"
+    "  --login NAME        sign in to this account on the boot screen's login panel\n"
+    "  --password-stdin    read the password from the first line of standard input\n"
+    "  --matches N         matches to play (default 1; 0: boot, sign in and stop in the menu)\n"
+    "  --timeout SECONDS   give up when no match came within this real time (default 300)\n"
+    "\n"
+    "hand-pointed bot options:\n"
     "  --connect HOST:PORT the match server\n"
     "  --side SIDE         player1 or player2 (default player1)\n"
     "  --username NAME     the player's name (default bot)\n"
@@ -109,6 +120,20 @@ bool IsScreenshotValueFlag(std::string_view flag) {
   return flag == "--screenshot" || flag == "--scene" || flag == "--size" || flag == "--frames";
 }
 
+// Reads the value of a full-road option; false when it is malformed.
+bool ParseRoadValue(std::string_view flag, std::string_view value, RoadOptions& options) {
+  if (value.empty()) return false;
+  if (flag == "--backend") options.backend = std::string(value);
+  if (flag == "--settings") options.settingsFile = std::string(value);
+  if (flag == "--login") options.login = std::string(value);
+  if (flag == "--matches") return ParseInt(value, options.matches) && options.matches >= 0;
+  return true;
+}
+
+bool IsRoadValueFlag(std::string_view flag) {
+  return flag == "--backend" || flag == "--settings" || flag == "--login" || flag == "--matches";
+}
+
 bool IsBotValueFlag(std::string_view flag) {
   return flag == "--connect" || flag == "--side" || flag == "--username" || flag == "--season" ||
          flag == "--timeout";
@@ -129,6 +154,13 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
       options.bot = true;
     } else if (argument == "--credential-stdin") {
       options.bot_options.credentialFromStdin = true;
+    } else if (argument == "--password-stdin") {
+      options.road_options.passwordFromStdin = true;
+    } else if (IsRoadValueFlag(argument)) {
+      if (i + 1 >= argc || !ParseRoadValue(argument, argv[i + 1], options.road_options)) {
+        return MakeError("bad value for " + std::string(argument));
+      }
+      ++i;
     } else if (argument == "--data-dir") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
         return MakeError("--data-dir needs a directory");
@@ -149,9 +181,15 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
       return MakeError("unknown option '" + std::string(argument) + "'");
     }
   }
-  if (options.bot &&
-      (!options.headless || options.bot_options.port == 0 || options.dataDirectory.empty())) {
-    return MakeError("--bot needs --headless, --connect HOST:PORT and --data-dir DIR");
+  if (options.bot && (!options.headless || options.dataDirectory.empty())) {
+    return MakeError("--bot needs --headless and --data-dir DIR");
+  }
+  const RoadOptions& road = options.road_options;
+  if (options.HandPointedBot() && (!road.backend.empty() || !road.login.empty())) {
+    return MakeError("--connect and --backend/--login do not go together");
+  }
+  if (!road.login.empty() && !road.passwordFromStdin) {
+    return MakeError("--login needs --password-stdin");
   }
   if (screenshot_details && options.screenshot.path.empty()) {
     return MakeError("--scene, --size and --frames go with --screenshot FILE");

@@ -27,6 +27,16 @@ struct ScreenshotOptions {
   int frames = 30;         // --frames N, stepped at 1/60 s each
 };
 
+// What the full-road bot needs: it boots, logs in or plays as a guest, and plays through the
+// menu, matchmaking and the match-loading scene like a person.
+struct RoadOptions {
+  std::string backend;           // --backend URL: the back-end every host derives from
+  std::string settingsFile;      // --settings FILE: the client settings file
+  std::string login;             // --login NAME: sign in on the boot screen's login panel
+  bool passwordFromStdin = false;  // --password-stdin: the password on standard input
+  int matches = 1;               // --matches N; 0: stop in the menu
+};
+
 // The client's command line (the "prefs" sub-command is parsed on its own). Without --headless
 // or --screenshot the client opens its window.
 struct ClientOptions {
@@ -36,6 +46,9 @@ struct ClientOptions {
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
   BotOptions bot_options;
   ScreenshotOptions screenshot;
+  RoadOptions road_options;
+  // The bot is pointed at a match server by hand (--connect), not at a back-end.
+  bool HandPointedBot() const { return bot_options.port != 0; }
 };
 
 Result<ClientOptions> ParseClientOptions(int argc, char** argv);

@@ -6,6 +6,8 @@
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/SceneManager.h"
+#include "apps/zelvaro/RoadBot.h"
+#include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
 
 namespace zelvaro {
@@ -16,11 +18,18 @@ constexpr int kFramesAfterLoad = 5;
 }  // namespace
 
 int RunHeadless(const ClientOptions& options) {
+  Result<ClientSettings> client = ClientSettingsOf(options);
+  if (!client) {
+    LogError("[zelvaro] " + client.error().message);
+    return 2;
+  }
   RegisterScenes();
+  RegisterRoadScenes();
   AppSettings settings;
   settings.name = "client";
   settings.dataDirectory = options.dataDirectory;
   App app(settings);
+  app.EmplaceService<ClientSettings>(client.value());
   std::shared_ptr<AsyncOperation> load;
   {
     App::Scope scope(app);

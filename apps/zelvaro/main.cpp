@@ -7,6 +7,7 @@
 #include "apps/zelvaro/PrefsCommand.h"
 #include "apps/zelvaro/ScreenshotRun.h"
 #include "apps/zelvaro/WindowedRun.h"
+#include "apps/zelvaro/RoadBot.h"
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "prefs") == 0) {
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
     std::fputs(zelvaro::kClientUsage, stdout);
     return 0;
   }
-  if (options.value().bot) return zelvaro::RunBot(options.value());
+  if (options.value().bot && options.value().HandPointedBot()) {
+    return zelvaro::RunBot(options.value());
+  }
+  if (options.value().bot) return zelvaro::RunRoadBot(options.value());
   if (options.value().headless) return zelvaro::RunHeadless(options.value());
   if (!options.value().screenshot.path.empty()) return zelvaro::RunScreenshot(options.value());
   return zelvaro::RunWindowed(options.value());

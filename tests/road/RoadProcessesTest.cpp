@@ -1,0 +1,358 @@
+// The client's whole road as processes on loopback: a zelvaro-backend on SQLite starting real
+// match servers, and headless full-road phones (zelvaro --headless --bot --backend ...) that
+// boot, sign in or play as guests, search, pass the match-loading scene, play and come back.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/base/JsonRecord.h"
+#include "common/http/HttpClient.h"
+#include "common/wire/AccountRecords.h"
+#include "common/wire/Endpoints.h"
+#include "engine/App.h"
+#include "persistence/PlainSettingsKeys.h"
+#include "persistence/PlayerPrefs.h"
+#include "persistence/SavedStateKeys.h"
+#include "persistence/SecurePlayerPrefs.h"
+#include "tests/backend/PostgresCluster.h"
+#include "tests/support/LoopbackServer.h"
+
+extern char** environ;
+
+namespace zelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A child process with its standard input and output on pipes.
+class Child {
+ public:
+  // `withErrors`: standard error goes to the same pipe as standard output.
+  Child(const std::vector<std::string>& arguments, const std::string& input,
+        bool withErrors = false) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) {
+      std::string line = input + "\n";
+      EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    close(in[1]);
+    output_ = fdopen(out[0], "r");
+  }
+  ~Child() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGTERM);
+      if (Wait(5) < 0) kill(pid_, SIGKILL), Wait(1);
+    }
+    if (output_ != nullptr) fclose(output_);
+  }
+  std::string ReadLine() {
+    char buffer[256];
+    if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+  int Wait(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  FILE* output_ = nullptr;
+};
+
+std::string Program(const char* name) { return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name; }
+
+// One blocking call to the back-end.
+std::shared_ptr<HttpRequest> Call(std::shared_ptr<HttpRequest> request) {
+  HttpClient client;
+  request->SetTimeoutSeconds(10);
+  client.Send(request);
+  while (!request->IsDone()) {
+    client.WaitForActivity(std::chrono::milliseconds(50));
+    client.Poll();
+  }
+  return request;
+}
+
+// A back-end process on SQLite in `folder`, with short matches on real match servers.
+class BackendProcess {
+ public:
+  // `database`: a database URL, or empty for SQLite in the folder.
+  BackendProcess(const fs::path& folder, std::string database)
+      : port_(testing::LoopbackServer::UnusedPort()) {
+    if (database.empty()) database = "sqlite:" + (folder / "zelvaro.db").string();
+    const fs::path settings = folder / "backend.json";
+    std::ofstream(settings) << R"({"password_ops":1,"password_memory":8192,)"
+                            << R"("match_arguments":["--port","{port}","--match-id","{match_id}",)"
+                            << R"("--match-seconds","6","--pregame-seconds","15","--exit-grace","2"]})";
+    child_ = std::make_unique<Child>(
+        std::vector<std::string>{Program("zelvaro-backend"), "serve", "--settings", settings.string(),
+                                 "--listen", "127.0.0.1:" + std::to_string(port_), "--db",
+                                 database, "--match-program",
+                                 Program("zelvaro-match")},
+        "");
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (Call(HttpRequest::Get(Url(endpoints::kPing)))->outcome() == HttpOutcome::Success) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the back-end did not come up";
+  }
+  std::string Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  }
+  int port() const { return port_; }
+
+  // The session token of the new account.
+  std::string SignUp(const std::string& name, const std::string& password) {
+    auto answer = Call(HttpRequest::Post(Url(endpoints::kUserAuth) + "?" + endpoints::kSetAuthSelector,
+                                         ToJsonText(wire::AuthPayload{name, "0912", password}),
+                                         "application/json"));
+    Result<wire::SetAuthResponse> created =
+        FromJsonText<wire::SetAuthResponse>(answer->response_body());
+    EXPECT_TRUE(created && created.value().status == wire::kSuccess) << answer->response_body();
+    return created ? created.value().token : "";
+  }
+  wire::LoginResponse Login(const std::string& name, const std::string& password) {
+    auto answer = Call(HttpRequest::Post(
+        Url(endpoints::kLoginProfile) + "?" + endpoints::kLoginSelector,
+        ToJsonText(wire::LoginPayload{name, password}), "application/json"));
+    Result<wire::LoginResponse> login = FromJsonText<wire::LoginResponse>(answer->response_body());
+    EXPECT_TRUE(login.ok()) << answer->response_body();
+    return login ? login.value() : wire::LoginResponse{};
+  }
+
+ private:
+  int port_;
+  std::unique_ptr<Child> child_;
+};
+
+// A full-road phone with its own data directory; the port lookup goes to the back-end's port.
+std::unique_ptr<Child> Phone(const BackendProcess& backend, const fs::path& folder,
+                             const std::string& login, const std::string& password,
+                             const char* matches = "1", const char* timeout = "90",
+                             bool withErrors = false) {
+  fs::create_directories(folder);
+  const std::string port = std::to_string(backend.port());
+  std::ofstream(folder / "client.json") << R"({"port_lookup_ports":[)" << port << "," << port << ","
+                                        << port << "]}";
+  std::vector<std::string> arguments{Program("zelvaro"), "--headless", "--bot", "--backend",
+                                     backend.Url(""), "--settings", (folder / "client.json").string(),
+                                     "--data-dir", (folder / "data").string(), "--timeout", timeout,
+                                     "--matches", matches};
+  if (!login.empty()) {
+    arguments.insert(arguments.end(), {"--login", login, "--password-stdin"});
+  }
+  return std::make_unique<Child>(arguments, password, withErrors);
+}
+
+// Runs `read` on the saved-state store of a phone's data directory.
+template <typename Read>
+auto InStore(const fs::path& folder, Read read) {
+  AppSettings settings;
+  settings.dataDirectory = (folder / "data").string();
+  App app(settings);
+  App::Scope scope(app);
+  return read();
+}
+
+// Reads a phone's output and log up to its "final" line (empty when it ended without one),
+// keeping every line read in `seen`.
+std::string FinalLine(Child& phone, std::vector<std::string>& seen) {
+  for (std::string line; !(line = phone.ReadLine()).empty();) {
+    seen.push_back(line);
+    if (line.rfind("final ", 0) == 0) return line;
+  }
+  return "";
+}
+
+void ReadRest(Child& phone, std::vector<std::string>& seen) {
+  for (std::string line; !(line = phone.ReadLine()).empty();) seen.push_back(line);
+}
+
+fs::path TestFolder(const char* name) {
+  fs::path folder = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+enum class Storage { Sqlite, Postgres };
+
+class SignedInRoad : public ::testing::TestWithParam<Storage> {};
+
+TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_the_backend) {
+  std::string database;
+  if (GetParam() == Storage::Postgres) {
+    if (!backend::testing::PostgresCluster::Available()) GTEST_SKIP() << "no PostgreSQL here";
+    database = backend::testing::PostgresCluster::NewDatabase();
+  }
+  const fs::path folder = TestFolder("zelvaro-road-");
+  BackendProcess backend(folder, database);
+  if (HasFailure()) return;
+  const std::string tokens[] = {backend.SignUp("sara", "pass-sara"),
+                                backend.SignUp("reza", "pass-reza")};
+  auto one = Phone(backend, folder / "sara", "sara", "pass-sara", "1", "90", true);
+  auto two = Phone(backend, folder / "reza", "reza", "pass-reza", "1", "90", true);
+  std::vector<std::string> seen;
+  const std::string finalOne = FinalLine(*one, seen);
+  const std::string finalTwo = FinalLine(*two, seen);
+  ReadRest(*one, seen);
+  ReadRest(*two, seen);
+  EXPECT_EQ(one->Wait(60), 0);
+  EXPECT_EQ(two->Wait(60), 0);
+  ASSERT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+  auto storedToken = [](const fs::path& phone) {
+    return InStore(phone, [] { return SecurePlayerPrefs::Get(saved_state::SessionToken()); });
+  };
+  const std::string phoneTokens[] = {storedToken(folder / "sara"), storedToken(folder / "reza")};
+  EXPECT_FALSE(phoneTokens[0].empty());
+  for (const std::string& line : seen) {
+    for (const std::string& secret : {std::string("pass-sara"), std::string("pass-reza"),
+                                      tokens[0], tokens[1], phoneTokens[0], phoneTokens[1]}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << "a credential in the log: " << line;
+    }
+  }
+
+  for (const char* name : {"sara", "reza"}) {
+    const std::string password = std::string("pass-") + name;
+    wire::LoginResponse stored = backend.Login(name, password);
+    ASSERT_EQ(stored.status, wire::kSuccess);
+    InStore(folder / name, [&] {
+      EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::Username()), name);
+      EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::FakeUsername()), 0);
+      EXPECT_EQ(stored.profile.username, SecurePlayerPrefs::Get(saved_state::Username()));
+      EXPECT_EQ(stored.profile.goals, SecurePlayerPrefs::Get(saved_state::GoalsScored()));
+      EXPECT_EQ(stored.profile.goals_un, SecurePlayerPrefs::Get(saved_state::GoalsConceded()));
+      EXPECT_EQ(stored.profile.coins, SecurePlayerPrefs::Get(saved_state::Coins()));
+      EXPECT_EQ(stored.profile.gems, SecurePlayerPrefs::Get(saved_state::Gems()));
+      EXPECT_EQ(stored.profile.level, SecurePlayerPrefs::Get(saved_state::Level()));
+      EXPECT_EQ(stored.profile.wins, SecurePlayerPrefs::Get(saved_state::Wins()));
+      const std::int32_t season = SecurePlayerPrefs::Get(saved_state::SeasonNumber());
+      EXPECT_EQ(stored.seasonal.number_crown,
+                SecurePlayerPrefs::Get(saved_state::NumberCrown(season)));
+      EXPECT_EQ(stored.seasonal.champ_value, SecurePlayerPrefs::Get(saved_state::ChampValue(season)));
+      EXPECT_FALSE(SecurePlayerPrefs::Has(saved_state::InGameOnline()));
+      return 0;
+    });
+  }
+  int goals1 = 0, goals2 = 0;
+  ASSERT_EQ(std::sscanf(finalOne.c_str(), "final %d:%d", &goals1, &goals2), 2);
+  EXPECT_EQ(backend.Login("sara", "pass-sara").profile.goals +
+                backend.Login("reza", "pass-reza").profile.goals,
+            goals1 + goals2);
+
+  // A new device signing in to the first account gets its profile back.
+  auto third = Phone(backend, folder / "sara-again", "sara", "pass-sara", "0");
+  EXPECT_EQ(third->Wait(60), 0);
+  auto profileOf = [](const fs::path& phone) {
+    return InStore(phone, [] {
+      const std::int32_t season = SecurePlayerPrefs::Get(saved_state::SeasonNumber());
+      return std::vector<int>{SecurePlayerPrefs::Get(saved_state::GoalsScored()),
+                              SecurePlayerPrefs::Get(saved_state::GoalsConceded()),
+                              SecurePlayerPrefs::Get(saved_state::Coins()),
+                              SecurePlayerPrefs::Get(saved_state::Gems()),
+                              SecurePlayerPrefs::Get(saved_state::Level()),
+                              SecurePlayerPrefs::Get(saved_state::NumberCrown(season))};
+    });
+  };
+  EXPECT_EQ(profileOf(folder / "sara-again"), profileOf(folder / "sara"));
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, SignedInRoad,
+                         ::testing::Values(Storage::Sqlite, Storage::Postgres),
+                         [](const ::testing::TestParamInfo<Storage>& param) {
+                           return param.param == Storage::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+TEST(RoadProcesses, two_guests_play_a_match_and_upload_nothing) {
+  const fs::path folder = TestFolder("zelvaro-guests-");
+  BackendProcess backend(folder, "");
+  if (HasFailure()) return;
+  auto one = Phone(backend, folder / "one", "", "");
+  auto two = Phone(backend, folder / "two", "", "");
+  const std::string finalOne = one->ReadLine();
+  const std::string finalTwo = two->ReadLine();
+  EXPECT_EQ(one->Wait(60), 0);
+  EXPECT_EQ(two->Wait(60), 0);
+  ASSERT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+  for (const char* phone : {"one", "two"}) {
+    InStore(folder / phone, [] {
+      EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::FakeUsername()), 1);
+      EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::SessionToken()), "");
+      EXPECT_FALSE(PlayerPrefs::Has(plain_settings::ProfileLastHash()));
+      return 0;
+    });
+  }
+  fs::remove_all(folder);
+}
+
+// A phone that gives up searching says why and exits 1; the ticket it leaves behind (withdrawn
+// as it quits, or expiring unpolled) does not keep two later phones from playing each other.
+TEST(RoadProcesses, a_phone_without_an_opponent_gives_up_and_leaves_no_ticket_that_blocks_others) {
+  const fs::path folder = TestFolder("zelvaro-alone-");
+  BackendProcess backend(folder, "");
+  if (HasFailure()) return;
+  auto alone = Phone(backend, folder / "alone", "", "", "1", "12", true);
+  std::string said, line;
+  while (!(line = alone->ReadLine()).empty()) {
+    if (line.find("zelvaro: ") == 0) said = line;
+  }
+  EXPECT_EQ(alone->Wait(10), 1);
+  EXPECT_EQ(said, "zelvaro: no match within 12 seconds");
+
+  auto one = Phone(backend, folder / "one", "", "");
+  auto two = Phone(backend, folder / "two", "", "");
+  const std::string finalOne = one->ReadLine();
+  const std::string finalTwo = two->ReadLine();
+  EXPECT_EQ(one->Wait(60), 0);
+  EXPECT_EQ(two->Wait(60), 0);
+  EXPECT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace zelvaro
