@@ -158,7 +158,7 @@ run_suite() {  # storage label
 
 # Cheap password hashing only so that signing up the bench players takes no time.
 echo '{"user_throttle":{"max_failures":1000000},"address_throttle":{"max_failures":1000000},
-  "password_ops":1,"password_memory":1048576}' >"$work/settings.json"
+  "password_ops":1,"password_memory":1048576,"metrics_listen":"127.0.0.1:0"}' >"$work/settings.json"
 echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))"
 echo "servers on cores $server_cpus, wrk ($threads threads) on cores $client_cpus; $(uptime)"
 row "target" "storage" "requests/s" "p50" "p99"

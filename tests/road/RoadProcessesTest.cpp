@@ -122,7 +122,7 @@ class BackendProcess {
       : port_(testing::LoopbackServer::UnusedPort()) {
     if (database.empty()) database = "sqlite:" + (folder / "zelvaro.db").string();
     const fs::path settings = folder / "backend.json";
-    std::ofstream(settings) << R"({"password_ops":1,"password_memory":8192,)"
+    std::ofstream(settings) << R"({"password_ops":1,"password_memory":8192,"metrics_listen":"127.0.0.1:0",)"
                             << R"("match_arguments":["--port","{port}","--match-id","{match_id}",)"
                             << R"("--match-seconds","6","--pregame-seconds","15","--exit-grace","2"]})";
     child_ = std::make_unique<Child>(
