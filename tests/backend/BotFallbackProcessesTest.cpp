@@ -138,7 +138,7 @@ bool UdpPortTaken(int port) {
 }
 
 // A zelvaro-backend process on SQLite in a fresh folder, with the bot fallback and match servers
-// that play 6-second matches.
+// that play 6-second matches and wait 10 s for their players.
 class BackendProcess {
  public:
   BackendProcess(const std::string& name, int bot_fallback_seconds, int first_port)
@@ -154,7 +154,7 @@ class BackendProcess {
         {"match_program", Program("zelvaro-match")},
         {"match_arguments",
          Json::array({"--port", "{port}", "--match-id", "{match_id}", "--match-seconds", "6",
-                      "--pregame-seconds", "20", "--exit-grace", "1"})},
+                      "--pregame-seconds", "10", "--exit-grace", "1"})},
         {"match_port_first", first_port},
         {"match_port_last", first_port + 9},
     });
