@@ -137,6 +137,20 @@ bool UdpPortTaken(int port) {
   return taken;
 }
 
+// A TCP port nothing listens on now. The back-end is given a fixed port, not 0: it tells its
+// match servers where to report their end from the configured port.
+int FreeTcpPort() {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
 // A zelvaro-backend process on SQLite in a fresh folder, with the bot fallback and match servers
 // that play 6-second matches and wait 10 s for their players.
 class BackendProcess {
@@ -148,7 +162,7 @@ class BackendProcess {
     const fs::path settings = folder_ / "settings.json";
     std::ofstream(settings) << DumpJson(Json{
         {"listen_address", "127.0.0.1"},
-        {"port", 0},
+        {"port", FreeTcpPort()},
         {"database", "sqlite:" + (folder_ / "backend.db").string()},
         {"bot_fallback_seconds", bot_fallback_seconds},
         {"match_program", Program("zelvaro-match")},
@@ -277,6 +291,11 @@ TEST(BotFallbackProcesses, a_lone_phone_plays_a_whole_match_against_the_servers_
             std::string::npos)
       << log;
   EXPECT_NE(log.find("The bot plays Player2 as "), std::string::npos) << log;
+  EXPECT_NE(log.find("match " + std::to_string(match_id) + " finished " + std::to_string(goals1) +
+                     ":" + std::to_string(goals2)),
+            std::string::npos)
+      << "the server reports the score the phone saw\n"
+      << log;
   EXPECT_NE(log.find("(league 1, cups 0"), std::string::npos)
       << "the phone's own league (no season markers: 1), not the queue's" << log;
 }

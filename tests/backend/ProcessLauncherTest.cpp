@@ -79,7 +79,7 @@ TEST_F(ProcessLauncherTest, a_match_against_a_bot_gets_the_bots_side_after_the_a
   ProcessLauncher launcher(ProcessLauncherOptions{
       "127.0.0.1", "/bin/sh",
       {"-c", "echo \"$0 $*\" > " + directory_ + "/match-{match_id}", "{match_id}"},
-      47105, 47108, /*stop_servers_on_exit=*/true});
+      47105, 47108, /*stop_servers_on_exit=*/true, /*report_url=*/""});
   ASSERT_TRUE(launcher.Launch({11, "s", "player2"}).ok());
   ASSERT_TRUE(launcher.Launch({12, "s", ""}).ok());
   EXPECT_EQ(WaitForFile("match-11"), "11 --bot-side player2\n");
