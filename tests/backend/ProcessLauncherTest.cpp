@@ -128,12 +128,17 @@ TEST_F(ProcessLauncherTest, a_server_inherits_no_descriptor_and_no_blocked_or_ig
   // Each probe execs, so it sees exactly what the server program would inherit.
   const std::string out = directory_ + "/";
   ProcessLauncher launcher(Options(
-      "test $(ps -o sid= -p $$) = $$ && echo own > " + out + "session; (exec ls /proc/self/fd > " + out +
-      "fds); exec grep -E '^Sig(Blk|Ign)' /proc/self/status > " + out + "signals"));
+      "test $(ps -o sid= -p $$) = $$ && echo own > " + out + "session; exec ls /proc/self/fd > " +
+      out + "fds"));
+  // The signals are read by the launched program itself: a shell would reset some on its own.
+  ProcessLauncher reader({"127.0.0.1", "/usr/bin/awk",
+                          {"/^Sig(Blk|Ign)/ { print > \"" + out + "signals\" }", "/proc/self/status"},
+                          47104, 47105, true, ""});
   auto launched = launcher.Launch({4, "s", ""});
+  auto read = reader.Launch({5, "s", ""});
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::signal(SIGHUP, previous_hangup);
-  ASSERT_TRUE(launched.ok());
+  ASSERT_TRUE(launched.ok() && read.ok());
   EXPECT_EQ(WaitForFile("fds").find("50\n"), std::string::npos) << "the listening socket leaked";
   EXPECT_EQ(WaitForFile("signals"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
   EXPECT_EQ(WaitForFile("session"), "own\n");
