@@ -46,6 +46,11 @@ class NetworkServer {
   Authenticator authenticator;
   // A connection that has not presented an accepted credential after this long is closed.
   double authenticationTimeout = 10;
+  // A connection from which nothing at all has arrived for this long is closed: the phone is
+  // gone. A live phone is never this quiet (it sends every frame, else keep-alives).
+  double silenceTimeout = 3;
+  // Seconds with nothing sent to a connection after which it gets a keep-alive.
+  double keepAliveInterval = 0.25;
 
   // Moments, raised inside Pump: a connection passed authentication; an authenticated
   // connection closed (before its objects are forgotten); a connection became ready.
@@ -77,7 +82,7 @@ class NetworkServer {
 
   // For behaviours and identities.
   void SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
-               const Writer& arguments, NetworkConnection* only);
+               const Writer& arguments, NetworkConnection* only, Channel channel);
   void ForgetDestroyed(NetworkIdentity& identity);
 
  private:
@@ -92,6 +97,8 @@ class NetworkServer {
   void Drop(NetworkConnection& connection, const std::string& why);
   void CloseConnection(ConnectionId id);
   void CloseUnauthenticated();
+  void CloseSilent();
+  void SendKeepAlives();
   void OnAuthRequest(NetworkConnection& connection, AuthRequestMessage& message);
   void OnReady(NetworkConnection& connection);
   bool OnCommand(NetworkConnection& connection, Reader& reader);
