@@ -28,6 +28,13 @@ class NetworkManagerFootball : public NetworkManager {
   const NetworkTemplate* ballTemplate = nullptr;
   const NetworkTemplate* managerTemplate = nullptr;
 
+  // Server: seconds a side is held for its phone after its network goes mid-match (its
+  // connection fell silent; a phone that leaves on purpose frees its side at once): the
+  // avatar stands where it was, without input, and a join with the same side (the same join
+  // token when the gate has a secret) takes it back with the match as it is. Past that, or
+  // once the match is over, the side is released. 0 releases it at once.
+  double reconnectSeconds = 20;
+
   // Server: who may join. Open (everyone, sides as asked) unless a secret is set; installed as
   // the connect authenticator at server start.
   void SetJoinGate(JoinGate gate) { gate_.emplace(std::move(gate)); }
@@ -43,17 +50,33 @@ class NetworkManagerFootball : public NetworkManager {
   void OnStartServer() override;
   void OnClientConnect() override;
   void OnServerDisconnect(NetworkConnection& connection) override;
+  void Update() override;
+
+  // Server: the side is held for a phone that dropped.
+  bool IsHeld(Role role) const { return held_.count(role) != 0; }
 
  private:
+  struct HeldSide {
+    rules::SideTable::Connection formerConnection = 0;
+    ObjectRef<GameObject> avatar;
+    double until = 0;  // Time::time()
+  };
+
   void OnAddPlayerMessage(NetworkConnection& connection, AddPlayerMessage& message);
   AuthDecision Authenticate(NetworkConnection& connection, const std::string& credential);
   bool SpawnAvatar(NetworkConnection& connection, Role role);
   void SpawnBallIfMissing();
   void HandBallToManager();
+  bool MatchOver() const;
+  void Hold(NetworkConnection& connection, Role role);
+  void TakeBack(NetworkConnection& connection, Role role);
+  void ReleaseHeld(Role role);
+  void DestroyBallIfNoPlayers();
 
   rules::SideTable sides_;
   std::optional<JoinGate> gate_;
   std::map<ConnectionId, Role> grantedRole_;  // sides fixed by join tokens
+  std::map<Role, HeldSide> held_;
 };
 
 }  // namespace zelvaro

@@ -32,6 +32,9 @@ class NetworkConnection {
   bool isAuthenticated = false;
   // Has asked for the spawned objects and receives their changes.
   bool isReady = false;
+  // Closed because nothing arrived from the other end for too long (its network went), not
+  // because either end chose to close it.
+  bool linkLost = false;
   // The object this connection plays, if any (set by the game when it spawns the avatar).
   GameObject* playerObject = nullptr;
   // Net ids of the spawned objects this connection owns.

@@ -146,6 +146,7 @@ void NetworkServer::CloseSilent() {
     if (!connection.isClosing() && connection.SilentFor(now_, silenceTimeout)) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.1f", silenceTimeout);
+      connection.linkLost = true;
       Drop(connection, std::string("nothing heard for ") + seconds + " s");
     }
   }
@@ -228,6 +229,22 @@ bool NetworkServer::AddPlayerForConnection(NetworkConnection& connection, GameOb
   if (Spawn(player, &connection)) return true;
   connection.playerObject = nullptr;
   return false;
+}
+
+bool NetworkServer::HandPlayerToConnection(NetworkConnection& connection, GameObject* player) {
+  NetworkIdentity* identity = player != nullptr ? player->GetComponent<NetworkIdentity>() : nullptr;
+  if (identity == nullptr || identity->server() != this || identity->connectionToClient()) {
+    return false;
+  }
+  spawned_.GiveOwner(*identity, connection);
+  connection.playerObject = player;
+  if (connection.isReady) {
+    // The copy it has was spawned as someone else's: it is replaced by one of its own.
+    DestroyMessage destroy{.netId = identity->netId()};
+    connection.Send(destroy);
+    SendSpawn(*identity, connection);
+  }
+  return true;
 }
 
 void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {

@@ -71,6 +71,10 @@ class NetworkServer {
   bool Spawn(GameObject* object, NetworkConnection* owner = nullptr);
   // Spawn with the connection as owner, and the object as its player object.
   bool AddPlayerForConnection(NetworkConnection& connection, GameObject* player);
+  // A spawned player object whose connection closed becomes this connection's player object
+  // (a phone back after losing its network). A ready connection gets the object anew, as its
+  // own. False when the object is not spawned here or still has an owner.
+  bool HandPlayerToConnection(NetworkConnection& connection, GameObject* player);
   // Destroys the object here and on every client. An object that is not spawned is destroyed
   // here only.
   void Destroy(GameObject* object);

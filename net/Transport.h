@@ -29,7 +29,7 @@ struct TransportEvent {
 struct LinkTimeouts {
   double retransmitCap = 0.5;
   double giveUpAfter = 10;
-  double keepAlive = 1;
+  double keepAlive = 3;
 };
 
 // Moves packets between one server and its clients, or between one client and its server, on
