@@ -1,5 +1,6 @@
 #include "match/NetworkManagerFootball.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/base/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "match/PlayerMovement.h"
+#include "match/ScreenText.h"
 #include "match/manager_online.h"
 #include "net/NetworkIdentity.h"
 #include "persistence/PlainSettingsKeys.h"
@@ -207,7 +209,75 @@ void NetworkManagerFootball::DestroyBallIfNoPlayers() {
   }
 }
 
+void NetworkManagerFootball::OnClientDisconnect() {
+  if (!playing_ || reconnectSeconds <= 0 || isReconnecting()) return;
+  playing_ = false;
+  reconnectUntil_ = Time::time() + reconnectSeconds;
+  nextAttempt_ = Time::time() + 1;
+  LogInfo("[CLIENT] Connection lost mid-match; reconnecting.");
+  ShowReconnectNotice("در حال اتصال دوباره...");
+}
+
+int NetworkManagerFootball::TakeUncountedGoals(int side, int score) {
+  int& counted = countedGoals_[side == 1 ? 0 : 1];
+  const int fresh = std::max(0, score - counted);
+  counted = std::max(counted, score);
+  return fresh;
+}
+
+void NetworkManagerFootball::ShowReconnectNotice(const char* text) {
+  if (!notice_) {
+    notice_ = GameObject::Create("reconnecting_notice");
+    notice_->AddComponent<ScreenText>();
+  }
+  notice_->SetActive(text != nullptr);
+  if (text != nullptr) notice_->GetComponent<ScreenText>()->text = text;
+}
+
+// A phone plays from the moment its avatar is there until the match says it is finished.
+void NetworkManagerFootball::WatchMatchOnPhone() {
+  GameObject* state = GameObject::FindWithTag("manager_online");
+  const manager_online* match = state ? state->GetComponent<manager_online>() : nullptr;
+  if (match != nullptr && match->finish_game) {
+    playing_ = false;
+    return;
+  }
+  for (const auto& [id, identity] : client().spawned()) {
+    if (identity->isLocalPlayer()) playing_ = true;
+  }
+}
+
+void NetworkManagerFootball::KeepReconnecting() {
+  if (client().isConnected() && playing_) {
+    reconnectUntil_ = -1;
+    ShowReconnectNotice(nullptr);
+    LogInfo("[CLIENT] Back in the match.");
+    return;
+  }
+  if (Time::time() >= reconnectUntil_) {
+    reconnectUntil_ = -1;
+    StopClient();
+    ShowReconnectNotice("اتصال به بازی برقرار نشد.");
+    LogWarning("[CLIENT] Could not get back into the match.");
+    if (onReconnectFailed) onReconnectFailed();
+    return;
+  }
+  if (client().active()) {
+    // An attempt whose connection never opened (the network is still gone) is given 3 s.
+    if (client().connection() != nullptr || Time::time() < attemptStarted_ + 3) return;
+    StopClient();
+  }
+  if (Time::time() < nextAttempt_) return;
+  attemptStarted_ = Time::time();
+  nextAttempt_ = attemptStarted_ + 1;
+  if (Result<void> started = StartClient(); !started) {
+    LogWarning("[CLIENT] Reconnecting failed: " + started.error().message);
+  }
+}
+
 void NetworkManagerFootball::Update() {
+  if (client().isConnected()) WatchMatchOnPhone();
+  if (isReconnecting()) KeepReconnecting();
   if (!server().active() || held_.empty()) return;
   const bool over = MatchOver();
   for (Role role : {Role::Player1, Role::Player2}) {

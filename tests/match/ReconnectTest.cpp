@@ -6,6 +6,7 @@
 #include "common/base/Log.h"
 #include "common/wire/JoinToken.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "match/ScreenText.h"
 
 namespace zelvaro::testing {
 namespace {
@@ -45,12 +46,6 @@ struct Blackout {
     EXPECT_TRUE(world.RunUntil(
         [&] { return server.manager->server().connections().size() == 1; }, 5));
   }
-  void ReconnectOne(const std::string& credential) {
-    one.In([&] {
-      one.manager->SetCredential(credential);
-      EXPECT_TRUE(one.manager->StartClient().ok());
-    });
-  }
 };
 
 TEST(Reconnect, a_phone_back_within_the_window_takes_its_standing_avatar_and_the_match_back) {
@@ -63,11 +58,10 @@ TEST(Reconnect, a_phone_back_within_the_window_takes_its_standing_avatar_and_the
   EXPECT_EQ(match.server.Avatar("player1"), held);
   EXPECT_FLOAT_EQ(held->body()->velocity().x, 0.0f);
   // The phone has noticed too.
-  ASSERT_TRUE(match.world.RunUntil([&] { return !match.one.manager->client().active(); }, 2));
+  ASSERT_TRUE(match.world.RunUntil([&] { return match.one.manager->isReconnecting(); }, 2));
 
-  match.world.Cut(match.one, false);
-  match.ReconnectOne(Token("m-7", "sara", "player1"));
-  ASSERT_TRUE(match.world.RunUntil([&] { return match.one.LocalAvatar() != nullptr; }, 3));
+  match.world.Cut(match.one, false);  // the phone joins again by itself, with its token
+  ASSERT_TRUE(match.world.RunUntil([&] { return match.one.LocalAvatar() != nullptr; }, 5));
   EXPECT_TRUE(match.log.Contains("[SERVER] Player1 taken back after a reconnect."));
   EXPECT_FALSE(match.server.manager->IsHeld(Role::Player1));
   EXPECT_EQ(match.server.Avatar("player1"), held);  // the same avatar, not a fresh one
@@ -114,6 +108,63 @@ TEST(Reconnect, a_stranger_cannot_take_a_held_side_and_a_phone_that_leaves_frees
   match.world.Run(1);
   EXPECT_FALSE(match.server.manager->IsHeld(Role::Player2));
   EXPECT_TRUE(match.log.Contains("[SERVER] Released role Player2 on disconnect."));
+}
+
+GameObject* Notice(MatchNode& phone) {
+  return phone.In([] { return GameObject::FindIncludingInactive("reconnecting_notice"); });
+}
+
+std::string NoticeText(MatchNode& phone) {
+  GameObject* notice = Notice(phone);
+  return notice && notice->activeSelf() ? notice->GetComponent<ScreenText>()->text : "";
+}
+
+TEST(Reconnect, a_phone_keeps_its_scene_shows_the_notice_and_comes_back_counting_each_goal_once) {
+  Blackout match;
+  for (int goals = 1; goals <= 2; ++goals) {
+    match.server.In([&] { match.server.State()->goal_player1 = goals; });
+    match.world.Run(1);
+  }
+  EXPECT_EQ(match.one.SavedInt(saved_state::GoalsScored()), 2);
+
+  match.world.Cut(match.one, true);
+  match.world.Run(3.5);  // the phone notices the silence
+  EXPECT_TRUE(match.one.manager->isReconnecting());
+  EXPECT_EQ(NoticeText(match.one), "در حال اتصال دوباره...");
+  match.world.Run(1.5);  // a five-second blackout
+  match.world.Cut(match.one, false);
+  ASSERT_TRUE(match.world.RunUntil([&] { return !match.one.manager->isReconnecting(); }, 5));
+  ASSERT_NE(match.one.LocalAvatar(), nullptr);
+  EXPECT_EQ(NoticeText(match.one), "");
+  // The whole score arrived again with the match state; nothing is counted twice.
+  EXPECT_EQ(match.one.State()->goal_player1.get(), 2);
+  EXPECT_EQ(match.one.SavedInt(saved_state::GoalsScored()), 2);
+
+  match.server.In([&] { match.server.State()->goal_player1 = 3; });
+  match.world.Run(1);
+  EXPECT_EQ(match.one.SavedInt(saved_state::GoalsScored()), 3);
+  EXPECT_EQ(match.two.SavedInt(saved_state::GoalsConceded()), 3);
+
+  ASSERT_TRUE(match.world.RunUntil([&] { return match.one.State()->finish_game.get(); }, 70));
+  EXPECT_TRUE(match.two.State()->finish_game.get());
+  EXPECT_EQ(match.one.State()->goal_player1.get(), match.server.State()->goal_player1.get());
+  EXPECT_EQ(match.two.State()->goal_player1.get(), match.server.State()->goal_player1.get());
+}
+
+TEST(Reconnect, a_phone_that_cannot_get_back_in_time_gives_up_once_with_a_notice) {
+  Blackout match;
+  int failures = 0;
+  match.one.manager->onReconnectFailed = [&] { ++failures; };
+  match.world.Cut(match.one, true);
+  match.world.Run(3.5);
+  EXPECT_TRUE(match.one.manager->isReconnecting());
+  match.world.Run(10);
+  EXPECT_FALSE(match.one.manager->isReconnecting());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(NoticeText(match.one), "اتصال به بازی برقرار نشد.");
+  EXPECT_FALSE(match.one.manager->client().active());
+  match.world.Run(2);
+  EXPECT_EQ(failures, 1);
 }
 
 }  // namespace
