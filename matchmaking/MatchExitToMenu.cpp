@@ -1,5 +1,6 @@
 #include "matchmaking/MatchExitToMenu.h"
 
+#include "account/ProfileRestore.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
@@ -30,7 +31,10 @@ void MatchExitToMenu::Start() {
   started_ = Time::realtimeSinceStartup();
   if (auto* football = FootballManager()) {
     football->onReconnectFailed = [this] {
-      if (!leaving_) Leave(true);
+      if (leaving_) return;
+      // Gone past its reconnect window, the match is abandoned: the restore's penalty, once.
+      ApplyAbandonedMatchPenalty();
+      Leave(true);
     };
   }
 }
