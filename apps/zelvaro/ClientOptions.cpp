@@ -8,6 +8,7 @@ namespace zelvaro {
 const char* const kClientUsage =
     "usage: zelvaro [options]\n"
     "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N]\n"
+    "       zelvaro --connect HOST:PORT [--side SIDE] [--screenshot FILE --frames N]\n"
     "       zelvaro --headless --bot --connect HOST:PORT --data-dir DIR [bot options]\n"
     "       zelvaro prefs dump|verify --data-dir DIR [options]\n"
     "\n"
@@ -19,6 +20,8 @@ const char* const kClientUsage =
     "  --data-dir DIR      keep the game's files in DIR (default $XDG_DATA_HOME/zelvaro,\n"
     "                      else ~/.local/share/zelvaro)\n"
     "  --bot               let the built-in player play one match and print \"final G1:G2\"\n"
+    "  --connect HOST:PORT without --bot: play that match in the window as SIDE; with\n"
+    "                      --screenshot, write frame N of the live match and exit\n"
     "\n"
     "screenshot options:\n"
     "  --screenshot FILE   render frames of a scene and write the last one to FILE (PNG), in a\n"
@@ -155,6 +158,9 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
   }
   if (screenshot_details && options.screenshot.path.empty()) {
     return MakeError("--scene, --size and --frames go with --screenshot FILE");
+  }
+  if (options.headless && !options.bot && options.bot_options.port != 0) {
+    return MakeError("--connect without --bot plays in the window: it does not go with --headless");
   }
   if (!options.screenshot.path.empty() && (options.headless || options.bot)) {
     return MakeError("--screenshot renders pictures: it does not go with --headless or --bot");
