@@ -35,14 +35,15 @@ std::vector<ArtPlacement> StadiumArt(const StadiumDef& stadium, const GoalDef& g
   const float left = -kCanvasWidth / 2;
   std::vector<ArtPlacement> art;
   art.push_back({"sky", {0, bottom}, {1, 1}, SortingLayer::Background, 0});
-  art.push_back({"stadium_light", {left + 3.8f, bottom + 7.0f}, {1, 1}, SortingLayer::Background, 1});
-  art.push_back({"stadium_light", {left + 18.4f, bottom + 7.0f}, {1, 1}, SortingLayer::Background, 1});
+  art.push_back({"stadium_light", {left + 3.8f, bottom + 6.4f}, {1, 1}, SortingLayer::Background, 1});
+  art.push_back({"stadium_light", {left + 18.4f, bottom + 6.4f}, {1, 1}, SortingLayer::Background, 1});
   art.push_back({"cloud", {left + 3.6f, bottom + 9.0f}, {1, 1}, SortingLayer::Background, 1});
   art.push_back({"cloud", {left + 14.3f, bottom + 9.6f}, {0.8f, 0.8f}, SortingLayer::Background, 1});
-  // Tiles overlap by a pixel each side, so no seam of the sky shows between them.
-  const Vector2 tileScale{1 + 2 / 740.0f, 1};
+  // The middle tile overlaps its neighbours by a pixel, so no seam of the sky shows between
+  // them; nothing reaches past the canvas (the software renderer mishandles such triangles).
   for (int tile = 0; tile < 3; ++tile) {
     const float x = left + kTileWidth * (tile + 0.5f);
+    const Vector2 tileScale{tile == 1 ? 1 + 4 / 740.0f : 1, 1};
     art.push_back({"stand_crowd", {x, bottom + 4.8f}, tileScale, SortingLayer::Background, 2});
     art.push_back({"boards", {x, bottom + 4.0f}, tileScale, SortingLayer::Background, 3});
     art.push_back({"pitch", {x, bottom + 4.0f}, tileScale, SortingLayer::Background, 3});
