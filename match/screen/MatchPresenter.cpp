@@ -15,6 +15,7 @@
 #include "match/ScreenText.h"
 #include "match/manager_online.h"
 #include "match/screen/AvatarArt.h"
+#include "match/screen/VisualRules.h"
 
 namespace zelvaro {
 namespace {
@@ -36,8 +37,11 @@ void Paint(GameObject* art, const char* part, Color color) {
 }  // namespace
 
 void MatchPresenter::LateUpdate() {
+  NoticeGoals();
   PresentAvatars();
   PresentBall();
+  WobbleNets();
+  FadeDust();
   PresentTexts();
   HideGoalPanelsInTime();
 }
@@ -57,10 +61,20 @@ void MatchPresenter::PresentAvatars() {
     }
     std::string key = state ? (sideOne ? state->head_player1.get() : state->head_player2.get()) : "";
     if (key.empty() || !atlas.Has(HeadSpriteName(key, "idle"))) key = DefaultHead(sideOne);
+    const int side = sideOne ? 0 : 1;
+    const float now = Time::time();
+    GameObject* ballObject = GameObject::FindWithTag("Ball");
+    const Vector3 at = player->transform().position();
+    const float ballX = ballObject ? ballObject->transform().position().x : at.x;
     if (auto* head = art->FindChild("Head")->GetComponent<SpriteRenderer>()) {
-      const std::string name = HeadSpriteName(key, player->isFrozen ? "hit" : "idle");
+      const std::string name = HeadSpriteName(
+          key, visuals::HeadExpression(sideOne, at.x, ballX, player->isFrozen, now < laughUntil_[side],
+                                       now < cryUntil_[side]));
       if (head->sprite.name != name) head->sprite = atlas.Get(name);
     }
+    const bool airborne = !player->IsGrounded();
+    if (airborne_[side] && !airborne) RaiseDust(side, player->gameObject());
+    airborne_[side] = airborne;
     (sideOne == localIsP1 ? mine : theirs) = &player->gameObject();
   }
   const float feet = avatar.bodyOffsetY - avatar.bodyHalfHeight;
@@ -79,6 +93,62 @@ void MatchPresenter::PresentBall() {
     renderer->sortingOrder = 30;
   }
   Follow(shadowBall.get(), ballObject, ball.radius, 0.5f);
+  PointKickArrow(ballObject);
+}
+
+// A goal makes the scorer laugh, the other cry, and shakes the net it went into (side 1 scores
+// into the goal at -x).
+void MatchPresenter::NoticeGoals() {
+  manager_online* state = MatchState();
+  if (state == nullptr) return;
+  const int goals[2] = {state->goal_player1.get(), state->goal_player2.get()};
+  const float now = Time::time();
+  for (int side = 0; side < 2; ++side) {
+    if (goals_[side] >= 0 && goals[side] > goals_[side]) {
+      laughUntil_[side] = now + expressionSeconds;
+      cryUntil_[1 - side] = now + expressionSeconds;
+      wobbling_ = side == 0 ? leftNet.get() : rightNet.get();
+      wobbleDirection_ = side == 0 ? -1 : 1;
+      wobbleStart_ = now;
+    }
+    goals_[side] = goals[side];
+  }
+}
+
+void MatchPresenter::WobbleNets() {
+  if (wobbling_ == nullptr || wobbleStart_ < 0) return;
+  const float t = Time::time() - wobbleStart_;
+  const float skew = visuals::NetWobbleSkew(t, netWobbleSeconds, netWobbleAmplitude,
+                                            netWobbleFrequency, wobbleDirection_);
+  // The net's top swings; its foot stays on the pitch.
+  wobbling_->skew = {Vector2{0, 0}, Vector2{0, 0}, Vector2{skew, 0}, Vector2{skew, 0}};
+  if (t >= netWobbleSeconds) wobbleStart_ = -1;
+}
+
+// The local player's arrow at the ball while the ball is in kick reach, turned up as it nears.
+void MatchPresenter::PointKickArrow(GameObject* ballObject) {
+  SpriteRenderer* arrow = kickArrow.get();
+  if (arrow == nullptr) return;
+  PlayerMovement* own = nullptr;
+  for (PlayerMovement* player : FindObjectsOfType<PlayerMovement>()) {
+    if (player->isLocalPlayer()) own = player;
+  }
+  const bool shown = own != nullptr && ballObject != nullptr && own->canball;
+  arrow->SetEnabled(shown);
+  if (!shown) return;
+  const bool sideOne = own->chosenRole.get() == "player1";
+  const Vector3 at = ballObject->transform().position();
+  const float ahead = sideOne ? own->transform().position().x - at.x : at.x - own->transform().position().x;
+  arrow->transform().SetPosition({at.x, at.y, 0});
+  arrow->transform().SetRotation(visuals::KickArrowDegrees(sideOne ? 1 : 2, ahead));
+}
+
+void MatchPresenter::RaiseDust(int side, const GameObject& avatarObject) {
+  SpriteRenderer* puff = dust[side].get();
+  if (puff == nullptr) return;
+  const Vector3 at = avatarObject.transform().position();
+  puff->transform().SetPosition({at.x, groundTop, 0});
+  dustStart_[side] = Time::time();
 }
 
 // A shadow on the ground under its target, smaller the higher the target is; hidden without one.
@@ -94,6 +164,19 @@ void MatchPresenter::Follow(SpriteRenderer* shadow, GameObject* target, float re
   shadow->transform().SetPosition({at.x, groundY, 0});
   shadow->transform().localScale = {scale, scale, 1};
   shadow->color.a = 1 - 0.6f * height / kShadowFadeHeight;
+}
+
+void MatchPresenter::FadeDust() {
+  for (int side = 0; side < 2; ++side) {
+    SpriteRenderer* puff = dust[side].get();
+    if (puff == nullptr) continue;
+    const float age = dustStart_[side] < 0 ? dustSeconds : Time::time() - dustStart_[side];
+    const float left = std::clamp(1 - age / dustSeconds, 0.0f, 1.0f);
+    puff->SetEnabled(left > 0);
+    puff->color.a = left;
+    const float grow = 0.3f + 0.25f * (1 - left);
+    puff->transform().localScale = {grow, grow, 1};
+  }
 }
 
 void MatchPresenter::PresentTexts() {

@@ -15,7 +15,10 @@ class SpriteRenderer;
 // dresses each avatar and the ball as they spawn, tints the shirts (the local player's own
 // colour on his avatar, the opponent's on the other), shows each side's submitted card head,
 // moves the shadows under the avatars and the ball, writes the match texts into the canvas's
-// text widgets, and hides a goal panel and the banner a while after the goal showed them.
+// text widgets, and hides a goal panel and the banner a while after the goal showed them. Its
+// effects: each head's expression (nervous with the ball behind it, laughing or crying after a
+// goal, hit while frozen), the struck net's wobble, the local player's kick arrow at the ball
+// while it is in reach, and a puff of dust where an avatar lands.
 class MatchPresenter : public Behaviour {
  public:
   AvatarDef avatar = DefaultAvatarDef();
@@ -28,6 +31,15 @@ class MatchPresenter : public Behaviour {
   ObjectRef<SpriteRenderer> shadowMe;
   ObjectRef<SpriteRenderer> shadowYou;
   ObjectRef<SpriteRenderer> shadowBall;
+  ObjectRef<SpriteRenderer> leftNet;   // the goal nets, wobbled through their skew
+  ObjectRef<SpriteRenderer> rightNet;
+  ObjectRef<SpriteRenderer> kickArrow;
+  ObjectRef<SpriteRenderer> dust[2];   // one landing puff per side
+  float netWobbleSeconds = 0.6f;
+  float netWobbleAmplitude = 0.5f;     // world units at the net's top
+  float netWobbleFrequency = 12;
+  float expressionSeconds = 1.8f;      // laughing or crying after a goal
+  float dustSeconds = 0.4f;
 
   void LateUpdate() override;
 
@@ -39,9 +51,22 @@ class MatchPresenter : public Behaviour {
   void PresentBall();
   void PresentTexts();
   void HideGoalPanelsInTime();
+  void NoticeGoals();
+  void WobbleNets();
+  void PointKickArrow(GameObject* ballObject);
+  void RaiseDust(int side, const GameObject& avatarObject);
+  void FadeDust();
   static void Follow(SpriteRenderer* shadow, GameObject* target, float ground, float baseScale);
 
   float goalPanelShownAt_ = -1;
+  int goals_[2] = {-1, -1};
+  float laughUntil_[2] = {-1, -1};
+  float cryUntil_[2] = {-1, -1};
+  float wobbleStart_ = -1;
+  float wobbleDirection_ = 1;
+  SpriteRenderer* wobbling_ = nullptr;
+  bool airborne_[2] = {false, false};
+  float dustStart_[2] = {-1, -1};
 };
 
 }  // namespace zelvaro

@@ -53,11 +53,17 @@ SpriteRenderer* Picture(GameObject* parent, const std::string& sprite, Vector2 a
   return renderer;
 }
 
-void BuildStadiumArt(Scene& scene, const MatchSceneSettings& settings) {
+// The stadium's pictures; the nets are handed back (left, right) for their wobble.
+std::pair<SpriteRenderer*, SpriteRenderer*> BuildStadiumArt(Scene& scene,
+                                                            const MatchSceneSettings& settings) {
   GameObject* root = GameObject::Create("StadiumArt", scene);
+  std::pair<SpriteRenderer*, SpriteRenderer*> nets{nullptr, nullptr};
   for (const ArtPlacement& piece : StadiumArt(settings.stadium, settings.goal)) {
-    Picture(root, piece.sprite, piece.position, piece.scale, piece.sortingLayer, piece.sortingOrder);
+    SpriteRenderer* drawn = Picture(root, piece.sprite, piece.position, piece.scale,
+                                    piece.sortingLayer, piece.sortingOrder);
+    if (piece.sprite == "goal_net") (piece.position.x < 0 ? nets.first : nets.second) = drawn;
   }
+  return nets;
 }
 
 RectTransform& Place(GameObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -212,7 +218,7 @@ void BuildMatchView(Scene& scene, const MatchSceneSettings& settings) {
   App& app = scene.app();
   const Theme& theme = app.Service<Theme>();
   Camera* camera = BuildCamera(scene, settings);
-  BuildStadiumArt(scene, settings);
+  auto [leftNet, rightNet] = BuildStadiumArt(scene, settings);
 
   GameObject* canvasObject = GameObject::Find("Canvas");
   RectTransform::Of(*canvasObject);
@@ -230,6 +236,16 @@ void BuildMatchView(Scene& scene, const MatchSceneSettings& settings) {
   presenter->shirtOpponent = theme.color("shirt_opponent");
   presenter->canvas = canvasObject;
   BuildShadows(scene, *presenter, settings.stadium.groundTop);
+  presenter->leftNet = leftNet;
+  presenter->rightNet = rightNet;
+  GameObject* effects = GameObject::Create("Effects", scene);
+  presenter->kickArrow = Picture(effects, "kick_arrow", {0, 0}, {0.5f, 0.5f}, SortingLayer::Effects, 0);
+  presenter->kickArrow->SetEnabled(false);
+  for (ObjectRef<SpriteRenderer>& puff : presenter->dust) {
+    puff = Picture(effects, "dust_puff", {0, settings.stadium.groundTop}, {0.3f, 0.3f},
+                   SortingLayer::Effects, 0);
+    puff->SetEnabled(false);
+  }
 }
 
 }  // namespace zelvaro
