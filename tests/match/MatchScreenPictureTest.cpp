@@ -45,6 +45,21 @@ int Difference(const PixelImage& a, const PixelImage& b, Vector2 at, int half = 
   return total;
 }
 
+// One window for the process, never closed: closing it unloads the GL driver, whose leftover
+// allocations the leak checker could not name (our own drawing is the same either way).
+Window* ProcessWindow() {
+  static Window* window = [] {
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.vsync = false;
+    auto opened = Window::Open(options);
+    EXPECT_TRUE(opened.ok()) << opened.error().message;
+    return opened.ok() ? opened.value().release() : nullptr;
+  }();
+  return window;
+}
+
 class MatchPicture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,13 +71,8 @@ class MatchPicture : public ::testing::Test {
     phone->In([&] {
       App& app = *phone->app;
       app.Service<Screen>() = Screen{kWidth, kHeight, 1};
-      WindowOptions options;
-      options.width = kWidth;
-      options.height = kHeight;
-      options.vsync = false;
-      auto opened = Window::Open(options);
-      ASSERT_TRUE(opened.ok()) << opened.error().message;
-      window = std::move(opened.value());
+      Window* window = ProcessWindow();
+      ASSERT_NE(window, nullptr);
       auto backend = window->CreateBackend();
       ASSERT_TRUE(backend.ok()) << backend.error().message;
       auto installed = std::make_unique<SceneRenderer>(std::move(backend.value()));
@@ -94,7 +104,6 @@ class MatchPicture : public ::testing::Test {
     return phone->In([&] { return Camera::main()->WorldToScreenPoint(world_point).xy(); });
   }
 
-  std::unique_ptr<Window> window;  // before the world: it outlives the phone's renderer
   MatchWorld world;
   MatchNode* phone = nullptr;
   SceneRenderer* renderer = nullptr;
