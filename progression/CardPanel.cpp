@@ -16,7 +16,7 @@ namespace zelvaro {
 namespace {
 
 constexpr float kSlotWidth = 200, kSlotHeight = 273, kSlotGap = 16, kTitleRow = 64;
-constexpr int kColumns = 5;
+constexpr int kColumns = 7;
 
 CardFaceFields FieldsOf(const CardSlotView& slot) {
   return {slot.frameIndex, slot.head,  &slot.name,      &slot.shoot,        &slot.speed,
@@ -61,16 +61,16 @@ CardPanel& BuildCardPanel(const PanelKit& kit, GameObject& parent, manager_playe
   });
 
   // Both grids in one vertical scroll view.
-  GameObject* view = ui::CreateWidget("CardGrids", *box, {1, 1}, {-520, -110}, {1120, 900});
+  GameObject* view = ui::CreateWidget("CardGrids", *box, {1, 1}, {-520, -110}, {1600, 900});
   ui::AddImage(*view, Color{0, 0, 0, 0.15f});
   view->AddComponent<RectMask>();
   auto* scroll = view->AddComponent<ScrollRect>();
-  GameObject* content = ui::CreateWidget("Content", *view, {1, 1}, {-16, 0}, {1080, 2400});
+  GameObject* content = ui::CreateWidget("Content", *view, {1, 1}, {-20, 0}, {1520, 2400});
   scroll->content = &RectTransform::Of(*content);
   panel->content_ = content;
-  Label(kit, *content, "UnlockedTitle", {{1, 1}, {0, -4}, {1080, 56}}, kit.look.body,
+  Label(kit, *content, "UnlockedTitle", {{1, 1}, {0, -4}, {1520, 56}}, kit.look.body,
         TextAnchor::MiddleRight, "کارت های باز");
-  panel->lockedTitle_ = &Label(kit, *content, "LockedTitle", {{1, 1}, {0, -4}, {1080, 56}},
+  panel->lockedTitle_ = &Label(kit, *content, "LockedTitle", {{1, 1}, {0, -4}, {1520, 56}},
                                kit.look.body, TextAnchor::MiddleRight, "کارت های قفل")
                              ->gameObject();
   for (int i = 0; i < CardPanel::kGridSlots; ++i) {
@@ -214,8 +214,8 @@ void CardPanel::ShowGrids() {
     if (i < locked) ShowCardFace(*atlas_, locked_[i], FieldsOf(view.lockedGrid[i]));
   }
   // The locked grid starts below the rows the unlocked grid shows.
-  const float lockedTop =
-      -(kTitleRow + static_cast<float>(view.unlockedRows) * (kSlotHeight + kSlotGap) + 24);
+  auto rows = [](int cards) { return static_cast<float>((cards + kColumns - 1) / kColumns); };
+  const float lockedTop = -(kTitleRow + rows(unlocked) * (kSlotHeight + kSlotGap) + 24);
   RectTransform& title = RectTransform::Of(*lockedTitle_);
   if (title.anchoredPosition.y != lockedTop - 4) {
     title.anchoredPosition.y = lockedTop - 4;
@@ -223,7 +223,7 @@ void CardPanel::ShowGrids() {
       RectTransform::Of(*locked_[i].root).anchoredPosition = Cell(i, lockedTop).position;
     }
     RectTransform::Of(*content_).sizeDelta.y =
-        -lockedTop + kTitleRow + static_cast<float>(view.lockedRows) * (kSlotHeight + kSlotGap);
+        -lockedTop + kTitleRow + rows(locked) * (kSlotHeight + kSlotGap);
   }
 }
 

@@ -5,8 +5,8 @@
 // of a card. BuildCardPanel makes the widget tree; the CardPanel behaviour on its root copies
 // manager_players2's view into the widgets every frame and hands presses to the component.
 //
-// Pressable names: "CardSelected", "UnlockedCard1".."UnlockedCard20", "LockedCard1"..
-// "LockedCard20", "CardInfoClose", "CardSelectButton", "CardEvolutionSwitch",
+// Pressable names: "CardSelected", "UnlockedCard1".."UnlockedCard21", "LockedCard1"..
+// "LockedCard21", "CardInfoClose", "CardSelectButton", "CardEvolutionSwitch",
 // "CardUpgradeButton", "CardTopUpBuy", "CardTopUpClose", "CardLevelUpClose".
 
 #include <array>
@@ -21,7 +21,7 @@ class manager_players2;
 
 class CardPanel : public Behaviour {
  public:
-  static constexpr int kGridSlots = 20;  // per grid: four rows of five
+  static constexpr int kGridSlots = 21;  // per grid: three rows of seven
 
   manager_players2* cards = nullptr;
   std::function<void()> openShop;  // the shop panel a top-up without gems asks for

@@ -47,7 +47,7 @@ GiftWidgets MakeGift(const PanelKit& kit, GameObject& parent, std::string name, 
   TextStyle done = kit.look.body;
   done.color = kit.look.secondary;
   gift.claimed = &Label(kit, *gift.root, "Claimed", {{0.5f, 0}, {0, 12}, {spot.size.x - 16, 44}}, done,
-                        TextAnchor::MiddleCenter, "گرفتی ✓")
+                        TextAnchor::MiddleCenter, "گرفتی")
                       ->gameObject();
   gift.claim = &PressButton(kit, *gift.root, "Claim", "بگیر", {{0.5f, 0}, {0, 8}, {spot.size.x - 16, 60}},
                             ButtonKind::Primary, nullptr)

@@ -46,8 +46,10 @@ PackPanel& BuildPackPanel(const PanelKit& kit, GameObject& parent, manager_packs
     slot.root = Box(kit, *row, "PackSlot" + std::to_string(number),
                     FromRight(i, kSlotWidth, kSlotHeight, kSlotGap, 0));
     MakePressable(*slot.root, [panel, number] { panel->packs->press_slot(number); });
-    slot.chest = Picture(kit, *slot.root, "Chest", ChestSprite(1, false), {{0.5f, 1}, {0, -90}, {240, 218}});
-    slot.title = Label(kit, *slot.root, "Title", {{0.5f, 1}, {0, -16}, {320, 80}}, kit.look.body);
+    slot.chest = Picture(kit, *slot.root, "Chest", ChestSprite(1, false), {{0.5f, 1}, {0, -128}, {220, 200}});
+    TextStyle title = kit.look.body;
+    title.lineSpacing = 0.85f;
+    slot.title = Label(kit, *slot.root, "Title", {{0.5f, 1}, {0, -12}, {320, 116}}, title);
     slot.status = Label(kit, *slot.root, "Status", {{0.5f, 0}, {0, 24}, {330, 80}}, kit.look.small);
     slot.empty = Label(kit, *slot.root, "Empty", {{0.5f, 0.5f}, {0, 0}, {320, 80}},
                        Colored(kit.look.body, kit.look.panelText), TextAnchor::MiddleCenter, "جای خالی");
@@ -130,10 +132,20 @@ PackPanel& BuildPackPanel(const PanelKit& kit, GameObject& parent, manager_packs
         TextAnchor::MiddleCenter, "جوایز پک");
   for (int i = 0; i < PackPanel::kSummaryCards; ++i) {
     opening.summaryCards[i] = MakeCardFace(kit, *opening.summary, "SummaryCard" + std::to_string(i + 1),
-                                           FromRight(i, 260, 355, 24, -140, 60));
+                                           FromRight(i, 230, 314, 24, -130, 60));
   }
-  opening.fifthPlace = ui::CreateWidget("SummaryFifth", *opening.summary, {1, 1}, {-1196, -140}, {260, 355});
-  opening.fifth = MakeCardFace(kit, *opening.fifthPlace, "SummaryCard5", {{0.5f, 0.5f}, {0, 0}, {260, 355}});
+  TextStyle amount = kit.look.title;
+  amount.outlineWidth = 3;
+  amount.outlineColor = kit.look.panelEdge;
+  GameObject* paid = ui::CreateWidget("SummaryCurrencies", *opening.summary, {1, 0}, {-60, 200}, {1780, 110});
+  Picture(kit, *paid, "Coin", "coin", {{1, 0.5f}, {0, 0}, {96, 96}});
+  opening.summaryCoins = Label(kit, *paid, "Coins", {{1, 0.5f}, {-110, 0}, {220, 100}},
+                               Colored(amount, kit.look.coin), TextAnchor::MiddleRight);
+  Picture(kit, *paid, "Gem", "gem", {{1, 0.5f}, {-380, 0}, {96, 96}});
+  opening.summaryGems = Label(kit, *paid, "Gems", {{1, 0.5f}, {-490, 0}, {220, 100}},
+                              Colored(amount, kit.look.gem), TextAnchor::MiddleRight);
+  opening.fifthPlace = ui::CreateWidget("SummaryFifth", *opening.summary, {1, 1}, {-1076, -130}, {230, 314});
+  opening.fifth = MakeCardFace(kit, *opening.fifthPlace, "SummaryCard5", {{0.5f, 0.5f}, {0, 0}, {230, 314}});
   PressButton(kit, *opening.summary, "PackOpeningClose", "بستن", {{0.5f, 0}, {0, 50}, {360, 130}},
               ButtonKind::Primary, [panel] { panel->packs->finish_openning_chest(); });
   opening.close = opening.summary->FindChild("PackOpeningClose");
@@ -208,9 +220,9 @@ void PackPanel::ShowOpening() {
     SetText(opening_.points, shown.lastCard.pointsText);
   }
   SetShown(opening_.coinsRow, !shown.coinsText.empty() && !shown.summaryActive);
-  SetText(opening_.coins, "+" + shown.coinsText);
+  if (!shown.coinsText.empty()) SetText(opening_.coins, shown.coinsText);
   SetShown(opening_.gemsRow, !shown.gemsText.empty() && !shown.summaryActive);
-  SetText(opening_.gems, "+" + shown.gemsText);
+  if (!shown.gemsText.empty()) SetText(opening_.gems, shown.gemsText);
   SetShown(opening_.summary, shown.summaryActive);
   if (!shown.summaryActive) return;
   for (int i = 0; i < kSummaryCards; ++i) {
@@ -218,6 +230,8 @@ void PackPanel::ShowOpening() {
     SetShown(opening_.summaryCards[i].root, has);
     if (has) ShowCardFace(*atlas_, opening_.summaryCards[i], FieldsOf(shown.summaryCards[i]));
   }
+  SetText(opening_.summaryCoins, shown.coinsText);
+  SetText(opening_.summaryGems, shown.gemsText);
   SetShown(opening_.fifthPlace, shown.fifthCardPlace);
   if (shown.fifthCardPlace) ShowCardFace(*atlas_, opening_.fifth, FieldsOf(shown.fifthCard));
   SetShown(opening_.close, shown.closeButton);

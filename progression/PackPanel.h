@@ -53,7 +53,8 @@ class PackPanel : public Behaviour {
   struct Opening {
     GameObject* root = nullptr;
     Image* chest = nullptr;
-    Text *counter = nullptr, *points = nullptr, *coins = nullptr, *gems = nullptr;
+    Text *counter = nullptr, *points = nullptr, *coins = nullptr, *gems = nullptr,
+         *summaryCoins = nullptr, *summaryGems = nullptr;
     CardFace card;
     GameObject *summary = nullptr, *close = nullptr, *fifthPlace = nullptr, *coinsRow = nullptr,
                *gemsRow = nullptr;

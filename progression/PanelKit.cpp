@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
-#include "engine/Tween.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Easing.h"
 #include "engine/art/SpriteAtlas.h"
 #include "engine/art/Theme.h"
 #include "engine/ui/Button.h"
@@ -201,21 +203,33 @@ std::string EmblemSprite(int league) {
   return "league_emblem_" + std::to_string(league >= 1 && league <= 4 ? league : 1);
 }
 
+namespace {
+
+void ShowOpening(GameObject& panel, CanvasGroup& group, float t) {
+  const float eased = Evaluate(Ease::OutQuad, t);
+  const float scale = kOpenFromScale + (1 - kOpenFromScale) * eased;
+  panel.transform().localScale = {scale, scale, 1};
+  group.alpha = eased;
+}
+
+// On unscaled time: a panel opened while the game's time stands still (the level-up panel
+// holds it) still opens.
+Routine OpenMotion(GameObject* panel, CanvasGroup* group) {
+  for (float elapsed = 0; elapsed < kOpenSeconds; elapsed += Time::unscaledDeltaTime()) {
+    ShowOpening(*panel, *group, elapsed / kOpenSeconds);
+    co_await NextFrame();
+  }
+  ShowOpening(*panel, *group, 1);
+}
+
+}  // namespace
+
 void OpenPanel(Behaviour& runner, GameObject& panel) {
   panel.SetActive(true);
   auto* group = panel.GetComponent<CanvasGroup>();
   if (group == nullptr) group = panel.AddComponent<CanvasGroup>();
-  GameObject* target = &panel;
-  auto show = [target, group](float t) {
-    const float scale = kOpenFromScale + (1 - kOpenFromScale) * t;
-    target->transform().localScale = {scale, scale, 1};
-    group->alpha = t;
-  };
-  show(0);
-  TweenSettings settings;
-  settings.duration = kOpenSeconds;
-  settings.ease = Ease::OutQuad;
-  TweenValue(runner, 0, 1, show, std::move(settings));
+  ShowOpening(panel, *group, 0);
+  runner.StartCoroutine(OpenMotion(&panel, group));
 }
 
 }  // namespace zelvaro
