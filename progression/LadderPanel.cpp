@@ -125,13 +125,15 @@ LadderPanel& BuildLadderPanel(const PanelKit& kit, GameObject& parent, manager_l
     row.root = ui::CreateWidget("MatchRow" + std::to_string(i + 1), *list, {0.5f, 1},
                                 {0, -110 - i * 170.0f}, {720, 160});
     ui::AddImage(*row.root, kit.look.panelEdge)->raycastTarget = false;
-    row.myHead = Picture(kit, *row.root, "MyHead", "tolvar_idle", {{1, 0.5f}, {-10, 0}, {120, 132}});
-    row.me = Label(kit, *row.root, "MyName", {{1, 1}, {-140, -10}, {200, 50}}, kit.look.small, TextAnchor::MiddleRight);
+    // The score reads "mine - theirs" as digits do, left to right: my side is the left one.
+    row.myHead = Picture(kit, *row.root, "MyHead", "tolvar_idle", {{0, 0.5f}, {10, 0}, {120, 132}});
+    row.me = Label(kit, *row.root, "MyName", {{0, 1}, {140, -10}, {200, 50}}, kit.look.small,
+                   TextAnchor::MiddleLeft);
     row.result = Label(kit, *row.root, "Result", {{0.5f, 1}, {0, -10}, {200, 56}}, kit.look.body);
     row.score = Label(kit, *row.root, "Score", {{0.5f, 0}, {0, 14}, {200, 80}}, kit.look.title);
-    row.opponent = Label(kit, *row.root, "OpponentName", {{0, 1}, {140, -10}, {200, 50}}, kit.look.small,
-                         TextAnchor::MiddleLeft);
-    row.opponentHead = Picture(kit, *row.root, "OpponentHead", "tolvar_idle", {{0, 0.5f}, {10, 0}, {120, 132}});
+    row.opponent = Label(kit, *row.root, "OpponentName", {{1, 1}, {-140, -10}, {200, 50}}, kit.look.small,
+                         TextAnchor::MiddleRight);
+    row.opponentHead = Picture(kit, *row.root, "OpponentHead", "tolvar_idle", {{1, 0.5f}, {-10, 0}, {120, 132}});
   }
   panel->LateUpdate();
   return *panel;
