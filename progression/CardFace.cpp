@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetKit.h"
 
 namespace zelvaro {
 
@@ -41,9 +42,10 @@ CardFace MakeCardFace(const PanelKit& kit, GameObject& parent, std::string name,
   title.outlineWidth = 3 * unit;
   title.outlineColor = kit.look.panelEdge;
   face.name = Label(kit, root, "Name", {{0.5f, 0}, {0, 112 * unit}, {196 * unit, 40 * unit}}, title);
-  face.shoot = Stat(kit, root, "Shoot", "شوت", 0, unit);
-  face.speed = Stat(kit, root, "Speed", "سرعت", 1, unit);
-  face.jump = Stat(kit, root, "Jump", "پرش", 2, unit);
+  face.stats = ui::CreateStretched("Stats", root);
+  face.shoot = Stat(kit, *face.stats, "Shoot", "شوت", 0, unit);
+  face.speed = Stat(kit, *face.stats, "Speed", "سرعت", 1, unit);
+  face.jump = Stat(kit, *face.stats, "Jump", "پرش", 2, unit);
   TextStyle level = kit.look.body;
   level.size = 30 * unit;
   level.weight = FontWeight::Bold;
@@ -67,6 +69,7 @@ void ShowCardFace(const SpriteAtlas& atlas, const CardFace& face, const CardFace
   SetShown(&face.head->gameObject(), !head.empty());
   if (!head.empty()) SetSprite(atlas, face.head, head);
   if (fields.name) SetText(face.name, *fields.name);
+  SetShown(face.stats, fields.shoot != nullptr);
   if (fields.shoot) SetText(face.shoot, *fields.shoot);
   if (fields.speed) SetText(face.speed, *fields.speed);
   if (fields.jump) SetText(face.jump, *fields.jump);

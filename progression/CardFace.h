@@ -15,6 +15,7 @@ struct CardFace {
   Image* frame = nullptr;
   Image* head = nullptr;
   Text* name = nullptr;
+  GameObject* stats = nullptr;  // the three stats with their captions
   Text* shoot = nullptr;
   Text* speed = nullptr;
   Text* jump = nullptr;
@@ -30,7 +31,7 @@ struct CardFaceFields {
   int frameIndex = 0;
   HeadPicture head;
   const std::string* name = nullptr;
-  const std::string* shoot = nullptr;
+  const std::string* shoot = nullptr;  // null: no stats shown
   const std::string* speed = nullptr;
   const std::string* jump = nullptr;
   const std::string* level = nullptr;  // null or empty: no level shown

@@ -23,7 +23,9 @@
 #include "progression/LadderPanel.h"
 #include "progression/LevelPanel.h"
 #include "progression/PackPanel.h"
+#include "progression/RewardIcons.h"
 #include "progression/RewardPanel.h"
+#include "progression/IconAnimator.h"
 #include "progression/Timer_pack4.h"
 #include "progression/coin_rewie.h"
 #include "progression/manager_gift_tiket.h"
@@ -161,6 +163,12 @@ void BuildProgressionGalleryScene(Scene& scene, const std::string& scene_name) {
   c.ladder->rewie_coin = c.track->rewie_coin = &BuildRewardPanel(kit, canvas, "rewie_coin");
   c.ladder->rewie_gem = c.track->rewie_gem = &BuildRewardPanel(kit, canvas, "rewie_gem");
   c.track->rewie_evolution = &BuildRewardPanel(kit, canvas, "rewie_evolution_season");
+  // The coins of a reward fly to the top corner, where the menu keeps its counters.
+  auto* coinIcons = Inactive<CoinsManager>(scene, "CoinsManager");
+  coinIcons->maxCoins = 15;
+  coinIcons->gameObject().SetActive(true);
+  DressRewardIcons(kit, canvas, *coinIcons, "coin");
+  c.ladder->rewie_coin->coinsManager = coinIcons;
   CoinShopPanel& shop = BuildCoinShopPanel(kit, canvas, *c.shop);
   SetShown(&shop.gameObject(), page == "shop");
   cards.openShop = packs.openShop = [&shop] { shop.Open(); };
@@ -173,7 +181,7 @@ void BuildProgressionGalleryScene(Scene& scene, const std::string& scene_name) {
 
   auto* actions = GameObject::Create("GalleryPage", scene)->AddComponent<GalleryPage>();
   actions->ready = [c] { return c.cards->dataReady && !c.packs->players.empty(); };
-  actions->actions = [c, page, &cards, finish] {
+  actions->actions = [c, page, &cards, finish, coinIcons, &canvas] {
   if (page == "card_info") c.cards->setting_info_player_onlocked("benkor");
   if (page == "card_level_up") c.cards->level_up_player("benkor");
   if (page == "pack_dialog") c.packs->Update(), c.packs->press_slot(2);
@@ -186,7 +194,10 @@ void BuildProgressionGalleryScene(Scene& scene, const std::string& scene_name) {
     }
   }
   if (page == "shop") c.shop->buy_coins(1500);
-  if (page == "reward") c.ladder->rewie_coin->gameObject().SetActive(true);
+  if (page == "reward") {
+    coinIcons->targetPosition = WorldPointOfCanvas(*canvas.GetComponent<Canvas>(), {2000, 1000});
+    c.ladder->rewie_coin->gameObject().SetActive(true);
+  }
   if (page == "level_up") c.level->levelUpEffect->gameObject().SetActive(true);
   if (page == "result") {
     SetShown(&cards.gameObject(), false);

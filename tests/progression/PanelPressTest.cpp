@@ -13,6 +13,8 @@
 #include "progression/CoinShopPanel.h"
 #include "progression/LadderPanel.h"
 #include "progression/PackPanel.h"
+#include "progression/IconAnimator.h"
+#include "progression/RewardIcons.h"
 #include "progression/RewardPanel.h"
 #include "progression/coin_rewie.h"
 #include "progression/manager_liges.h"
@@ -205,6 +207,7 @@ TEST(PanelPress, a_league_gift_claimed_by_its_button_shows_the_reward_panel_that
   phone.Set(Coins(), 0);
   rules::SeededRandom random{3};
   manager_liges* ladder = nullptr;
+  CoinsManager* icons = nullptr;
   phone.In([&] {
     GameObject* root = GameObject::Create("Canvas");
     RectTransform::Of(*root);
@@ -221,7 +224,18 @@ TEST(PanelPress, a_league_gift_claimed_by_its_button_shows_the_reward_panel_that
     coin_rewie& reward = BuildRewardPanel(kit, *root, "rewie_coin");
     reward.random = &random;
     ladder->rewie_coin = &reward;
+    icons = GameObject::Create("CoinsManager")->AddComponent<CoinsManager>();
+    icons->targetPosition = {2000, 1000, 0};
+    DressRewardIcons(kit, *root, *icons, "coin");
+    reward.coinsManager = icons;
   });
+  auto flying = [&] {
+    return phone.In([&] {
+      int shown = 0;
+      for (GameObject* picture : GameObject::Find("CoinsManagerIcons")->children()) shown += picture->activeSelf();
+      return shown;
+    });
+  };
   phone.Step();
   EXPECT_FALSE(ui::Press(phone.app(), "LeagueGift2").ok()) << "step 2 is not reached";
   ASSERT_TRUE(ui::Press(phone.app(), "LeagueGift1").ok());
@@ -230,6 +244,10 @@ TEST(PanelPress, a_league_gift_claimed_by_its_button_shows_the_reward_panel_that
   EXPECT_GE(coins, 50);
   EXPECT_LT(coins, 150);
   EXPECT_EQ(phone.Get(saved_state::GiftLeague(1, 3)), 1);
+  EXPECT_EQ(flying(), 10) << "the whole pool of coin icons flies to the counter";
+  phone.Run(1.2f);
+  EXPECT_EQ(flying(), 0);
+  EXPECT_EQ(icons->Coins(), 10);
   Result<void> closed = ui::Press(phone.app(), "rewie_coinClose");
   ASSERT_TRUE(closed.ok()) << closed.error().message;
   phone.Step();
