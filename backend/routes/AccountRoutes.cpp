@@ -77,6 +77,12 @@ HttpResponse SignUp(const HttpRequest& request, RequestContext& context) {
 HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std::string token) {
   ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
   ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
+  // An upload of this season answers with its stored parts; older ones are rebuilt.
+  if (stored && stored->parts && stored->season == season) {
+    HttpResponse answer;
+    answer.body = LoginAnswerText(*stored->parts, account.username, static_cast<int>(season), token);
+    return answer;
+  }
   wire::ProfilePayload profile = CurrentProfile(stored, account.username, season);
   wire::LoginResponse answer;
   answer.status = wire::kSuccess;

@@ -67,6 +67,11 @@ const std::vector<Migration>& AllMigrations() {
         "ALTER TABLE matches ADD COLUMN score2 INTEGER",
         "ALTER TABLE matches ADD COLUMN end_reason TEXT",
         "CREATE INDEX matches_by_end ON matches (ended_at)"}},
+      // The login answer's two profile parts, written once per upload so that a login copies
+      // them instead of rebuilding them from the document; NULL for uploads stored before.
+      {4,
+       {"ALTER TABLE profiles ADD COLUMN answer_profile TEXT",
+        "ALTER TABLE profiles ADD COLUMN answer_seasonal TEXT"}},
   };
   return migrations;
 }
