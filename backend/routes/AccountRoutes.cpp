@@ -138,11 +138,16 @@ HttpResponse WrongPassword(const HttpRequest& request, const BackendSettings& se
   return LoginRefusal(wire::kWrongPassword, "wrong password");
 }
 
-HttpResponse Login(const HttpRequest& request, RequestContext& context) {
+OrRefusal<wire::LoginPayload> ReadLogin(const HttpRequest& request) {
   ZELVARO_TRY(payload, ReadJsonBody<wire::LoginPayload>(request));
   if (!ValidUsername(payload.username) || payload.password.size() > kMaxPasswordBytes) {
     return ErrorAnswer(400, "invalid_login", "bad user name or password");
   }
+  return std::move(payload);
+}
+
+HttpResponse Login(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(payload, ReadLogin(request));
   const std::int64_t now = context.now();
   ThrottleStore throttle(context.db());
   const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
@@ -161,6 +166,20 @@ HttpResponse Login(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.Clear(keys.user)));
   ZELVARO_TRY(token, OrStorageFailure(kTag, OpenSession(context, account->id)));
   return ProfileAnswer(context, *account, std::move(token));
+}
+
+// A restore only reads, so it is answered where the request was read. A login with a password
+// (slow hashing, a session to write) or one that counts a failure goes on to Login.
+std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(payload, ReadLogin(request));
+  if (!payload.password.empty()) return std::nullopt;
+  ThrottleStore throttle(context.db());
+  const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
+  ZELVARO_TRY_VOID(NotLocked(throttle, keys, context.now()));
+  ZELVARO_TRY(account,
+              OrStorageFailure(kTag, AccountStore(context.db()).FindByName(payload.username)));
+  if (!account) return std::nullopt;
+  return Restore(request, context, *account);
 }
 
 HttpResponse ChangeUsername(const HttpRequest& request, RequestContext& context) {
@@ -210,7 +229,7 @@ HttpResponse ProfileView(const HttpRequest& request, RequestContext& context) {
 void AddAccountRoutes(Router& router) {
   router.Add("GET", endpoints::kUserAuth, endpoints::kCheckUsernameSelector, CheckUsername);
   router.Add("POST", endpoints::kUserAuth, endpoints::kSetAuthSelector, SignUp);
-  router.Add("POST", endpoints::kLoginProfile, endpoints::kLoginSelector, Login);
+  router.Add("POST", endpoints::kLoginProfile, endpoints::kLoginSelector, Login, LoginByReading);
   router.Add("POST", endpoints::kChangeUsername, endpoints::kChangeUsernameSelector, ChangeUsername);
   router.Add("GET", endpoints::kProfileView, "", ProfileView);
 }
