@@ -6,8 +6,10 @@
 #include "backend/routes/ServiceFlags.h"
 #include "backend/routes/Validation.h"
 #include "backend/store/ProfileStore.h"
+#include "backend/store/RestoreStore.h"
 #include "backend/store/ThrottleStore.h"
 #include "common/base/Log.h"
+#include "common/base/Sha256.h"
 #include "common/wire/AccountRecords.h"
 #include "common/wire/Endpoints.h"
 
@@ -74,9 +76,9 @@ HttpResponse SignUp(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(wire::SetAuthResponse{wire::kSuccess, "", "", std::move(token)});
 }
 
-HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std::string token) {
-  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
-  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
+// The login answer for the account's stored upload in `season`.
+HttpResponse ProfileAnswerOf(const Account& account, std::int64_t season,
+                             const std::optional<StoredProfile>& stored, std::string token) {
   // An upload of this season answers with its stored parts; older ones are rebuilt.
   if (stored && stored->parts && stored->season == season) {
     HttpResponse answer;
@@ -91,6 +93,12 @@ HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std:
   answer.seasonal = ToSeasonalData(profile);
   answer.token = std::move(token);
   return JsonAnswer(answer);
+}
+
+HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std::string token) {
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
+  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
+  return ProfileAnswerOf(account, season, stored, std::move(token));
 }
 
 HttpResponse LoginRefusal(const char* code, const char* message) {
@@ -170,16 +178,28 @@ HttpResponse Login(const HttpRequest& request, RequestContext& context) {
 
 // A restore only reads, so it is answered where the request was read. A login with a password
 // (slow hashing, a session to write) or one that counts a failure goes on to Login.
+// The same steps and answers as Login's restore, its reads done in one statement.
 std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(payload, ReadLogin(request));
   if (!payload.password.empty()) return std::nullopt;
-  ThrottleStore throttle(context.db());
+  const std::int64_t now = context.now();
   const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
-  ZELVARO_TRY_VOID(NotLocked(throttle, keys, context.now()));
-  ZELVARO_TRY(account,
-              OrStorageFailure(kTag, AccountStore(context.db()).FindByName(payload.username)));
-  if (!account) return std::nullopt;
-  return Restore(request, context, *account);
+  std::string token = BearerToken(request);
+  const std::string digest =
+      token.empty() || token.size() > kMaxTokenBytes ? std::string() : Sha256Hex(token);
+  ZELVARO_TRY(view, OrStorageFailure(kTag, RestoreStore(context.db())
+                                               .Read(keys.user, keys.address, payload.username,
+                                                     digest, now)));
+  for (std::int64_t locked_until : {view.user_locked_until, view.address_locked_until}) {
+    const std::int64_t locked = std::max<std::int64_t>(locked_until - now, 0);
+    if (locked > 0) return Throttled(locked);
+  }
+  if (!view.account) return std::nullopt;
+  if (view.session_account != view.account->id) {
+    return ErrorAnswer(401, "unauthorized", "a restore needs the session token of that player");
+  }
+  const std::int64_t season = SeasonFromFlag(view.season_flag, context.settings().default_season);
+  return ProfileAnswerOf(*view.account, season, view.profile, std::move(token));
 }
 
 HttpResponse ChangeUsername(const HttpRequest& request, RequestContext& context) {
