@@ -100,8 +100,10 @@ suite() {  # storage label
   run "join/wait/cancel (4 players)" "$1" 4 "$bench/cycle.lua" "$url/mm/join"
 }
 
+# Cheap password hashing only so that signing up the bench players takes no time; metrics are
+# recorded as in production, on a free port of their own.
 echo '{"user_throttle":{"max_failures":1000000},"address_throttle":{"max_failures":1000000},
-  "password_ops":1,"password_memory":1048576}' >"$work/settings.json"
+  "password_ops":1,"password_memory":1048576,"metrics_listen":"127.0.0.1:0"}' >"$work/settings.json"
 echo "back-end on cores $server_cpus ($server_cores I/O threads), wrk ($threads threads) on $client_cpus; $(uptime)"
 printf '%-34s %-10s %12s %10s %8s %10s\n' "target" "storage" "requests/s" "CPU us/req" "/ping" "requests"
 
