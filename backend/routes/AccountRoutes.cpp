@@ -154,31 +154,9 @@ OrRefusal<wire::LoginPayload> ReadLogin(const HttpRequest& request) {
   return std::move(payload);
 }
 
-HttpResponse Login(const HttpRequest& request, RequestContext& context) {
-  ZELVARO_TRY(payload, ReadLogin(request));
-  const std::int64_t now = context.now();
-  ThrottleStore throttle(context.db());
-  const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
-  ZELVARO_TRY_VOID(NotLocked(throttle, keys, now));
-  AccountStore accounts(context.db());
-  ZELVARO_TRY(account, OrStorageFailure(kTag, accounts.FindByName(payload.username)));
-  if (!account) {
-    const ThrottlePolicy& policy = context.settings().address_throttle;
-    ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.RecordFailure(keys.address, now, policy)));
-    return LoginRefusal(wire::kUsernameNotFound, "no such user");
-  }
-  if (payload.password.empty()) return Restore(request, context, *account);
-  if (!VerifyPassword(payload.password, account->password_hash)) {
-    return WrongPassword(request, context.settings(), throttle, keys, now, payload.username);
-  }
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.Clear(keys.user)));
-  ZELVARO_TRY(token, OrStorageFailure(kTag, OpenSession(context, account->id)));
-  return ProfileAnswer(context, *account, std::move(token));
-}
-
-// A restore only reads, so it is answered where the request was read. A login with a password
-// (slow hashing, a session to write) or one that counts a failure goes on to Login.
-// The same steps and answers as Login's restore, its reads done in one statement.
+// A restore only reads, so it is answered where the request was read; its reads are one
+// statement. A login with a password (slow hashing, a session to write) or a restore of an
+// unknown name (a failure to count) is left to Login's steps.
 std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(payload, ReadLogin(request));
   if (!payload.password.empty()) return std::nullopt;
@@ -200,6 +178,30 @@ std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestCo
   }
   const std::int64_t season = SeasonFromFlag(view.season_flag, context.settings().default_season);
   return ProfileAnswerOf(*view.account, season, view.profile, std::move(token));
+}
+
+HttpResponse Login(const HttpRequest& request, RequestContext& context) {
+  // A restore of a known account reads in one statement here too (one round trip on PostgreSQL).
+  if (auto answered = LoginByReading(request, context)) return std::move(*answered);
+  ZELVARO_TRY(payload, ReadLogin(request));
+  const std::int64_t now = context.now();
+  ThrottleStore throttle(context.db());
+  const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
+  ZELVARO_TRY_VOID(NotLocked(throttle, keys, now));
+  AccountStore accounts(context.db());
+  ZELVARO_TRY(account, OrStorageFailure(kTag, accounts.FindByName(payload.username)));
+  if (!account) {
+    const ThrottlePolicy& policy = context.settings().address_throttle;
+    ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.RecordFailure(keys.address, now, policy)));
+    return LoginRefusal(wire::kUsernameNotFound, "no such user");
+  }
+  if (payload.password.empty()) return Restore(request, context, *account);
+  if (!VerifyPassword(payload.password, account->password_hash)) {
+    return WrongPassword(request, context.settings(), throttle, keys, now, payload.username);
+  }
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, throttle.Clear(keys.user)));
+  ZELVARO_TRY(token, OrStorageFailure(kTag, OpenSession(context, account->id)));
+  return ProfileAnswer(context, *account, std::move(token));
 }
 
 HttpResponse ChangeUsername(const HttpRequest& request, RequestContext& context) {
