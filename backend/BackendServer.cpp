@@ -25,6 +25,7 @@ Result<void> BackendServer::Start() {
   }
   services_ = std::make_unique<Services>(
       Services{settings_, *pool_, clock_, launcher_, metrics_.get()});
+  if (auto opened = OpenIoConnections(); !opened) return opened;
   launcher_.SetEndedCallback(
       [this](std::int64_t match_id, const std::string& state) { RecordEnded(match_id, state); });
   HttpServerOptions options;
@@ -37,10 +38,12 @@ Result<void> BackendServer::Start() {
   options.idle_timeout = std::chrono::seconds(settings_.idle_timeout_seconds);
   http_ = std::make_unique<HttpServer>(
       options,
-      [this](const HttpRequest& request) {
-        RequestContext context(*services_);
+      [this](const HttpRequest& request, std::size_t io_thread) {
+        RequestContext context(*services_, io_connections_.empty()
+                                               ? nullptr
+                                               : io_connections_[io_thread].get());
         int route = -1;
-        auto answer = router_.DispatchWithoutDatabase(request, context, metrics_ ? &route : nullptr);
+        auto answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
         if (answer && metrics_) Record(request, route, *answer);
         return answer;
       },
@@ -48,6 +51,20 @@ Result<void> BackendServer::Start() {
   if (auto started = http_->Start(); !started) return started;
   if (auto started = StartMetrics(); !started) return started;
   if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });
+  return {};
+}
+
+// SQLite in write-ahead-log mode reads on any handle without waiting for writers, so each I/O
+// thread reads on a handle of its own and a request of a few short reads is answered without a
+// hand-off to a worker and back. PostgreSQL reads wait on the network: they stay on the workers.
+Result<void> BackendServer::OpenIoConnections() {
+  const int count = std::max(settings_.io_threads, 1);
+  for (int i = 0; i < count; ++i) {
+    auto connection = OpenConnection(settings_.database);
+    if (!connection) return connection.error();
+    if (connection.value()->dialect() != SqlDialect::Sqlite) return {};
+    io_connections_.push_back(std::move(connection).value());
+  }
   return {};
 }
 
@@ -134,7 +151,7 @@ Result<void> BackendServer::StartMetrics() {
   options.io_threads = 1;
   options.worker_threads = 1;
   metrics_http_ = std::make_unique<HttpServer>(
-      options, [](const HttpRequest&) { return std::optional<HttpResponse>(); },
+      options, [](const HttpRequest&, std::size_t) { return std::optional<HttpResponse>(); },
       [this](const HttpRequest& request) {
         HttpResponse answer;
         if (request.path != "/metrics") {

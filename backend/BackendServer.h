@@ -40,6 +40,7 @@ class BackendServer {
   HttpResponse Handle(const HttpRequest& request);
   void Record(const HttpRequest& request, int route, const HttpResponse& answer);
   Result<void> StartMetrics();
+  Result<void> OpenIoConnections();
   BackendMetrics::Snapshot MetricsSnapshot();
   void RecordEnded(std::int64_t match_id, const std::string& state);
   void RunSweeper();
@@ -50,6 +51,8 @@ class BackendServer {
   MatchLauncher& launcher_;
   std::unique_ptr<ConnectionPool> pool_;
   std::unique_ptr<Services> services_;
+  // One per I/O thread, each used by its thread only; empty for PostgreSQL.
+  std::vector<std::unique_ptr<Connection>> io_connections_;
   Router router_;
   std::unique_ptr<HttpServer> http_;
   std::unique_ptr<BackendMetrics> metrics_;  // null when metrics are off

@@ -14,7 +14,10 @@ namespace zelvaro::backend {
 HttpResponse JsonAnswer(const Json& body, int status = 200);
 template <JsonRecord Record>
 HttpResponse JsonAnswer(const Record& record, int status = 200) {
-  return JsonAnswer(ToJson(record), status);
+  HttpResponse response;
+  response.status = status;
+  response.body = ToJsonText(record);
+  return response;
 }
 HttpResponse TextAnswer(std::string body, int status = 200);
 // {"status":"error","error_code":code,"message":message}

@@ -261,7 +261,7 @@ class HttpServer::Impl {
       HttpRequest ours = ToRequest(request, remote, received_at);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
       // twice.
-      std::optional<HttpResponse> answer = quick_(ours);
+      std::optional<HttpResponse> answer = quick_(ours, context);
       if (!answer) answer = co_await RunHandler(std::move(ours));
       const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(*answer, request.version(), keep_alive);

@@ -29,9 +29,11 @@ struct HttpServerOptions {
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
-  // Answers at once on the I/O thread when it can (work that never blocks); empty sends the
-  // request on to the worker pool.
-  using QuickHandler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+  // Answers at once on the I/O thread when it can (work that never blocks, or a few short reads
+  // on that thread's own resources); empty sends the request on to the worker pool. io_thread
+  // is the index, below the options' io_threads (at least 1), of the thread it runs on.
+  using QuickHandler =
+      std::function<std::optional<HttpResponse>(const HttpRequest&, std::size_t io_thread)>;
 
   HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler);
   ~HttpServer();

@@ -21,15 +21,21 @@ struct Services {
 };
 
 // One request's view of the services. The database connection is borrowed on first use, so
-// requests that need none (the connectivity probe) never wait for one.
+// requests that need none (the connectivity probe) never wait for one. A request read on an
+// I/O thread that has a connection of its own uses that one instead of the pool's.
 class RequestContext {
  public:
-  explicit RequestContext(Services& services) : services_(services) {}
+  explicit RequestContext(Services& services, Connection* own = nullptr)
+      : services_(services), own_(own) {}
 
   Connection& db() {
+    if (own_) return *own_;
     if (!lease_) lease_.emplace(services_.pool.Acquire());
     return **lease_;
   }
+  // Whether db() answers without waiting for the pool: reads on it do not hand the request to
+  // another thread.
+  bool has_own_connection() const { return own_ != nullptr; }
   const BackendSettings& settings() const { return services_.settings; }
   std::int64_t now() const { return services_.clock.NowMilliseconds(); }
   MatchLauncher& launcher() { return services_.launcher; }
@@ -37,6 +43,7 @@ class RequestContext {
 
  private:
   Services& services_;
+  Connection* own_;
   std::optional<ConnectionPool::Lease> lease_;
 };
 

@@ -8,7 +8,13 @@ namespace zelvaro::backend {
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
   routes_.push_back(
-      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs});
+      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs, {}});
+}
+
+void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
+                 ShortReadHandler short_reads) {
+  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
+                     Needs::Database, std::move(short_reads)});
 }
 
 std::vector<std::string> Router::labels() const {
@@ -27,14 +33,17 @@ HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& contex
   return route.value()->handler(request, context);
 }
 
-std::optional<HttpResponse> Router::DispatchWithoutDatabase(const HttpRequest& request,
-                                                            RequestContext& context,
-                                                            int* route_index) const {
+std::optional<HttpResponse> Router::DispatchOnIoThread(const HttpRequest& request,
+                                                       RequestContext& context,
+                                                       int* route_index) const {
   auto route = Find(request);
   if (route_index) *route_index = route ? static_cast<int>(route.value() - routes_.data()) : -1;
   if (!route) return std::move(route).error();
-  if (route.value()->needs == Needs::Database) return std::nullopt;
-  return route.value()->handler(request, context);
+  if (route.value()->needs == Needs::Nothing) return route.value()->handler(request, context);
+  if (route.value()->short_reads && context.has_own_connection()) {
+    return route.value()->short_reads(request, context);
+  }
+  return std::nullopt;
 }
 
 OrRefusal<const Router::Route*> Router::Find(const HttpRequest& request) const {

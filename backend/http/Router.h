@@ -11,6 +11,10 @@
 namespace zelvaro::backend {
 
 using Handler = std::function<HttpResponse(const HttpRequest&, RequestContext&)>;
+// A route's answer when it takes only a few short reads; empty when the request needs more (a
+// write, slow work) and goes on to the route's handler on a worker.
+using ShortReadHandler =
+    std::function<std::optional<HttpResponse>(const HttpRequest&, RequestContext&)>;
 
 // Table of routes by path, query selector and method. An unknown path or selector is 404, a
 // known one asked with another method 405.
@@ -20,15 +24,20 @@ class Router {
 
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            Needs needs = Needs::Database);
+  // A database route that tries `short_reads` first wherever the context has a connection of
+  // its own.
+  void Add(std::string method, std::string path, std::string selector, Handler handler,
+           ShortReadHandler short_reads);
   // route, when given, receives the index of the route that answered in labels(), or -1 when
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
                         int* route = nullptr) const;
-  // The answer when it needs no database (refusals, the probe, the clock), so that it can be
-  // given at once on the I/O thread; empty otherwise.
-  std::optional<HttpResponse> DispatchWithoutDatabase(const HttpRequest& request,
-                                                      RequestContext& context,
-                                                      int* route = nullptr) const;
+  // The answer when it needs no database (refusals, the probe, the clock), or only short reads
+  // and the context has a connection of its own, so that it can be given at once on the I/O
+  // thread; empty otherwise.
+  std::optional<HttpResponse> DispatchOnIoThread(const HttpRequest& request,
+                                                 RequestContext& context,
+                                                 int* route = nullptr) const;
   // Each route's path, with "?selector" for routes told apart by their query: a bounded set of
   // names for the metrics.
   std::vector<std::string> labels() const;
@@ -40,6 +49,7 @@ class Router {
     std::string selector;
     Handler handler;
     Needs needs;
+    ShortReadHandler short_reads;  // empty for most routes
   };
   // The route for the request, or the refusal when there is none.
   OrRefusal<const Route*> Find(const HttpRequest& request) const;

@@ -218,4 +218,42 @@ wire::SeasonalData ToSeasonalData(const wire::ProfilePayload& p) {
   return s;
 }
 
+namespace {
+
+constexpr std::string_view kEmptyUsernameMember = R"({"username":"",)";
+
+}  // namespace
+
+AnswerParts LoginAnswerParts(const wire::ProfilePayload& profile) {
+  wire::ProfileData data = ToProfileData(profile);
+  data.username.clear();
+  std::string text = ToJsonText(data);
+  // The record's first member is the username; what follows it is the same for any name.
+  text.erase(0, kEmptyUsernameMember.size());
+  return AnswerParts{std::move(text), ToJsonText(ToSeasonalData(profile))};
+}
+
+std::string LoginAnswerText(const AnswerParts& parts, const std::string& username,
+                            int season_number, const std::string& token) {
+  const std::string name = DumpJson(Json(username));
+  const std::string token_text = DumpJson(Json(token));
+  std::string text;
+  text.reserve(parts.profile_tail.size() + parts.seasonal.size() + name.size() +
+               token_text.size() + 128);
+  text += R"({"status":")";
+  text += wire::kSuccess;
+  text += R"(","message":"","error_code":"","season_number":)";
+  text += std::to_string(season_number);
+  text += R"(,"profile":{"username":)";
+  text += name;
+  text += ',';
+  text += parts.profile_tail;
+  text += R"(,"seasonal":)";
+  text += parts.seasonal;
+  text += R"(,"token":)";
+  text += token_text;
+  text += '}';
+  return text;
+}
+
 }  // namespace zelvaro::backend

@@ -26,4 +26,14 @@ std::string SerializeProfile(const wire::ProfilePayload& profile);
 wire::ProfileData ToProfileData(const wire::ProfilePayload& profile);
 wire::SeasonalData ToSeasonalData(const wire::ProfilePayload& profile);
 
+// The login answer's profile and season parts of an upload as JSON text, made once when it is
+// stored. The profile part leaves out its leading username member: the account's current name
+// goes there when the answer is given.
+AnswerParts LoginAnswerParts(const wire::ProfilePayload& profile);
+
+// The text of a successful login answer (wire::LoginResponse) around stored parts, byte for byte
+// what writing the record would give.
+std::string LoginAnswerText(const AnswerParts& parts, const std::string& username,
+                            int season_number, const std::string& token);
+
 }  // namespace zelvaro::backend

@@ -6,8 +6,10 @@
 #include "backend/routes/ServiceFlags.h"
 #include "backend/routes/Validation.h"
 #include "backend/store/ProfileStore.h"
+#include "backend/store/RestoreStore.h"
 #include "backend/store/ThrottleStore.h"
 #include "common/base/Log.h"
+#include "common/base/Sha256.h"
 #include "common/wire/AccountRecords.h"
 #include "common/wire/Endpoints.h"
 
@@ -74,9 +76,15 @@ HttpResponse SignUp(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(wire::SetAuthResponse{wire::kSuccess, "", "", std::move(token)});
 }
 
-HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std::string token) {
-  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
-  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
+// The login answer for the account's stored upload in `season`.
+HttpResponse ProfileAnswerOf(const Account& account, std::int64_t season,
+                             const std::optional<StoredProfile>& stored, std::string token) {
+  // An upload of this season answers with its stored parts; older ones are rebuilt.
+  if (stored && stored->parts && stored->season == season) {
+    HttpResponse answer;
+    answer.body = LoginAnswerText(*stored->parts, account.username, static_cast<int>(season), token);
+    return answer;
+  }
   wire::ProfilePayload profile = CurrentProfile(stored, account.username, season);
   wire::LoginResponse answer;
   answer.status = wire::kSuccess;
@@ -85,6 +93,12 @@ HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std:
   answer.seasonal = ToSeasonalData(profile);
   answer.token = std::move(token);
   return JsonAnswer(answer);
+}
+
+HttpResponse ProfileAnswer(RequestContext& context, const Account& account, std::string token) {
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
+  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
+  return ProfileAnswerOf(account, season, stored, std::move(token));
 }
 
 HttpResponse LoginRefusal(const char* code, const char* message) {
@@ -132,11 +146,44 @@ HttpResponse WrongPassword(const HttpRequest& request, const BackendSettings& se
   return LoginRefusal(wire::kWrongPassword, "wrong password");
 }
 
-HttpResponse Login(const HttpRequest& request, RequestContext& context) {
+OrRefusal<wire::LoginPayload> ReadLogin(const HttpRequest& request) {
   ZELVARO_TRY(payload, ReadJsonBody<wire::LoginPayload>(request));
   if (!ValidUsername(payload.username) || payload.password.size() > kMaxPasswordBytes) {
     return ErrorAnswer(400, "invalid_login", "bad user name or password");
   }
+  return std::move(payload);
+}
+
+// A restore only reads, so it is answered where the request was read; its reads are one
+// statement. A login with a password (slow hashing, a session to write) or a restore of an
+// unknown name (a failure to count) is left to Login's steps.
+std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(payload, ReadLogin(request));
+  if (!payload.password.empty()) return std::nullopt;
+  const std::int64_t now = context.now();
+  const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
+  std::string token = BearerToken(request);
+  const std::string digest =
+      token.empty() || token.size() > kMaxTokenBytes ? std::string() : Sha256Hex(token);
+  ZELVARO_TRY(view, OrStorageFailure(kTag, RestoreStore(context.db())
+                                               .Read(keys.user, keys.address, payload.username,
+                                                     digest, now)));
+  for (std::int64_t locked_until : {view.user_locked_until, view.address_locked_until}) {
+    const std::int64_t locked = std::max<std::int64_t>(locked_until - now, 0);
+    if (locked > 0) return Throttled(locked);
+  }
+  if (!view.account) return std::nullopt;
+  if (view.session_account != view.account->id) {
+    return ErrorAnswer(401, "unauthorized", "a restore needs the session token of that player");
+  }
+  const std::int64_t season = SeasonFromFlag(view.season_flag, context.settings().default_season);
+  return ProfileAnswerOf(*view.account, season, view.profile, std::move(token));
+}
+
+HttpResponse Login(const HttpRequest& request, RequestContext& context) {
+  // A restore of a known account reads in one statement here too (one round trip on PostgreSQL).
+  if (auto answered = LoginByReading(request, context)) return std::move(*answered);
+  ZELVARO_TRY(payload, ReadLogin(request));
   const std::int64_t now = context.now();
   ThrottleStore throttle(context.db());
   const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
@@ -204,7 +251,7 @@ HttpResponse ProfileView(const HttpRequest& request, RequestContext& context) {
 void AddAccountRoutes(Router& router) {
   router.Add("GET", endpoints::kUserAuth, endpoints::kCheckUsernameSelector, CheckUsername);
   router.Add("POST", endpoints::kUserAuth, endpoints::kSetAuthSelector, SignUp);
-  router.Add("POST", endpoints::kLoginProfile, endpoints::kLoginSelector, Login);
+  router.Add("POST", endpoints::kLoginProfile, endpoints::kLoginSelector, Login, LoginByReading);
   router.Add("POST", endpoints::kChangeUsername, endpoints::kChangeUsernameSelector, ChangeUsername);
   router.Add("GET", endpoints::kProfileView, "", ProfileView);
 }

@@ -32,8 +32,9 @@ OrRefusal<Document> ReadDocument(const HttpRequest& request, Validate validate) 
 OrRefusal<void> PutProfile(RequestContext& context, std::int64_t account_id,
                            const wire::ProfilePayload& profile, std::int64_t season) {
   return OrStorageFailure(kTag, ProfileStore(context.db())
-                                    .Put(account_id, SerializeProfile(profile), season,
-                                         profile.champ_value, profile.league, context.now()));
+                                    .Put(account_id, SerializeProfile(profile),
+                                         LoginAnswerParts(profile), season, profile.champ_value,
+                                         profile.league, context.now()));
 }
 
 // Stores the profile in one statement when `token` is a live session of the player it names;
@@ -43,7 +44,7 @@ OrRefusal<bool> PutForLiveSession(RequestContext& context, const std::string& to
   return OrStorageFailure(
       kTag, ProfileStore(context.db())
                 .PutForSession(Sha256Hex(token), profile.username, SerializeProfile(profile),
-                               profile.champ_value, profile.league,
+                               LoginAnswerParts(profile), profile.champ_value, profile.league,
                                context.settings().default_season, context.now()));
 }
 

@@ -10,10 +10,15 @@ Result<std::string> FlagOr(RequestContext& context, const char* name, const std:
 }
 
 Result<std::int64_t> CurrentSeason(RequestContext& context) {
-  const std::int64_t fallback = context.settings().default_season;
-  ZELVARO_TRY(text, FlagOr(context, flags::kSeasonNumber, std::to_string(fallback)));
+  ZELVARO_TRY(flag, FlagStore(context.db()).Get(flags::kSeasonNumber));
+  return SeasonFromFlag(flag ? std::optional<std::string>(flag->value) : std::nullopt,
+                        context.settings().default_season);
+}
+
+std::int64_t SeasonFromFlag(const std::optional<std::string>& text, std::int64_t fallback) {
+  if (!text) return fallback;
   try {
-    return std::stoll(text);
+    return std::stoll(*text);
   } catch (const std::exception&) {
     return fallback;
   }

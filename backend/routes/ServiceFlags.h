@@ -7,6 +7,9 @@ namespace zelvaro::backend {
 
 // Operator flags with their defaults when never set.
 Result<std::int64_t> CurrentSeason(RequestContext& context);
+// The season a flag's text names: `fallback` when the flag is unset or does not start with a
+// number.
+std::int64_t SeasonFromFlag(const std::optional<std::string>& text, std::int64_t fallback);
 Result<std::string> FlagOr(RequestContext& context, const char* name, const std::string& fallback);
 
 // "YYYY-MM-DDTHH:MM:SS+00:00" for a time in milliseconds since 1970.

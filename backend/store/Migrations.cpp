@@ -69,6 +69,11 @@ const std::vector<Migration>& AllMigrations() {
         "CREATE INDEX matches_by_end ON matches (ended_at)"}},
       // The side a lone player's match server plays itself; empty: two phones play.
       {4, {"ALTER TABLE matches ADD COLUMN bot_side TEXT NOT NULL DEFAULT ''"}},
+      // The login answer's two profile parts, written once per upload so that a login copies
+      // them instead of rebuilding them from the document; NULL for uploads stored before.
+      {5,
+       {"ALTER TABLE profiles ADD COLUMN answer_profile TEXT",
+        "ALTER TABLE profiles ADD COLUMN answer_seasonal TEXT"}},
   };
   return migrations;
 }

@@ -7,9 +7,16 @@
 
 namespace zelvaro::backend {
 
+// The login answer's parts of one upload, as JSON text (see ProfileDocument.h).
+struct AnswerParts {
+  std::string profile_tail;  // the profile part after its leading username member
+  std::string seasonal;      // the seasonal part
+};
+
 struct StoredProfile {
   std::string document;  // the last accepted upload, as JSON text
   std::int64_t season = 0;  // the season that was current when it was accepted
+  std::optional<AnswerParts> parts;  // absent for uploads stored before parts were kept
 };
 
 struct RankEntry {
@@ -21,13 +28,14 @@ class ProfileStore {
  public:
   explicit ProfileStore(Connection& connection) : connection_(connection) {}
 
-  Result<void> Put(std::int64_t account_id, const std::string& document, std::int64_t season,
-                   std::int64_t champ_value, int league, std::int64_t now);
+  Result<void> Put(std::int64_t account_id, const std::string& document, const AnswerParts& parts,
+                   std::int64_t season, std::int64_t champ_value, int league, std::int64_t now);
   // Stores the upload in one statement when `token_digest` is a live session of `username`;
   // false (nothing written) otherwise. The season is read from the flags in the same
   // statement, `default_season` when unset or not a number.
   Result<bool> PutForSession(const std::string& token_digest, const std::string& username,
-                             const std::string& document, std::int64_t champ_value, int league,
+                             const std::string& document, const AnswerParts& parts,
+                             std::int64_t champ_value, int league,
                              std::int64_t default_season, std::int64_t now);
   Result<std::optional<StoredProfile>> Find(std::int64_t account_id);
   // Best first; ties go to the earlier name.

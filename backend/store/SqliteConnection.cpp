@@ -283,6 +283,11 @@ class SqliteConnection final : public Connection {
 Result<std::unique_ptr<Connection>> OpenSqlite(const std::string& path) {
   // Each handle to ":memory:" would be a database of its own.
   if (path.empty() || path == ":memory:") return MakeError("an SQLite database needs a file path");
+  // SQLite counts every allocation under one process-wide mutex unless told not to; with
+  // several threads reading at once that mutex was the busiest lock of the process. The
+  // setting must come before SQLite initialises; later it is refused, harmlessly.
+  static const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)kNoMemoryStatistics;
   auto reader = SqliteHandle::Open(path);
   if (!reader) return reader.error();
   auto writer = WriterFor(path);

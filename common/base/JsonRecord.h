@@ -122,6 +122,66 @@ Json Write(const T& value) {
   }
 }
 
+// Appends what DumpJson(Write(value)) would give, without building the document: strings of
+// printable ASCII, integers and booleans directly, anything else (escapes, other bytes, floating
+// numbers, Json members) through DumpJson, so the bytes stay the same.
+template <typename T>
+void AppendText(const T& value, std::string& out);
+
+inline void AppendString(std::string_view text, std::string& out) {
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      out += DumpJson(Json(std::string(text)));
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+struct FieldTextWriter {
+  std::string& out;
+  bool first = true;
+  template <typename Member>
+  void operator()(std::string_view name, const Member& member) {
+    out += first ? "" : ",";
+    first = false;
+    AppendString(name, out);
+    out += ':';
+    AppendText(member, out);
+  }
+};
+
+template <typename T>
+void AppendText(const T& value, std::string& out) {
+  if constexpr (JsonRecord<T>) {
+    out += '{';
+    FieldTextWriter writer{out};
+    T::Fields(value, writer);
+    out += '}';
+  } else if constexpr (IsVector<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const auto& element : value) {
+      out += first ? "" : ",";
+      first = false;
+      AppendText(element, out);
+    }
+    out += ']';
+  } else if constexpr (std::same_as<T, std::string>) {
+    AppendString(value, out);
+  } else if constexpr (std::same_as<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (Integer<T>) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+  } else {
+    out += DumpJson(Write(value));
+  }
+}
+
 template <Integer T>
 ReadOutcome ReadInteger(const Json& json, T& value) {
   if (json.is_number_unsigned()) {
@@ -215,9 +275,12 @@ Json ToJson(const T& value) {
   return json_detail::Write(value);
 }
 
+// The same text as DumpJson(ToJson(value)), written without building the document.
 template <typename T>
 std::string ToJsonText(const T& value) {
-  return DumpJson(ToJson(value));
+  std::string text;
+  json_detail::AppendText(value, text);
+  return text;
 }
 
 // The top-level value must have the right type; null is accepted only below it.

@@ -92,6 +92,33 @@ TEST_P(Profile, an_upload_comes_back_through_login_member_by_member) {
   EXPECT_EQ(seasonal["has_lock_pele3"], 0);
 }
 
+// A login copies the answer parts stored with the upload; rows stored before those parts were
+// kept are rebuilt from the document. Both must give the same bytes, also after a rename.
+TEST_P(Profile, a_restore_from_stored_parts_answers_the_same_bytes_as_one_rebuilt_from_the_document) {
+  std::string token = backend().SignUp("parsa");
+  wire::ProfilePayload sent = SampleProfile("parsa");
+  sent.selected_team = "\"quoted\" \\ team \u0645\u062a\u0646";
+  sent.last_timer_value = {0.1f, 1e-7f, 3600.25f, 99999.9f};
+  ASSERT_EQ(Upload(ToJson(sent), token).status, 200);
+  ASSERT_EQ(client()
+                .PostJson(kChangeUsername,
+                          ToJsonText(wire::ChangeUsernamePayload{"parsa", "parsa_2"}), token)
+                .status,
+            200);
+  const std::string login = ToJsonText(wire::LoginPayload{"parsa_2", ""});
+  Reply spliced = client().PostJson(kLogin, login, token);
+  auto db = OpenConnection(database_->url());
+  ASSERT_TRUE(db.ok());
+  ASSERT_TRUE(db.value()
+                  ->Execute("UPDATE profiles SET answer_profile = NULL, answer_seasonal = NULL", {})
+                  .ok());
+  Reply rebuilt = client().PostJson(kLogin, login, token);
+  EXPECT_EQ(spliced.status, 200);
+  EXPECT_EQ(spliced.body, rebuilt.body);
+  EXPECT_EQ(Parse(spliced)["profile"]["username"], "parsa_2") << "the account's current name";
+  EXPECT_EQ(Parse(spliced)["profile"]["selected_team"], sent.selected_team);
+}
+
 TEST_P(Profile, refuses_documents_with_a_missing_mistyped_or_out_of_range_member) {
   std::string token = backend().SignUp("parsa");
   ASSERT_EQ(Upload(ToJson(SampleProfile("parsa")), token).status, 200);

@@ -145,6 +145,27 @@ TEST(ParseJson, refuses_hostile_nesting_but_not_brackets_inside_strings) {
   EXPECT_TRUE(ParseJson(quoted).ok());
 }
 
+// The text is written without building the document; it must be the document's text exactly.
+TEST(JsonRecord, text_is_the_written_document_dumped_byte_for_byte) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  const Profile cases[] = {
+      {},
+      {"success", 120, 0.1f, true, 2, {{"c7", 4}}, {"a", "b"}, Json::object()},
+      {"quote \" back \\ slash / tab \t nl \n bell \x07 del \x7f", INT64_MIN, -1e-7f, false,
+       -3, {{"", 0}, {"\xd9\x85\xd8\xaa\xd9\x86", -2147483647 - 1}}, {"", "\x01"}, Json()},
+      {"bad \xff utf8 \xc3", INT64_MAX, 3.4028235e38f, true, 0, {}, {}, Json{{"k", {1, 2.5, "x"}}}},
+      {"nan", 0, std::numeric_limits<float>::quiet_NaN(), false, 1, {}, {}, Json::array()},
+      {"inf", 0, -infinity, false, 1, {}, {"z"}, Json("\n")},
+  };
+  for (const Profile& profile : cases) {
+    EXPECT_EQ(ToJsonText(profile), DumpJson(ToJson(profile))) << DumpJson(ToJson(profile));
+  }
+  Keyed keyed{"epic", 255};
+  EXPECT_EQ(ToJsonText(keyed), DumpJson(ToJson(keyed)));
+  const std::vector<std::vector<double>> nested = {{}, {0.5, -0.0, 1e300, 100.0}};
+  EXPECT_EQ(ToJsonText(nested), DumpJson(ToJson(nested)));
+}
+
 TEST(DumpJson, replaces_bytes_that_are_not_utf8_instead_of_throwing) {
   Card card{"bad\xff", 1};
   EXPECT_EQ(ToJsonText(card), "{\"id\":\"bad\xEF\xBF\xBD\",\"level\":1}");
