@@ -70,12 +70,12 @@ void BuildGameName(GameObject& canvas, const ScreenKit& kit) {
   name.size *= 1.6f;
   name.outlineWidth = 6;
   name.outlineColor = look.panelEdge;
-  kit.Caption(canvas, "gameName", "زلوارو", name, look.panelText, kTop, {0, -30}, {1000, 130});
+  kit.Caption(canvas, "gameName", "زلوارو", name, look.panelText, kTop, {0, -20}, {1200, 180});
   TextStyle latin = look.button;
   latin.font = "Noto Sans";
   latin.outlineWidth = 4;
   latin.outlineColor = look.panelEdge;
-  kit.Caption(canvas, "gameNameLatin", "Zelvaro", latin, look.coin, kTop, {0, -166}, {600, 64});
+  kit.Caption(canvas, "gameNameLatin", "Zelvaro", latin, look.coin, kTop, {0, -200}, {600, 70});
 }
 
 BootPanels BuildBootPanels(GameObject& canvas, const ScreenKit& kit, manager_load_game3& boot) {
