@@ -13,7 +13,7 @@ namespace zelvaro {
 namespace {
 
 constexpr Vector2 kBarGroupSize{1500, 210};
-constexpr Vector2 kLoginSize{1040, 640};
+constexpr Vector2 kLoginSize{1040, 600};
 constexpr float kFieldWidth = 820, kFieldHeight = 96;
 constexpr Vector2 kLoginButtonSize{390, 120};
 
@@ -28,25 +28,25 @@ void BuildLoadingBar(GameObject& canvas, const ScreenKit& kit, manager_load_game
 
 void BuildLogin(GameObject& canvas, const ScreenKit& kit, manager_load_game3& boot) {
   const ScreenLook& look = kit.look();
-  boot.login = kit.Panel(canvas, "login", kMiddle, {0, -70}, kLoginSize);
+  boot.login = kit.Panel(canvas, "login", kMiddle, {0, -50}, kLoginSize);
   GameObject& login = *boot.login;
   kit.Caption(login, "loginTitle", "ورود به حساب کاربری", look.title, look.panelText, kTop,
-              {0, -36}, {kLoginSize.x - 120, 90});
-  boot._username = kit.Field(login, "_username", "نام کاربری", false, kTop, {0, -150},
+              {0, -30}, {kLoginSize.x - 120, 90});
+  boot._username = kit.Field(login, "_username", "نام کاربری", false, kTop, {0, -135},
                              {kFieldWidth, kFieldHeight});
-  boot._pass = kit.Field(login, "_pass", "رمز عبور", true, kTop, {0, -266},
+  boot._pass = kit.Field(login, "_pass", "رمز عبور", true, kTop, {0, -245},
                          {kFieldWidth, kFieldHeight});
   // The start side of the row is the right: the main action sits there.
-  kit.AddButton(login, "load_acount", "ورود", ButtonKind::Primary, kTop, {205, -392},
+  kit.AddButton(login, "load_acount", "ورود", ButtonKind::Primary, kTop, {205, -362},
                 kLoginButtonSize)
       ->onClick.Subscribe([&boot] { boot.load_acount(); });
-  kit.AddButton(login, "new_acount", "حساب تازه", ButtonKind::Secondary, kTop, {-205, -392},
+  kit.AddButton(login, "new_acount", "حساب تازه", ButtonKind::Secondary, kTop, {-205, -362},
                 kLoginButtonSize)
       ->onClick.Subscribe([&boot] { boot.new_acount(); });
   const Vector2 noticeSize{kFieldWidth, 76};
-  boot.wrong_pass = kit.Notice(login, "wrong_pass", "رمز عبور درست نیست", kBottom, {0, 34},
+  boot.wrong_pass = kit.Notice(login, "wrong_pass", "رمز عبور درست نیست", kBottom, {0, 20},
                                noticeSize, true);
-  boot.wrong_user = kit.Notice(login, "wrong_user", "این نام کاربری پیدا نشد", kBottom, {0, 34},
+  boot.wrong_user = kit.Notice(login, "wrong_user", "این نام کاربری پیدا نشد", kBottom, {0, 20},
                                noticeSize, true);
 }
 
@@ -94,7 +94,7 @@ BootPanels BuildBootPanels(GameObject& canvas, const ScreenKit& kit, manager_loa
   BuildMaintenance(canvas, kit, boot);
   BuildLogin(canvas, kit, boot);
   BootPanels panels;
-  panels.waiting = kit.Notice(canvas, "waiting", "در حال ورود...", kBottom, {0, 340}, {700, 76});
+  panels.waiting = kit.Notice(canvas, "waiting", "در حال ورود...", kBottom, {0, 100}, {700, 76});
   panels.update = kit.Notice(canvas, "update", "نسخه‌ی تازه‌ی بازی آمده است؛ به‌روزرسانی کنید",
                              kTopRight, {-30, -30}, {580, 90});
   return panels;
