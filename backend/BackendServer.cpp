@@ -14,6 +14,7 @@ BackendServer::BackendServer(BackendSettings settings, const Clock& clock, Match
 BackendServer::~BackendServer() { Stop(); }
 
 Result<void> BackendServer::Start() {
+  if (auto valid = CheckSettings(settings_); !valid) return valid;
   const int workers = WorkerCount(settings_);
   auto pool = OpenPoolWaiting(settings_.database, workers + 1,
                               std::chrono::seconds(settings_.database_wait_seconds));

@@ -33,6 +33,8 @@ constexpr const char* kUsage =
     "  --match-program PATH match server program (default zelvaro-match)\n"
     "  --launcher KIND      process (default: local match-server processes) or agones\n"
     "                       (game servers allocated from a fleet; agones_* settings)\n"
+    "  --bot-fallback S     match a player who waited S seconds in a league alone against\n"
+    "                       a bot (default 0: never)\n"
     "  --help               show this text and exit\n";
 
 bool SetInteger(const std::string& text, int& target) {
@@ -69,6 +71,10 @@ Result<bool> ApplyFlag(const std::string& flag, const std::string& value, Backen
     settings.match_program = value;
   } else if (flag == "--launcher") {
     settings.launcher = value;
+  } else if (flag == "--bot-fallback") {
+    if (!SetInteger(value, settings.bot_fallback_seconds)) {
+      return MakeError("--bot-fallback needs a number of seconds");
+    }
   } else {
     return false;
   }
@@ -103,6 +109,7 @@ Result<BackendSettings> ParseSettingsArguments(const std::vector<std::string>& a
     }
     remaining.push_back(argument);
   }
+  if (auto valid = CheckSettings(settings); !valid) return valid.error();
   return settings;
 }
 

@@ -55,6 +55,7 @@ const std::map<std::string, Reader>& Readers() {
       {"password_ops", Member(&S::password_ops)},
       {"password_memory", Member(&S::password_memory)},
       {"ticket_expiry_seconds", Member(&S::ticket_expiry_seconds)},
+      {"bot_fallback_seconds", Member(&S::bot_fallback_seconds)},
       {"launch_timeout_seconds", Member(&S::launch_timeout_seconds)},
       {"match_lifetime_seconds", Member(&S::match_lifetime_seconds)},
       {"sweep_interval_seconds", Member(&S::sweep_interval_seconds)},
@@ -107,6 +108,14 @@ Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSetting
     }
   }
   return base;
+}
+
+Result<void> CheckSettings(const BackendSettings& settings) {
+  if (settings.bot_fallback_seconds < 0 || settings.bot_fallback_seconds > 3600) {
+    return MakeError("bot_fallback_seconds must be from 0 (off) to 3600, not " +
+                     std::to_string(settings.bot_fallback_seconds));
+  }
+  return {};
 }
 
 int WorkerCount(const BackendSettings& settings) {

@@ -33,6 +33,11 @@ struct BackendSettings {
   std::size_t password_memory = 64u << 20;    // Argon2id memory in bytes
 
   int ticket_expiry_seconds = 15;
+  // A ticket that has waited this long in its league with nobody to pair it with is matched
+  // against a bot, played by the match server itself; 0 (the default): never. Counted from the
+  // ticket's join, so it fires only when shorter than the phone's window in a league (5 s in
+  // its first pass, 2 s later). 0 to 3600.
+  int bot_fallback_seconds = 0;
   int launch_timeout_seconds = 60;            // a match still launching after this has failed
   int match_lifetime_seconds = 30 * 60;       // a match still running after this is lost
   int sweep_interval_seconds = 10;            // how often an instance looks for both
@@ -44,7 +49,8 @@ struct BackendSettings {
 
   std::string match_server_host = "127.0.0.1";
   std::string match_program = "zelvaro-match";
-  // "{port}", "{match_id}" are replaced; the secret travels in ZELVARO_MATCH_SECRET.
+  // "{port}", "{match_id}" are replaced; the secret travels in ZELVARO_MATCH_SECRET. A match
+  // against a bot gets "--bot-side <side>" after these.
   std::vector<std::string> match_arguments = {"--port", "{port}", "--match-id", "{match_id}"};
   // Where match servers report their end; empty: this instance's own address and port.
   std::string match_report_url;
@@ -70,5 +76,7 @@ BackendSettings DefaultSettings();
 int WorkerCount(const BackendSettings& settings);
 // Members absent from the file keep their defaults; unknown members are an error.
 Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSettings base);
+// Refuses values out of their range, naming the setting.
+Result<void> CheckSettings(const BackendSettings& settings);
 
 }  // namespace zelvaro::backend

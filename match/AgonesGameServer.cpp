@@ -8,6 +8,7 @@
 #include "engine/App.h"
 #include "engine/http/AppHttpClient.h"
 #include "engine/http/HttpAwait.h"
+#include "match/MatchServerSettings.h"
 
 namespace zelvaro {
 namespace {
@@ -49,10 +50,16 @@ Result<std::optional<FleetMatch>> ReadFleetMatch(const std::string& gameServerJs
     auto found = meta->find("annotations");
     if (found != meta->end() && found->is_object()) notes = &*found;
   }
-  FleetMatch match{StringMember(*notes, kMatchIdAnnotation),
-                   StringMember(*notes, kMatchSecretAnnotation)};
+  FleetMatch match;
+  match.matchId = StringMember(*notes, kMatchIdAnnotation);
+  match.secret = StringMember(*notes, kMatchSecretAnnotation);
   if (match.matchId.empty() || match.secret.empty()) {
     return MakeError("the allocation names no match id and secret");
+  }
+  if (std::string side = StringMember(*notes, kBotSideAnnotation); !side.empty()) {
+    Result<Role> botSide = ParseBotSide(side);
+    if (!botSide) return MakeError("the allocation's bot side is not player1 or player2");
+    match.botSide = botSide.value();
   }
   return std::optional<FleetMatch>(std::move(match));
 }

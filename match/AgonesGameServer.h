@@ -9,6 +9,7 @@
 #include "common/base/Result.h"
 #include "common/http/HttpRequest.h"
 #include "engine/Behaviour.h"
+#include "match/Role.h"
 
 namespace zelvaro {
 
@@ -16,11 +17,13 @@ namespace zelvaro {
 struct FleetMatch {
   std::string matchId;
   std::string secret;
+  std::optional<Role> botSide;  // a lone player's match: the side this server plays itself
 };
 
 inline constexpr std::string_view kAgonesSdkPortVariable = "AGONES_SDK_HTTP_PORT";
 inline constexpr std::string_view kMatchIdAnnotation = "zelvaro.dev/match-id";
 inline constexpr std::string_view kMatchSecretAnnotation = "zelvaro.dev/match-secret";
+inline constexpr std::string_view kBotSideAnnotation = "zelvaro.dev/bot-side";
 
 // The Agones SDK gateway on localhost when the environment names its port; nothing when the
 // server does not run under Agones.
@@ -28,7 +31,8 @@ Result<std::optional<std::string>> AgonesSdkUrl(
     const std::function<std::optional<std::string>(std::string_view)>& environment);
 
 // The match of an allocated GameServer (the gateway's "/gameserver" answer); nothing while it is
-// not allocated yet; an error for an answer that cannot be read or an allocation without a match.
+// not allocated yet; an error for an answer that cannot be read, an allocation without a match
+// or with a bot side other than "player1" and "player2".
 Result<std::optional<FleetMatch>> ReadFleetMatch(const std::string& gameServerJson);
 
 // The match server's side of an Agones fleet: reports Ready once the match can be accepted,

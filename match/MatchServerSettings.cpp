@@ -15,6 +15,8 @@ const char* const kMatchServerUsage =
     "  --pregame-seconds S   longest wait for both players, in seconds (default 15)\n"
     "  --exit-grace S        seconds between the end of the match and the exit (default 3)\n"
     "  --match-id ID         the match the join tokens must name\n"
+    "  --bot-side SIDE       player1 or player2: the server plays that side itself with its\n"
+    "                        bot, and waits for one phone only\n"
     "  --secret-stdin        read the per-match join-token secret from the first line of\n"
     "                        standard input (otherwise from ZELVARO_MATCH_SECRET; without a\n"
     "                        secret every client is accepted)\n"
@@ -50,6 +52,10 @@ Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag
     auto seconds = ParseNumber<int>(flag, value, 0, 600);
     if (!seconds) return seconds.error();
     settings.exitGraceSeconds = seconds.value();
+  } else if (flag == "--bot-side") {
+    Result<Role> side = ParseBotSide(value);
+    if (!side) return side.error();
+    settings.botSide = side.value();
   } else {
     settings.matchId = std::string(value);
   }
@@ -58,7 +64,7 @@ Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag
 
 bool TakesValue(std::string_view flag) {
   return flag == "--port" || flag == "--match-seconds" || flag == "--pregame-seconds" ||
-         flag == "--exit-grace" || flag == "--match-id";
+         flag == "--exit-grace" || flag == "--match-id" || flag == "--bot-side";
 }
 
 }  // namespace
@@ -91,6 +97,13 @@ Result<MatchServerSettings> ParseMatchServerSettings(
   if (!settings.secretFromStdin) settings.secret = environment(kMatchSecretVariable).value_or("");
   settings.reportUrl = environment(kMatchReportUrlVariable).value_or("");
   return settings;
+}
+
+Result<Role> ParseBotSide(std::string_view text) {
+  if (text == RoleTag(Role::Player1)) return Role::Player1;
+  if (text == RoleTag(Role::Player2)) return Role::Player2;
+  return MakeError("zelvaro-match: the bot's side is player1 or player2, not '" +
+                   std::string(text) + "'");
 }
 
 std::string FirstLine(std::string_view text) {

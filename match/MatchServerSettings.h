@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/base/Result.h"
+#include "match/Role.h"
 
 namespace zelvaro {
 
@@ -21,6 +22,7 @@ struct MatchServerSettings {
   bool secretFromStdin = false;   // read the per-match secret from the first line of stdin
   std::string secret;             // the per-match join-token secret; empty: no tokens needed
   std::string reportUrl;          // where the signed end of the match is posted; empty: nowhere
+  std::optional<Role> botSide;    // the side the server plays itself with its bot; none: two phones
   bool help = false;
 };
 
@@ -32,11 +34,14 @@ inline constexpr std::string_view kMatchSecretVariable = "ZELVARO_MATCH_SECRET";
 inline constexpr std::string_view kMatchReportUrlVariable = "ZELVARO_MATCH_REPORT_URL";
 
 // Reads "--port P", "--match-seconds S", "--pregame-seconds S", "--exit-grace S",
-// "--match-id ID", "--secret-stdin" and "--help"; the secret comes from `environment` of
-// kMatchSecretVariable unless "--secret-stdin" asks the caller to read it.
+// "--match-id ID", "--bot-side player1|player2", "--secret-stdin" and "--help"; the secret comes
+// from `environment` of kMatchSecretVariable unless "--secret-stdin" asks the caller to read it.
 Result<MatchServerSettings> ParseMatchServerSettings(
     const std::vector<std::string_view>& arguments,
     const std::function<std::optional<std::string>(std::string_view)>& environment);
+
+// The side a "--bot-side" value or a fleet allocation names: exactly "player1" or "player2".
+Result<Role> ParseBotSide(std::string_view text);
 
 // The first line of the standard input's text without its line end.
 std::string FirstLine(std::string_view text);

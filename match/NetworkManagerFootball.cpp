@@ -97,29 +97,55 @@ void NetworkManagerFootball::OnAddPlayerMessage(NetworkConnection& connection,
 }
 
 bool NetworkManagerFootball::SpawnAvatar(NetworkConnection& connection, Role role) {
+  GameObject* avatar = InstantiateAvatar(role);
+  if (avatar == nullptr) {
+    connection.Disconnect();
+    return false;
+  }
+  server().AddPlayerForConnection(connection, avatar);
+  sides_.Take(connection.connectionId(), role);
+  return true;
+}
+
+GameObject* NetworkManagerFootball::SpawnServerPlayer(Role role) {
+  if (sides_.RoleOf(rules::SideTable::kServerPlayer) || sides_.IsTaken(role)) {
+    LogError("[SERVER] The server cannot play " + Name(role) + ": " +
+             (sides_.IsTaken(role) ? "it is taken." : "it plays the other side."));
+    return nullptr;
+  }
+  GameObject* avatar = InstantiateAvatar(role);
+  if (avatar == nullptr) return nullptr;
+  server().Spawn(avatar);
+  sides_.Take(rules::SideTable::kServerPlayer, role);
+  SpawnBallIfMissing();
+  return avatar;
+}
+
+// The avatar of a side at its start point, logged; null (logged) without template or point.
+GameObject* NetworkManagerFootball::InstantiateAvatar(Role role) {
   const NetworkTemplate* source = role == Role::Player1 ? player1Template : player2Template;
   GameObject* spawn = role == Role::Player1 ? leftRacketSpawn : rightRacketSpawn;
   if (source == nullptr) {
     LogError("[SERVER] Template for " + Name(role) + " is not assigned.");
-    connection.Disconnect();
-    return false;
+    return nullptr;
   }
   if (spawn == nullptr) {
     LogError("[SERVER] Spawn point for " + Name(role) + " is not assigned.");
-    connection.Disconnect();
-    return false;
+    return nullptr;
   }
   Vector3 position = spawn->transform().position();
   GameObject* avatar = Instantiate(*source, position, spawn->transform().rotation());
-  server().AddPlayerForConnection(connection, avatar);
-  sides_.Take(connection.connectionId(), role);
   LogInfo("[SERVER] Spawned " + source->name + " for " + Name(role) + " at " +
           PositionText(position));
-  return true;
+  return avatar;
+}
+
+bool NetworkManagerFootball::HasPlayers() {
+  return server().numPlayers() > 0 || sides_.RoleOf(rules::SideTable::kServerPlayer).has_value();
 }
 
 void NetworkManagerFootball::SpawnBallIfMissing() {
-  if (server().numPlayers() < 1 || ball) return;
+  if (!HasPlayers() || ball) return;
   if (ballTemplate == nullptr || ballSpawn == nullptr) {
     LogError("[SERVER] قالب توپ (ballTemplate) یا نقطهٔ ballSpawn تنظیم نشده است.");
     return;
@@ -143,7 +169,7 @@ void NetworkManagerFootball::OnServerDisconnect(NetworkConnection& connection) {
     LogInfo("[SERVER] Released role " + Name(*released) + " on disconnect.");
   }
   NetworkManager::OnServerDisconnect(connection);
-  if (server().numPlayers() == 0 && ball) {
+  if (!HasPlayers() && ball) {
     server().Destroy(ball.get());
     ball = nullptr;
     LogInfo("[SERVER] Ball destroyed (no players left).");

@@ -37,6 +37,11 @@ class NetworkManagerFootball : public NetworkManager {
   ObjectRef<GameObject> managerGO;
   const rules::SideTable& sides() const { return sides_; }
 
+  // Server: spawns the avatar of the side the server plays itself (a lone player's match), as a
+  // phone's join on that side would, but owned by no connection. Null, with the reason logged,
+  // when the side is taken or its template or start point is missing.
+  GameObject* SpawnServerPlayer(Role role);
+
   // Warns about set templates that would not make networked objects.
   void ValidateTemplates() const;
 
@@ -48,6 +53,9 @@ class NetworkManagerFootball : public NetworkManager {
   void OnAddPlayerMessage(NetworkConnection& connection, AddPlayerMessage& message);
   AuthDecision Authenticate(NetworkConnection& connection, const std::string& credential);
   bool SpawnAvatar(NetworkConnection& connection, Role role);
+  GameObject* InstantiateAvatar(Role role);
+  // A phone's player or the server's own holds a side.
+  bool HasPlayers();
   void SpawnBallIfMissing();
   void HandBallToManager();
 

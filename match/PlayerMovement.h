@@ -64,6 +64,15 @@ class PlayerMovement : public NetworkBehaviour {
   void GroundShootButton();
   void FreezeOpponentButton();
 
+  // Server: the bodies of the commands above, with the checks a phone's commands meet. The
+  // server calls them itself for a side it plays with its bot.
+  void SetPower(float newSpeed, float newJump, float newballx, float newbally);
+  void Move(float h);
+  void Jump();
+  void KickBall() { Kick(true); }
+  void KickBallGround() { Kick(false); }
+  void FreezeOpponent();
+
   bool IsGrounded() const;
   Rigidbody2D* body() const { return rb_.get(); }
   // Server: the goal sequence freezes and frees the avatar.
@@ -94,13 +103,6 @@ class PlayerMovement : public NetworkBehaviour {
   void Kick(bool high);
   void ShowKickMarker(bool shown) const;
   void PressKick(bool high);
-
-  void SetPower(float newSpeed, float newJump, float newballx, float newbally);
-  void Move(float h);
-  void Jump();
-  void KickBall() { Kick(true); }
-  void KickBallGround() { Kick(false); }
-  void FreezeOpponent();
   void SnapPosition(Vector2 pos, float vy);
 
   void OnHeadRunChanged(int, int now);

@@ -130,6 +130,11 @@ void manager_online::SubmitPlayerMeta(int plNumber, std::string username, int le
     LogWarning("[manager_online] Player details for a side the sender does not hold; ignored.");
     return;
   }
+  ApplySideDetails(side, username, league, cup, team);
+}
+
+void manager_online::ApplySideDetails(int side, const std::string& username, int league, int cup,
+                                      const std::string& team) {
   auto& name = side == 1 ? username_player1 : username_player2;
   rules::SideDetails details{name.get(), "", 1, 0, ""};
   if (!rules::ApplyPlayerMeta(details, username, league, cup, team)) return;
@@ -146,6 +151,10 @@ void manager_online::SubmitHead(int plNumber, std::string headKey) {
     LogWarning("[manager_online] Head for a side the sender does not hold; ignored.");
     return;
   }
+  ApplySideHead(side, headKey);
+}
+
+void manager_online::ApplySideHead(int side, const std::string& headKey) {
   rules::SideDetails details;
   if (!rules::ApplyHead(details, headKey)) return;
   (side == 1 ? head_player1 : head_player2) = details.head;

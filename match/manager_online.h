@@ -48,6 +48,12 @@ class manager_online : public NetworkBehaviour {
   Command<int, std::string> Cmd_SubmitHead{this, "Cmd_SubmitHead", &manager_online::SubmitHead,
                                            Ownership::NotRequired};
 
+  // Server: what the two commands apply once the sender holds `side` (1 or 2); the server
+  // submits the details of a side it plays with its bot here too.
+  void ApplySideDetails(int side, const std::string& username, int league, int cup,
+                        const std::string& team);
+  void ApplySideHead(int side, const std::string& headKey);
+
   // Server: an avatar of each side exists.
   bool BothPlayersPresentServer() const;
   // The local side from the plain setting "choise_pl_online" (absent: "player1").

@@ -19,6 +19,7 @@
 #include "match/MatchServerLifetime.h"
 #include "match/MatchServerSettings.h"
 #include "match/NetworkManagerFootball.h"
+#include "match/ServerBot.h"
 #include "scenes/GamePlay2Scene.h"
 #include "scenes/SceneCatalogue.h"
 
@@ -35,13 +36,17 @@ std::int64_t UnixNow() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-// Opens the match to the phones: the join gate of this match, the port, the server's end.
+// Opens the match to the phones: the join gate of this match, the port, the bot when the server
+// plays one side itself, the server's end.
 Result<void> StartMatch(const MatchServerSettings& settings, const std::string& matchId,
-                        const std::string& secret) {
+                        const std::string& secret, std::optional<Role> botSide) {
   auto* manager = GameObject::Find("NetworkManager")->GetComponent<NetworkManagerFootball>();
   manager->SetJoinGate(JoinGate(secret, matchId, UnixNow));
   manager->transport().set_port(settings.port);
   if (Result<void> started = manager->StartServer(); !started) return started.error();
+  if (botSide) {
+    if (Result<void> bot = StartServerBot(*manager, *botSide, matchId); !bot) return bot.error();
+  }
   std::printf("[SERVER] Listening on port %u\n",
               static_cast<unsigned>(manager->transport().port()));
   std::fflush(stdout);
@@ -79,7 +84,9 @@ int Serve(const MatchServerSettings& settings, const std::optional<std::string>&
   SceneManager::LoadScene(kMatchSceneName);
   app.Step(0.0f);
   if (!sdkUrl) {
-    if (Result<void> started = StartMatch(settings, settings.matchId, settings.secret); !started) {
+    if (Result<void> started =
+            StartMatch(settings, settings.matchId, settings.secret, settings.botSide);
+        !started) {
       LogError("[SERVER] Could not start: " + started.error().message);
       return 1;
     }
@@ -92,7 +99,7 @@ int Serve(const MatchServerSettings& settings, const std::optional<std::string>&
   auto* fleet = holder->AddComponent<AgonesGameServer>();
   fleet->sdkUrl = *sdkUrl;
   fleet->startMatch = [&settings](const FleetMatch& match) {
-    return StartMatch(settings, match.matchId, match.secret);
+    return StartMatch(settings, match.matchId, match.secret, match.botSide);
   };
   const int exitCode = app.Run();
   FinishRequests(app);

@@ -119,9 +119,13 @@ Result<void> ListMatches(AdminContext& admin, const Arguments& args) {
   for (const MatchRecord& match : matches.value()) {
     std::string score = match.score1 < 0 ? "-" : std::to_string(match.score1) + ":" +
                                                      std::to_string(match.score2);
+    auto player = [&](const std::string& name, const char* side) {
+      return match.bot_side == side ? std::string("(bot)") : name;
+    };
     std::printf("%-8lld %-6d %-10s %-6d %-20s %-20s %-7s %s\n", static_cast<long long>(match.id),
-                match.league, match.state.c_str(), match.port, match.player1.c_str(),
-                match.player2.c_str(), score.c_str(), IsoTime(match.created_at).c_str());
+                match.league, match.state.c_str(), match.port,
+                player(match.player1, "player1").c_str(), player(match.player2, "player2").c_str(),
+                score.c_str(), IsoTime(match.created_at).c_str());
   }
   return {};
 }

@@ -79,25 +79,24 @@ Result<void> CheckAgonesLauncherOptions(const AgonesLauncherOptions& options) {
 
 AgonesLauncher::AgonesLauncher(AgonesLauncherOptions options) : options_(std::move(options)) {}
 
-std::string AgonesLauncher::RequestBody(std::int64_t match_id, const std::string& secret) const {
-  const std::string id = std::to_string(match_id);
+std::string AgonesLauncher::RequestBody(const MatchToLaunch& match) const {
+  const std::string id = std::to_string(match.match_id);
+  Json annotations = {{kMatchIdAnnotation, id}, {kMatchSecretAnnotation, match.secret}};
+  if (!match.bot_side.empty()) annotations[kBotSideAnnotation] = match.bot_side;
   Json body = {
       {"namespace", options_.fleet_namespace},
       {"gameServerSelectors",
        Json::array({{{"matchLabels", {{"agones.dev/fleet", options_.fleet}}}}})},
-      {"metadata",
-       {{"labels", {{kMatchIdAnnotation, id}}},
-        {"annotations", {{kMatchIdAnnotation, id}, {kMatchSecretAnnotation, secret}}}}},
+      {"metadata", {{"labels", {{kMatchIdAnnotation, id}}}, {"annotations", annotations}}},
   };
   return body.dump();
 }
 
-Result<LaunchedServer> AgonesLauncher::Launch(std::int64_t match_id, const std::string& secret) {
+Result<LaunchedServer> AgonesLauncher::Launch(const MatchToLaunch& match) {
   if (auto usable = CheckAgonesLauncherOptions(options_); !usable) return usable.error();
   // One client per call: Launch runs on whichever worker paired the match.
   HttpClient client(options_.clock ? options_.clock : SteadySeconds);
-  auto request =
-      Request::Post(options_.allocator_url, RequestBody(match_id, secret), "application/json");
+  auto request = Request::Post(options_.allocator_url, RequestBody(match), "application/json");
   request->SetTimeoutSeconds(options_.timeout_seconds);
   request->SetMaxResponseBytes(64 * 1024);
   if (!options_.client_certificate_file.empty()) {
@@ -112,7 +111,7 @@ Result<LaunchedServer> AgonesLauncher::Launch(std::int64_t match_id, const std::
   }
   auto server = ReadAllocation(request->status_code(), request->response_body());
   if (!server) return server.error();
-  LogInfo("[MatchLauncher] match " + std::to_string(match_id) + " allocated on " +
+  LogInfo("[MatchLauncher] match " + std::to_string(match.match_id) + " allocated on " +
           server.value().host + " port " + std::to_string(server.value().port));
   return server;
 }

@@ -11,6 +11,8 @@ namespace zelvaro::backend {
 // GameServer object).
 inline constexpr const char* kMatchIdAnnotation = "zelvaro.dev/match-id";
 inline constexpr const char* kMatchSecretAnnotation = "zelvaro.dev/match-secret";
+// Present only for a match against a bot: the side the server plays itself.
+inline constexpr const char* kBotSideAnnotation = "zelvaro.dev/bot-side";
 
 struct AgonesLauncherOptions {
   // The allocator service's allocation endpoint. https with mutual TLS; plain http is taken only
@@ -31,8 +33,8 @@ struct AgonesLauncherOptions {
 Result<void> CheckAgonesLauncherOptions(const AgonesLauncherOptions& options);
 
 // Allocates a Ready game server of the fleet from the Agones allocator for each match and hands
-// it the match id and secret in the allocation's annotations. Launch blocks its caller (a
-// back-end worker) for at most the time-out.
+// it the match id, the secret and, against a bot, the bot's side in the allocation's annotations.
+// Launch blocks its caller (a back-end worker) for at most the time-out.
 //
 // The end of a fleet server is seen by Agones, not by this process: the ended callback is never
 // called, so matches launched here are not marked ended by the launcher.
@@ -40,12 +42,12 @@ class AgonesLauncher final : public MatchLauncher {
  public:
   explicit AgonesLauncher(AgonesLauncherOptions options);
 
-  Result<LaunchedServer> Launch(std::int64_t match_id, const std::string& secret) override;
+  Result<LaunchedServer> Launch(const MatchToLaunch& match) override;
   // Never called back (see above).
   void SetEndedCallback(EndedCallback) override {}
 
  private:
-  std::string RequestBody(std::int64_t match_id, const std::string& secret) const;
+  std::string RequestBody(const MatchToLaunch& match) const;
 
   AgonesLauncherOptions options_;
 };

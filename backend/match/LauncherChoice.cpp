@@ -36,6 +36,8 @@ AgonesLauncherOptions AgonesOptions(const BackendSettings& settings) {
 
 std::string MatchReportUrl(const BackendSettings& settings) {
   if (!settings.match_report_url.empty()) return settings.match_report_url;
+  // A port picked at start is not known here: no report, the sweep ends those matches.
+  if (settings.port == 0) return {};
   const bool anywhere = settings.listen_address == "0.0.0.0" || settings.listen_address == "::";
   std::string host = anywhere ? "127.0.0.1" : settings.listen_address;
   if (host.find(':') != std::string::npos) host = "[" + host + "]";

@@ -11,7 +11,8 @@ namespace zelvaro::backend {
 // kind or settings it cannot run with.
 Result<std::unique_ptr<MatchLauncher>> MakeLauncher(const BackendSettings& settings);
 // Where match servers post their end: the match_report_url setting, else this instance's own
-// listening address and port (loopback when it listens everywhere).
+// listening address and port (loopback when it listens everywhere); empty when that port is
+// picked at start (0).
 std::string MatchReportUrl(const BackendSettings& settings);
 
 }  // namespace zelvaro::backend

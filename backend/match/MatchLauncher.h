@@ -13,6 +13,16 @@ struct LaunchedServer {
   int port = 0;
 };
 
+// What one launch starts.
+struct MatchToLaunch {
+  std::int64_t match_id = 0;
+  // The match's own key; the server derives the phones' join tokens from it.
+  std::string secret;
+  // "player1" or "player2": the side the server plays itself with its bot (a lone player's
+  // match); empty: two phones play.
+  std::string bot_side;
+};
+
 // Starts one match server per match. Implementations: local child processes (ProcessLauncher)
 // or a fleet allocator (AgonesLauncher); tests use a double.
 class MatchLauncher {
@@ -23,8 +33,7 @@ class MatchLauncher {
   using EndedCallback = std::function<void(std::int64_t match_id, const std::string& state)>;
 
   virtual ~MatchLauncher() = default;
-  // `secret` is the match's own key; the server derives the phones' join tokens from it.
-  virtual Result<LaunchedServer> Launch(std::int64_t match_id, const std::string& secret) = 0;
+  virtual Result<LaunchedServer> Launch(const MatchToLaunch& match) = 0;
   virtual void SetEndedCallback(EndedCallback callback) = 0;
 };
 

@@ -8,7 +8,8 @@
 namespace zelvaro::backend {
 
 QueuePolicy QueuePolicyOf(const BackendSettings& settings) {
-  return QueuePolicy{std::int64_t{settings.ticket_expiry_seconds} * 1000};
+  return QueuePolicy{std::int64_t{settings.ticket_expiry_seconds} * 1000,
+                     std::int64_t{settings.bot_fallback_seconds} * 1000};
 }
 
 SweepPolicy SweepPolicyOf(const BackendSettings& settings) {
@@ -22,8 +23,9 @@ Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, i
                                QueuePolicyOf(context.settings()));
   if (!claim) return claim.error();
   if (!claim.value()) return {};
-  const std::int64_t match_id = claim.value()->match_id;
-  auto server = context.launcher().Launch(match_id, claim.value()->secret);
+  const PairClaim& paired = *claim.value();
+  const std::int64_t match_id = paired.match_id;
+  auto server = context.launcher().Launch({match_id, paired.secret, paired.bot_side});
   if (!server) {
     LogError("[Matchmaker] match " + std::to_string(match_id) +
              ": no match server: " + server.error().message);
@@ -31,7 +33,8 @@ Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, i
     return matches.AbandonPairing(match_id, context.now());
   }
   LogInfo("[Matchmaker] match " + std::to_string(match_id) + " in league " +
-          std::to_string(league) + " on port " + std::to_string(server.value().port));
+          std::to_string(league) + (paired.bot_side.empty() ? "" : " against a bot") + " on port " +
+          std::to_string(server.value().port));
   return matches.FinishPairing(match_id, server.value().host, server.value().port);
 }
 

@@ -8,9 +8,10 @@ namespace zelvaro::backend {
 QueuePolicy QueuePolicyOf(const BackendSettings& settings);
 SweepPolicy SweepPolicyOf(const BackendSettings& settings);
 
-// Pairs a waiting ticket with another player of its league when one waits, starts the match
-// server and publishes the match to both tickets. When no server can be started the two tickets
-// go back to the queue. Nothing happens when no opponent waits.
+// Pairs a waiting ticket with another player of its league when one waits, or with a bot once
+// it has waited the bot fallback (`bot_fallback_seconds`), starts the match server and
+// publishes the match to the tickets. When no server can be started the tickets go back to the
+// queue. Nothing happens when no opponent waits and no bot is due.
 Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, int league);
 
 }  // namespace zelvaro::backend

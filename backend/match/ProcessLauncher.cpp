@@ -91,7 +91,8 @@ Result<int> ProcessLauncher::PickPort() {
                    " and " + std::to_string(options_.port_last));
 }
 
-Result<LaunchedServer> ProcessLauncher::Launch(std::int64_t match_id, const std::string& secret) {
+Result<LaunchedServer> ProcessLauncher::Launch(const MatchToLaunch& match) {
+  const std::int64_t match_id = match.match_id;
   std::lock_guard lock(mutex_);
   auto port = PickPort();
   if (!port) return port.error();
@@ -100,11 +101,15 @@ Result<LaunchedServer> ProcessLauncher::Launch(std::int64_t match_id, const std:
     arguments.push_back(Substitute(Substitute(argument, "{port}", std::to_string(port.value())),
                                    "{match_id}", std::to_string(match_id)));
   }
+  if (!match.bot_side.empty()) {
+    arguments.push_back("--bot-side");
+    arguments.push_back(match.bot_side);
+  }
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   // Built before the fork: the child of a threaded process may only exec.
-  std::string secret_variable = "ZELVARO_MATCH_SECRET=" + secret;
+  std::string secret_variable = "ZELVARO_MATCH_SECRET=" + match.secret;
   std::string report_variable = "ZELVARO_MATCH_REPORT_URL=" + options_.report_url;
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable) {
@@ -119,7 +124,8 @@ Result<LaunchedServer> ProcessLauncher::Launch(std::int64_t match_id, const std:
   children_.emplace(pid, Child{match_id, port.value()});
   ports_in_use_.insert(port.value());
   LogInfo("[MatchLauncher] match " + std::to_string(match_id) + " started on port " +
-          std::to_string(port.value()) + " (process " + std::to_string(pid) + ")");
+          std::to_string(port.value()) + (match.bot_side.empty() ? "" : ", against a bot") +
+          " (process " + std::to_string(pid) + ")");
   return LaunchedServer{options_.host, port.value()};
 }
 

@@ -14,7 +14,9 @@ namespace zelvaro::backend {
 struct ProcessLauncherOptions {
   std::string host = "127.0.0.1";     // the address phones reach the servers at
   std::string program;                // path of the match server program
-  std::vector<std::string> arguments;  // "{port}" and "{match_id}" are replaced
+  // "{port}" and "{match_id}" are replaced; a match against a bot gets "--bot-side <side>" after
+  // them.
+  std::vector<std::string> arguments;
   int port_first = 7000;
   int port_last = 7999;
   // A back-end that stops leaves its matches playing to their end (they report it themselves);
@@ -33,7 +35,7 @@ class ProcessLauncher final : public MatchLauncher {
   explicit ProcessLauncher(ProcessLauncherOptions options);
   ~ProcessLauncher() override;
 
-  Result<LaunchedServer> Launch(std::int64_t match_id, const std::string& secret) override;
+  Result<LaunchedServer> Launch(const MatchToLaunch& match) override;
   void SetEndedCallback(EndedCallback callback) override;
   std::size_t RunningCount();
 

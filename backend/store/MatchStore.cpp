@@ -19,12 +19,13 @@ MatchRecord ReadMatch(const SqlRow& row) {
   if (!row.IsNull(8)) match.score1 = static_cast<int>(row.Int(8));
   if (!row.IsNull(9)) match.score2 = static_cast<int>(row.Int(9));
   if (!row.IsNull(10)) match.end_reason = row.Text(10);
+  match.bot_side = row.Text(11);
   return match;
 }
 
 constexpr const char* kMatchColumns =
     "SELECT id, league, player1, player2, state, host, port, created_at, score1, score2,"
-    " end_reason FROM matches";
+    " end_reason, bot_side FROM matches";
 
 }  // namespace
 
@@ -76,21 +77,29 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
   if (!mine) return mine.error();
   if (mine.value().empty()) return std::optional<PairClaim>();
   const std::string me = mine.value().front().Text(0);
+  const std::int64_t joined_at = mine.value().front().Int(1);
   auto other = connection_.Query(
       "SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"
       " AND last_seen >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
       {std::int64_t{league}, fresh_since, me});
   if (!other) return other.error();
-  if (other.value().empty()) return std::optional<PairClaim>();
-  const std::string opponent_ticket = other.value().front().Text(0);
-  const std::string opponent = other.value().front().Text(1);
+  const bool against_bot = other.value().empty();
+  if (against_bot && (policy.bot_fallback_ms <= 0 || now - joined_at < policy.bot_fallback_ms)) {
+    return std::optional<PairClaim>();
+  }
+  // Side 1 is the player who waited longer; against the bot, the player. The bot's side has no
+  // player and no ticket.
+  const std::string player1 = against_bot ? me : other.value().front().Text(1);
+  const std::string ticket1 = against_bot ? ticket : other.value().front().Text(0);
+  const std::string player2 = against_bot ? "" : me;
+  const std::string ticket2 = against_bot ? "" : ticket;
   auto counter = connection_.Query(
       "UPDATE counters SET value = value + 1 WHERE name = 'match' RETURNING value", {});
   if (!counter) return counter.error();
   const std::int64_t match_id = counter.value().front().Int(0);
-  // The player who waited longer plays side 1.
   for (const auto& [side_ticket, role] :
-       {std::pair{opponent_ticket, "player1"}, std::pair{ticket, "player2"}}) {
+       {std::pair{ticket1, "player1"}, std::pair{ticket2, "player2"}}) {
+    if (side_ticket.empty()) continue;
     auto claimed = connection_.Query(
         "UPDATE tickets SET state = 'pairing', match_id = ?, role = ? WHERE ticket = ?"
         " AND state = 'waiting' RETURNING ticket",
@@ -99,13 +108,18 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
     // Withdrawn meanwhile by a join of the same player in another league.
     if (claimed.value().empty()) return std::optional<PairClaim>();
   }
+  const std::string bot_side = against_bot ? "player2" : "";
+  // The bot is in its loading scene from the start: its readiness is marked at once.
+  const std::int64_t bot_ready = against_bot ? 1 : 0;
   auto created = connection_.Execute(
       "INSERT INTO matches (id, league, player1, player2, ticket1, ticket2, state, host, port,"
-      " secret, created_at) VALUES (?, ?, ?, ?, ?, ?, 'launching', '', 0, ?, ?)",
-      {match_id, std::int64_t{league}, opponent, me, opponent_ticket, ticket, secret, now});
+      " secret, created_at, bot_side, ready2, arrived2) VALUES (?, ?, ?, ?, ?, ?, 'launching',"
+      " '', 0, ?, ?, ?, ?, ?)",
+      {match_id, std::int64_t{league}, player1, player2, ticket1, ticket2, secret, now, bot_side,
+       bot_ready, bot_ready});
   if (!created) return created.error();
   if (auto committed = transaction.Commit(); !committed) return committed.error();
-  return std::optional<PairClaim>(PairClaim{match_id, secret});
+  return std::optional<PairClaim>(PairClaim{match_id, secret, bot_side});
 }
 
 Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string& host, int port) {

@@ -20,6 +20,7 @@ struct TicketState {
 struct PairClaim {
   std::int64_t match_id = 0;
   std::string secret;
+  std::string bot_side;  // "player2" for a match against the server's bot; empty otherwise
 };
 
 // Match states: "launching", "running", then "finished" when its server reported the end
@@ -39,6 +40,9 @@ struct MatchRecord {
   int score1 = -1;
   int score2 = -1;
   std::string end_reason;
+  // The side the match server plays itself ("player1" or "player2"; that side's player and
+  // ticket are empty), or empty when two phones play.
+  std::string bot_side;
 };
 
 struct SweepPolicy {
@@ -53,6 +57,9 @@ struct SweepCounts {
 
 struct QueuePolicy {
   std::int64_t expiry_ms = 15000;  // a waiting ticket not polled for this long leaves the queue
+  // A ticket waiting this long in its league with nobody to pair it with is matched against a
+  // bot; 0: never.
+  std::int64_t bot_fallback_ms = 0;
 };
 
 class MatchStore {
@@ -65,7 +72,9 @@ class MatchStore {
                            int league, const std::string& new_ticket, std::int64_t now,
                            const QueuePolicy& policy);
   // Pairs a waiting ticket with the oldest other waiting player of its league. Both tickets
-  // are then "pairing" under a new match id until FinishPairing.
+  // are then "pairing" under a new match id until FinishPairing. With nobody to pair it with, a
+  // ticket that has waited the policy's bot fallback since its join is paired with a bot: it
+  // plays side 1, the bot side 2, whose readiness is marked at once.
   Result<std::optional<PairClaim>> TryPair(const std::string& ticket, int league,
                                            const std::string& secret, std::int64_t now,
                                            const QueuePolicy& policy);

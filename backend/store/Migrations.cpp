@@ -67,6 +67,8 @@ const std::vector<Migration>& AllMigrations() {
         "ALTER TABLE matches ADD COLUMN score2 INTEGER",
         "ALTER TABLE matches ADD COLUMN end_reason TEXT",
         "CREATE INDEX matches_by_end ON matches (ended_at)"}},
+      // The side a lone player's match server plays itself; empty: two phones play.
+      {4, {"ALTER TABLE matches ADD COLUMN bot_side TEXT NOT NULL DEFAULT ''"}},
   };
   return migrations;
 }

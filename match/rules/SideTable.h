@@ -14,6 +14,8 @@ namespace zelvaro::rules {
 class SideTable {
  public:
   using Connection = std::uint32_t;
+  // Holds the side the server plays itself; transports number real connections from 1.
+  static constexpr Connection kServerPlayer = 0;
 
   bool BothTaken() const { return occupied_.size() == 2; }
   bool IsTaken(Role role) const { return occupied_.count(role) != 0; }

@@ -34,7 +34,7 @@ TEST(AgonesLauncher, allocates_from_the_fleet_and_hands_over_the_match_in_the_me
   LoopbackServer allocator(
       [](const LoopbackRequest&) { return LoopbackResponse{.body = kAllocated}; });
   AgonesLauncher launcher(Options(allocator));
-  auto server = launcher.Launch(42, "s3cr3t");
+  auto server = launcher.Launch({42, "s3cr3t", ""});
   ASSERT_TRUE(server.ok()) << server.error().message;
   EXPECT_EQ(server.value().host, "203.0.113.7");
   EXPECT_EQ(server.value().port, 7312);
@@ -51,6 +51,13 @@ TEST(AgonesLauncher, allocates_from_the_fleet_and_hands_over_the_match_in_the_me
   EXPECT_EQ(body["metadata"]["labels"][kMatchIdAnnotation], "42");
   EXPECT_EQ(body["metadata"]["annotations"][kMatchIdAnnotation], "42");
   EXPECT_EQ(body["metadata"]["annotations"][kMatchSecretAnnotation], "s3cr3t");
+  EXPECT_FALSE(body["metadata"]["annotations"].contains(kBotSideAnnotation));
+
+  ASSERT_TRUE(launcher.Launch({43, "s3cr3t", "player2"}).ok());
+  const Json against_bot = Json::parse(allocator.Requests()[1].body);
+  EXPECT_EQ(against_bot["metadata"]["annotations"][kBotSideAnnotation], "player2")
+      << "the fleet's server reads the bot's side beside the match id";
+  EXPECT_EQ(against_bot["metadata"]["annotations"][kMatchIdAnnotation], "43");
 }
 
 TEST(AgonesLauncher, every_failed_allocation_is_an_error_naming_the_reason) {
@@ -76,7 +83,7 @@ TEST(AgonesLauncher, every_failed_allocation_is_an_error_naming_the_reason) {
   for (const Case& c : cases) {
     LoopbackServer allocator([&](const LoopbackRequest&) { return c.answer; });
     AgonesLauncher launcher(Options(allocator));
-    auto server = launcher.Launch(7, "k");
+    auto server = launcher.Launch({7, "k", ""});
     ASSERT_FALSE(server.ok()) << c.answer.body;
     EXPECT_NE(server.error().message.find(c.reason), std::string::npos) << server.error().message;
     EXPECT_EQ(allocator.RequestCount(), 1u) << "a redirect is never followed";
@@ -90,13 +97,13 @@ TEST(AgonesLauncher, a_silent_or_absent_allocator_fails_within_the_time_out) {
   fast.timeout_seconds = 3;
   fast.clock = FastClock();
   AgonesLauncher slow(fast);
-  auto timed_out = slow.Launch(1, "k");
+  auto timed_out = slow.Launch({1, "k", ""});
   ASSERT_FALSE(timed_out.ok());
   EXPECT_EQ(timed_out.error().message, "allocator unreachable: Request timeout");
 
   AgonesLauncherOptions options = Options(silent);
   options.allocator_url = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/";
-  auto refused = AgonesLauncher(options).Launch(1, "k");
+  auto refused = AgonesLauncher(options).Launch({1, "k", ""});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message.rfind("allocator unreachable: ", 0), 0u);
 }

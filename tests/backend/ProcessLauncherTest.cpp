@@ -63,8 +63,8 @@ TEST_F(ProcessLauncherTest, starts_each_match_on_its_own_free_port_with_the_secr
   address.sin_port = htons(47100);
   ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ProcessLauncher launcher(Options("exec sleep 30"));
-  auto first = launcher.Launch(7, "secret-seven");
-  auto second = launcher.Launch(8, "secret-eight");
+  auto first = launcher.Launch({7, "secret-seven", ""});
+  auto second = launcher.Launch({8, "secret-eight", ""});
   ::close(blocker);
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first.value().port, 47101) << "a port in use is skipped";
@@ -72,6 +72,18 @@ TEST_F(ProcessLauncherTest, starts_each_match_on_its_own_free_port_with_the_secr
   EXPECT_EQ(WaitForFile("match-7"), "secret-seven 47101 7\n");
   EXPECT_EQ(WaitForFile("match-8"), "secret-eight 47102 8\n");
   EXPECT_EQ(launcher.RunningCount(), 2u);
+}
+
+TEST_F(ProcessLauncherTest, a_match_against_a_bot_gets_the_bots_side_after_the_arguments) {
+  // sh -c SCRIPT WORDS: the words after the script are $0, $1, ...
+  ProcessLauncher launcher(ProcessLauncherOptions{
+      "127.0.0.1", "/bin/sh",
+      {"-c", "echo \"$0 $*\" > " + directory_ + "/match-{match_id}", "{match_id}"},
+      47105, 47108, /*stop_servers_on_exit=*/true, /*report_url=*/""});
+  ASSERT_TRUE(launcher.Launch({11, "s", "player2"}).ok());
+  ASSERT_TRUE(launcher.Launch({12, "s", ""}).ok());
+  EXPECT_EQ(WaitForFile("match-11"), "11 --bot-side player2\n");
+  EXPECT_EQ(WaitForFile("match-12"), "12 \n");
 }
 
 TEST_F(ProcessLauncherTest, reports_a_clean_end_and_a_death_and_frees_the_port) {
@@ -82,11 +94,11 @@ TEST_F(ProcessLauncherTest, reports_a_clean_end_and_a_death_and_frees_the_port) 
     std::lock_guard lock(mutex);
     ended[match_id] = state;
   });
-  ASSERT_TRUE(launcher.Launch(2, "s").ok());
+  ASSERT_TRUE(launcher.Launch({2, "s", ""}).ok());
   for (int i = 0; i < 250 && launcher.RunningCount() > 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  auto reused = launcher.Launch(3, "s");
+  auto reused = launcher.Launch({3, "s", ""});
   ASSERT_TRUE(reused.ok()) << "the one port of the range is free again";
   EXPECT_EQ(reused.value().port, 47110);
   for (int i = 0; i < 250 && launcher.RunningCount() > 0; ++i) {
@@ -116,12 +128,17 @@ TEST_F(ProcessLauncherTest, a_server_inherits_no_descriptor_and_no_blocked_or_ig
   // Each probe execs, so it sees exactly what the server program would inherit.
   const std::string out = directory_ + "/";
   ProcessLauncher launcher(Options(
-      "test $(ps -o sid= -p $$) = $$ && echo own > " + out + "session; (exec ls /proc/self/fd > " + out +
-      "fds); exec grep -E '^Sig(Blk|Ign)' /proc/self/status > " + out + "signals"));
-  auto launched = launcher.Launch(4, "s");
+      "test $(ps -o sid= -p $$) = $$ && echo own > " + out + "session; exec ls /proc/self/fd > " +
+      out + "fds"));
+  // The signals are read by the launched program itself: a shell would reset some on its own.
+  ProcessLauncher reader({"127.0.0.1", "/usr/bin/awk",
+                          {"/^Sig(Blk|Ign)/ { print > \"" + out + "signals\" }", "/proc/self/status"},
+                          47104, 47105, true, ""});
+  auto launched = launcher.Launch({4, "s", ""});
+  auto read = reader.Launch({5, "s", ""});
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::signal(SIGHUP, previous_hangup);
-  ASSERT_TRUE(launched.ok());
+  ASSERT_TRUE(launched.ok() && read.ok());
   EXPECT_EQ(WaitForFile("fds").find("50\n"), std::string::npos) << "the listening socket leaked";
   EXPECT_EQ(WaitForFile("signals"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
   EXPECT_EQ(WaitForFile("session"), "own\n");

@@ -78,5 +78,29 @@ TEST_F(SettingsFile, the_fleet_settings_are_read_and_the_launcher_flag_overrides
   EXPECT_EQ(DefaultSettings().launcher, "process");
 }
 
+TEST_F(SettingsFile, the_bot_fallback_is_off_by_default_and_read_from_file_or_flag_within_range) {
+  EXPECT_EQ(DefaultSettings().bot_fallback_seconds, 0);
+  std::vector<std::string> rest;
+  Write(R"({"bot_fallback_seconds": 4})");
+  auto from_file = ParseSettingsArguments({"--settings", path_}, rest);
+  ASSERT_TRUE(from_file.ok()) << from_file.error().message;
+  EXPECT_EQ(from_file.value().bot_fallback_seconds, 4);
+  auto flagged = ParseSettingsArguments({"--settings", path_, "--bot-fallback", "0"}, rest);
+  ASSERT_TRUE(flagged.ok());
+  EXPECT_EQ(flagged.value().bot_fallback_seconds, 0);
+
+  for (const char* file :
+       {R"({"bot_fallback_seconds": -1})", R"({"bot_fallback_seconds": 3601})"}) {
+    Write(file);
+    auto refused = ParseSettingsArguments({"--settings", path_}, rest);
+    ASSERT_FALSE(refused.ok()) << file;
+    EXPECT_NE(refused.error().message.find("bot_fallback_seconds"), std::string::npos);
+  }
+  EXPECT_FALSE(ParseSettingsArguments({"--bot-fallback", "soon"}, rest).ok());
+  BackendSettings bad = DefaultSettings();
+  bad.bot_fallback_seconds = -5;
+  EXPECT_FALSE(CheckSettings(bad).ok()) << "an instance made in code is checked at its start too";
+}
+
 }  // namespace
 }  // namespace zelvaro::backend

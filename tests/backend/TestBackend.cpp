@@ -9,11 +9,11 @@
 
 namespace zelvaro::backend::testing {
 
-Result<LaunchedServer> RecordingLauncher::Launch(std::int64_t match_id, const std::string& secret) {
+Result<LaunchedServer> RecordingLauncher::Launch(const MatchToLaunch& match) {
   if (fail) return MakeError("no server available");
   std::lock_guard lock(mutex_);
-  launches_.push_back({match_id, secret});
-  return LaunchedServer{"127.0.0.1", PortOf(match_id)};
+  launches_.push_back(match);
+  return LaunchedServer{"127.0.0.1", PortOf(match.match_id)};
 }
 
 void RecordingLauncher::SetEndedCallback(EndedCallback callback) {

@@ -18,12 +18,9 @@ namespace zelvaro::backend::testing {
 // Records every launch instead of starting processes; can be told to fail.
 class RecordingLauncher final : public MatchLauncher {
  public:
-  struct LaunchRecord {
-    std::int64_t match_id;
-    std::string secret;
-  };
+  using LaunchRecord = MatchToLaunch;
 
-  Result<LaunchedServer> Launch(std::int64_t match_id, const std::string& secret) override;
+  Result<LaunchedServer> Launch(const MatchToLaunch& match) override;
   void SetEndedCallback(EndedCallback callback) override;
   // Reports the end of a launched server, as a reaper would.
   void End(std::int64_t match_id, const std::string& state);

@@ -190,6 +190,9 @@ TEST(AgonesGameServer, reads_the_match_only_from_an_allocated_game_server) {
       {R"({"object_meta":{}})", false, false},
       {"not json", false, false},
       {"[]", false, false},
+      {R"({"object_meta":{"annotations":{"zelvaro.dev/match-id":"1","zelvaro.dev/match-secret":"k",
+           "zelvaro.dev/bot-side":"referee"}},"status":{"state":"Allocated"}})",
+       false, false},
   };
   for (const Case& c : cases) {
     auto read = ReadFleetMatch(c.json);
@@ -198,6 +201,18 @@ TEST(AgonesGameServer, reads_the_match_only_from_an_allocated_game_server) {
       EXPECT_EQ(read.value().has_value(), c.allocated) << c.json;
     }
   }
+}
+
+TEST(AgonesGameServer, an_allocation_against_a_bot_names_the_side_the_server_plays) {
+  auto plain = ReadFleetMatch(kAllocated);
+  ASSERT_TRUE(plain.ok() && plain.value());
+  EXPECT_EQ(plain.value()->botSide, std::nullopt);
+  auto bot = ReadFleetMatch(R"({"object_meta":{"annotations":{"zelvaro.dev/match-id":"916",
+      "zelvaro.dev/match-secret":"k","zelvaro.dev/bot-side":"player2"}},
+      "status":{"state":"Allocated"}})");
+  ASSERT_TRUE(bot.ok() && bot.value()) << (bot.ok() ? "" : bot.error().message);
+  EXPECT_EQ(bot.value()->matchId, "916");
+  EXPECT_EQ(bot.value()->botSide, Role::Player2);
 }
 
 TEST(AgonesGameServer, the_sdk_gateway_is_used_only_when_its_port_is_in_the_environment) {

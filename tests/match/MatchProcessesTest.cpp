@@ -210,6 +210,34 @@ TEST(MatchProcesses, a_fleet_server_plays_the_match_its_allocation_names_and_rep
   std::filesystem::remove_all(folder);
 }
 
+// A lone player's match on a fleet: the allocation names the side the server plays itself, and
+// one phone plays the whole match against it.
+TEST(MatchProcesses, a_fleet_server_plays_the_bots_side_its_allocation_names_against_one_phone) {
+  const std::string secret = "fleet bot secret";
+  testing::LoopbackServer gateway([&](const testing::LoopbackRequest& request) {
+    if (request.target != "/gameserver") return testing::LoopbackResponse{.body = "{}"};
+    return testing::LoopbackResponse{
+        .body = R"({"object_meta":{"annotations":{"zelvaro.dev/match-id":"fleet-8",)"
+                R"("zelvaro.dev/bot-side":"player2","zelvaro.dev/match-secret":")" +
+                secret + R"("}},"status":{"state":"Allocated"}})"};
+  });
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvaro-fleet-bot-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+
+  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "4",
+                "--pregame-seconds", "10", "--exit-grace", "1"},
+               {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port())}, "");
+  const std::string address = ListeningAddress(server);
+  if (HasFailure()) return;
+  auto phone = BotPhone(address, folder, "fleet-8", secret, "player1", "sara", "60");
+  std::string final = phone->ReadLine();
+  EXPECT_EQ(phone->Wait(30), 0);
+  EXPECT_EQ(server.Wait(30), 0) << "the match ends as any other";
+  EXPECT_EQ(final.rfind("final ", 0), 0u) << final;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(MatchProcesses, the_server_refuses_a_secret_on_its_command_line) {
   Child server({Program("zelvaro-match"), "--secret", "visible-to-everyone"}, {}, "");
   EXPECT_EQ(server.Wait(10), 2);

@@ -11,24 +11,27 @@ std::optional<std::string> NoEnvironment(std::string_view) {
 }
 
 TEST(MatchServerSettings, flags_set_the_match_and_the_secret_comes_from_the_environment) {
-  auto settings = ParseMatchServerSettings(
-      {"--port", "40123", "--match-seconds", "20", "--pregame-seconds", "5", "--match-id", "m7"},
-      [](std::string_view name) -> std::optional<std::string> {
-        if (name == kMatchSecretVariable) return "s3cret";
-        return std::nullopt;
-      });
+  auto settings =
+      ParseMatchServerSettings({"--port", "40123", "--match-seconds", "20", "--pregame-seconds",
+                                "5", "--match-id", "m7", "--bot-side", "player2"},
+                               [](std::string_view name) -> std::optional<std::string> {
+                                 if (name == kMatchSecretVariable) return "s3cret";
+                                 return std::nullopt;
+                               });
   ASSERT_TRUE(settings) << settings.error().message;
   EXPECT_EQ(settings.value().port, 40123);
   EXPECT_EQ(settings.value().matchSeconds, 20);
   EXPECT_EQ(settings.value().pregameSeconds, 5);
   EXPECT_EQ(settings.value().matchId, "m7");
   EXPECT_EQ(settings.value().secret, "s3cret");
+  EXPECT_EQ(settings.value().botSide, Role::Player2);
 
   auto defaults = ParseMatchServerSettings({}, NoEnvironment);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults.value().matchSeconds, 100);
   EXPECT_EQ(defaults.value().pregameSeconds, 15);
   EXPECT_TRUE(defaults.value().secret.empty());
+  EXPECT_EQ(defaults.value().botSide, std::nullopt) << "two phones play unless told";
 }
 
 TEST(MatchServerSettings, bad_values_unknown_flags_and_secrets_on_the_command_line_are_refused) {
@@ -43,6 +46,8 @@ TEST(MatchServerSettings, bad_values_unknown_flags_and_secrets_on_the_command_li
       {{"--port"}, "--port needs a value"},
       {{"--secret", "abc"}, "never taken from the command line"},
       {{"--colour"}, "unknown option '--colour'"},
+      {{"--bot-side", "Player2"}, "player1 or player2, not 'Player2'"},
+      {{"--bot-side"}, "--bot-side needs a value"},
   };
   for (const Case& c : cases) {
     auto settings = ParseMatchServerSettings(c.arguments, NoEnvironment);

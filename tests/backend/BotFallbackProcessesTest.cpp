@@ -1,0 +1,320 @@
+// The real programs on loopback: a zelvaro-backend with the bot fallback and its process launcher,
+// the zelvaro-match it starts, and one headless bot phone (zelvaro --headless --bot) that joins
+// with the join token the back-end gave it. The test itself makes the phone's matchmaking,
+// readiness and port-lookup calls.
+#include "common/base/UrlEncoding.h"
+#include "tests/backend/Endpoints.h"
+#include "tests/backend/TestClient.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace zelvaro::backend::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Program(const char* name) {
+  return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name;
+}
+
+// A child process: `input` on its standard input, its standard output on a pipe or in a file,
+// its standard error in a file.
+class Process {
+ public:
+  Process(const std::vector<std::string>& arguments, const std::string& input,
+          const std::string& output_file, const std::string& error_file) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (output_file.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, 0644);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) {
+      std::string line = input + "\n";
+      EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    close(in[1]);
+    output_ = fdopen(out[0], "r");
+  }
+  ~Process() {
+    if (!waited_) {
+      kill(pid_, SIGKILL);
+      Wait(5);
+    }
+    fclose(output_);
+  }
+
+  std::string ReadLine() {
+    char buffer[256];
+    if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+  void Signal(int signal_number) { kill(pid_, signal_number); }
+  // The exit code, or -1 when it did not exit within the time.
+  int Wait(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  FILE* output_ = nullptr;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Looks every 100 ms until `done` holds, for at most `seconds`; whether it held.
+bool Eventually(const std::function<bool()>& done, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+bool UdpPortTaken(int port) {
+  int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  bool taken = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+  ::close(probe);
+  return taken;
+}
+
+// A TCP port nothing listens on now. The back-end is given a fixed port, not 0: it tells its
+// match servers where to report their end from the configured port.
+int FreeTcpPort() {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+// A zelvaro-backend process on SQLite in a fresh folder, with the bot fallback and match servers
+// that play 6-second matches and wait 10 s for their players.
+class BackendProcess {
+ public:
+  BackendProcess(const std::string& name, int bot_fallback_seconds, int first_port)
+      : folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const fs::path settings = folder_ / "settings.json";
+    std::ofstream(settings) << DumpJson(Json{
+        {"listen_address", "127.0.0.1"},
+        {"port", FreeTcpPort()},
+        {"database", "sqlite:" + (folder_ / "backend.db").string()},
+        {"bot_fallback_seconds", bot_fallback_seconds},
+        {"match_program", Program("zelvaro-match")},
+        {"match_arguments",
+         Json::array({"--port", "{port}", "--match-id", "{match_id}", "--match-seconds", "6",
+                      "--pregame-seconds", "10", "--exit-grace", "1"})},
+        {"match_port_first", first_port},
+        {"match_port_last", first_port + 9},
+    });
+    process_ =
+        std::make_unique<Process>(std::vector<std::string>{Program("zelvaro-backend"), "serve",
+                                                           "--settings", settings.string()},
+                                  "", log().string(), log().string());
+    const std::string serving = "[Backend] serving on 127.0.0.1 port ";
+    EXPECT_TRUE(Eventually([&] { return Log().find(serving) != std::string::npos; }, 15)) << Log();
+    const std::string text = Log();
+    if (auto at = text.find(serving); at != std::string::npos) {
+      port_ = std::atoi(text.c_str() + at + serving.size());
+    }
+    client_ = std::make_unique<TestClient>(port_);
+  }
+  ~BackendProcess() {
+    client_.reset();
+    process_->Signal(SIGTERM);
+    EXPECT_EQ(process_->Wait(15), 0) << Log();
+    process_.reset();
+    fs::remove_all(folder_);
+  }
+
+  TestClient& client() { return *client_; }
+  int port() const { return port_; }
+  fs::path log() const { return folder_ / "backend.log"; }
+  std::string Log() const { return ReadFile(log()); }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+  std::unique_ptr<Process> process_;
+  std::unique_ptr<TestClient> client_;
+  int port_ = 0;
+};
+
+struct Seat {
+  std::string player;
+  std::string ticket;
+  std::string league;
+};
+
+Seat Join(TestClient& client, const std::string& player, const std::string& league) {
+  Reply joined = client.PostForm("/mm/join", FormEncode({{"player_id", player},
+                                                         {"idempotency_key", player + "-key"},
+                                                         {"league", league}}));
+  EXPECT_EQ(joined.status, 200) << joined.body;
+  return Seat{player, Member(joined, "ticket"), league};
+}
+
+// Polls as the phone does, about twice a second, until matched; the last answer.
+Json WaitUntilMatched(TestClient& client, const Seat& seat, double seconds) {
+  Json answer;
+  Eventually(
+      [&] {
+        answer = Parse(client.PostForm("/mm/wait", FormEncode({{"player_id", seat.player},
+                                                               {"ticket", seat.ticket},
+                                                               {"league", seat.league}})));
+        return answer["matchStatus"] == "matched";
+      },
+      seconds);
+  return answer;
+}
+
+Json PortLookup(TestClient& client, std::int64_t match_id) {
+  return Parse(
+      client.PostJson("/get_port", "{\"match_id\": \"" + std::to_string(match_id) + "\"}"));
+}
+
+TEST(BotFallbackProcesses, a_lone_phone_plays_a_whole_match_against_the_servers_bot) {
+  if (!fs::exists(Program("zelvaro")) || !fs::exists(Program("zelvaro-match"))) {
+    GTEST_SKIP() << "the client and the match server are not built";
+  }
+  BackendProcess backend("zelvaro-botfallback", 1, 47300);
+  ASSERT_NE(backend.port(), 0);
+  TestClient& client = backend.client();
+
+  Seat ava = Join(client, "ava", "3");
+  Json matched = WaitUntilMatched(client, ava, 15);
+  ASSERT_EQ(matched["matchStatus"], "matched") << matched.dump() << backend.Log();
+  EXPECT_EQ(matched["playerRole"], "player1");
+  const std::int64_t match_id = matched["matchId"].get<std::int64_t>();
+
+  Json ready = Parse(
+      client.PostForm("/mm/scene_ready.php", FormEncode({{"player_id", "ava"},
+                                                         {"ticket", ava.ticket},
+                                                         {"match_id", std::to_string(match_id)},
+                                                         {"league", "3"}})));
+  EXPECT_EQ(ready["bothReady"], true) << "the back-end answers for the bot's side";
+  Json arrived = Parse(client.PostJson(
+      "/api_matching/api.php",
+      DumpJson(Json{{"action", "scene_arrived"}, {"username", "ava"}, {"matchId", match_id}})));
+  EXPECT_EQ(arrived["bothArrived"], true);
+
+  const int match_port = PortLookup(client, match_id)["port"].get<int>();
+  ASSERT_GE(match_port, 47300);
+  ASSERT_TRUE(Eventually([&] { return UdpPortTaken(match_port); }, 15))
+      << "nothing listens on UDP port " << match_port << "\n"
+      << backend.Log();
+
+  Process phone({Program("zelvaro"), "--headless", "--bot", "--connect",
+                 "127.0.0.1:" + std::to_string(match_port), "--side",
+                 matched["playerRole"].get<std::string>(), "--data-dir",
+                 (backend.folder() / "phone").string(), "--username", "ava", "--season", "1",
+                 "--timeout", "60", "--credential-stdin"},
+                matched["joinToken"].get<std::string>(), "",
+                (backend.folder() / "phone.log").string());
+  const std::string final_line = phone.ReadLine();
+  EXPECT_EQ(phone.Wait(30), 0) << ReadFile(backend.folder() / "phone.log");
+  int goals1 = -1, goals2 = -1;
+  EXPECT_EQ(std::sscanf(final_line.c_str(), "final %d:%d", &goals1, &goals2), 2)
+      << final_line << "\n"
+      << ReadFile(backend.folder() / "phone.log") << backend.Log();
+
+  EXPECT_TRUE(Eventually([&] { return PortLookup(client, match_id)["error"] == "match_over"; }, 15))
+      << "the match ends and is recorded like any other\n"
+      << backend.Log();
+  const std::string log = backend.Log();
+  EXPECT_NE(log.find("match " + std::to_string(match_id) + " in league 3 against a bot"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("The bot plays Player2 as "), std::string::npos) << log;
+  EXPECT_NE(log.find("match " + std::to_string(match_id) + " finished " + std::to_string(goals1) +
+                     ":" + std::to_string(goals2)),
+            std::string::npos)
+      << "the server reports the score the phone saw\n"
+      << log;
+  EXPECT_NE(log.find("(league 1, cups 0"), std::string::npos)
+      << "the phone's own league (no season markers: 1), not the queue's" << log;
+}
+
+TEST(BotFallbackProcesses, two_players_joining_within_the_window_play_each_other) {
+  if (!fs::exists(Program("zelvaro-match"))) GTEST_SKIP() << "the match server is not built";
+  BackendProcess backend("zelvaro-botpair", 1, 47310);
+  ASSERT_NE(backend.port(), 0);
+  Seat ben = Join(backend.client(), "ben", "2");
+  Seat cid = Join(backend.client(), "cid", "2");
+  Json ben_wait = WaitUntilMatched(backend.client(), ben, 5);
+  Json cid_wait = WaitUntilMatched(backend.client(), cid, 5);
+  ASSERT_EQ(ben_wait["matchStatus"], "matched");
+  ASSERT_EQ(cid_wait["matchStatus"], "matched");
+  EXPECT_EQ(ben_wait["matchId"], cid_wait["matchId"]);
+  EXPECT_EQ(ben_wait["playerRole"], "player1");
+  EXPECT_EQ(cid_wait["playerRole"], "player2");
+  EXPECT_EQ(backend.Log().find("against a bot"), std::string::npos) << backend.Log();
+}
+
+}  // namespace
+}  // namespace zelvaro::backend::testing
