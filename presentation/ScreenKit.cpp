@@ -24,6 +24,8 @@ namespace {
 constexpr float kTileWidth = 740;
 constexpr float kPitchTop = 400, kBoardsTop = 480, kStandTop = 780;
 constexpr float kFieldInset = 18;
+// Each tile reaches a little under the next, so no sky shows through at fractional scales.
+constexpr float kSeamOverlap = 2;
 
 TextStyle Styled(TextStyle style, Color color, TextAnchor alignment) {
   style.color = color;
@@ -104,9 +106,9 @@ void ScreenKit::Backdrop(GameObject& canvas) const {
   Picture(*backdrop, atlas_, "sky", {0, 0}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
   for (int tile = 0; tile < 3; ++tile) {
     const float x = tile * kTileWidth;
-    Picture(*backdrop, atlas_, "stand_crowd", {x, kBoardsTop}, {kTileWidth, kStandTop - kBoardsTop});
-    Picture(*backdrop, atlas_, "boards", {x, kPitchTop}, {kTileWidth, kBoardsTop - kPitchTop});
-    Picture(*backdrop, atlas_, "pitch", {x, 0}, {kTileWidth, kPitchTop});
+    Picture(*backdrop, atlas_, "stand_crowd", {x, kBoardsTop}, {kTileWidth + kSeamOverlap, kStandTop - kBoardsTop});
+    Picture(*backdrop, atlas_, "boards", {x, kPitchTop}, {kTileWidth + kSeamOverlap, kBoardsTop - kPitchTop});
+    Picture(*backdrop, atlas_, "pitch", {x, 0}, {kTileWidth + kSeamOverlap, kPitchTop});
   }
 }
 
