@@ -10,7 +10,7 @@ class ScreenKit;
 class WeakConnectionChecker;
 
 // top: reference pixels from the canvas's top edge to the strips' top.
-void BuildConnectivityPanels(GameObject& canvas, const ScreenKit& kit, WeakConnectionChecker& checker,
-                             float top = 30);
+void BuildConnectivityPanels(GameObject& canvas, const ScreenKit& kit,
+                             WeakConnectionChecker& checker, float top = 30);
 
 }  // namespace zelvaro

@@ -21,10 +21,9 @@ void BuildMatchLoadingPanel(GameObject& canvas, const ScreenKit& kit, manager_lo
   loading.sliderr = kit.Bar(*panel, "sliderr", kBottom, {0, 50}, {kPanelSize.x - 140, 48});
   TextStyle tip = look.small;
   tip.shadowOffset = {2, -2};
-  loading.news_text = kit.Caption(canvas, "news_text", "", tip, look.panelText, kBottom, {0, 30},
-                                  {1900, 56});
-  loading.news = {"با سر ضربه بزنید تا توپ بالاتر برود.",
-                  "پرش را درست پیش از رسیدن توپ بزنید."};
+  loading.news_text =
+      kit.Caption(canvas, "news_text", "", tip, look.panelText, kBottom, {0, 30}, {1900, 56});
+  loading.news = {"با سر ضربه بزنید تا توپ بالاتر برود.", "پرش را درست پیش از رسیدن توپ بزنید."};
 }
 
 }  // namespace zelvaro

@@ -106,14 +106,16 @@ void ScreenKit::Backdrop(GameObject& canvas) const {
   Picture(*backdrop, atlas_, "sky", {0, 0}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
   for (int tile = 0; tile < 3; ++tile) {
     const float x = tile * kTileWidth;
-    Picture(*backdrop, atlas_, "stand_crowd", {x, kBoardsTop}, {kTileWidth + kSeamOverlap, kStandTop - kBoardsTop});
-    Picture(*backdrop, atlas_, "boards", {x, kPitchTop}, {kTileWidth + kSeamOverlap, kBoardsTop - kPitchTop});
+    Picture(*backdrop, atlas_, "stand_crowd", {x, kBoardsTop},
+            {kTileWidth + kSeamOverlap, kStandTop - kBoardsTop});
+    Picture(*backdrop, atlas_, "boards", {x, kPitchTop},
+            {kTileWidth + kSeamOverlap, kBoardsTop - kPitchTop});
     Picture(*backdrop, atlas_, "pitch", {x, 0}, {kTileWidth + kSeamOverlap, kPitchTop});
   }
 }
 
-GameObject* ScreenKit::Panel(GameObject& parent, std::string name, Vector2 anchor,
-                             Vector2 position, Vector2 size, bool shown) const {
+GameObject* ScreenKit::Panel(GameObject& parent, std::string name, Vector2 anchor, Vector2 position,
+                             Vector2 size, bool shown) const {
   GameObject* panel = ui::CreateWidget(std::move(name), parent, anchor, position, size);
   Art(*panel, "panel", look_.panel);
   panel->SetActive(shown);
@@ -128,7 +130,8 @@ Text* ScreenKit::Caption(GameObject& parent, std::string name, std::string text,
 }
 
 Button* ScreenKit::AddButton(GameObject& parent, std::string name, const std::string& label,
-                             ButtonKind kind, Vector2 anchor, Vector2 position, Vector2 size) const {
+                             ButtonKind kind, Vector2 anchor, Vector2 position,
+                             Vector2 size) const {
   const bool primary = kind == ButtonKind::Primary;
   const Color fill = primary ? look_.primary : look_.secondary;
   GameObject* object = ui::CreateWidget(name, parent, anchor, position, size);
@@ -156,7 +159,8 @@ InputField* ScreenKit::Field(GameObject& parent, std::string name, const std::st
   GameObject* placeholder = ui::CreateStretched(name + "Hint", *object, kFieldInset);
   Color faded = look_.panelText;
   faded.a = 0.5f;
-  field->placeholder = ui::AddText(*placeholder, hint, Styled(look_.body, faded, TextAnchor::MiddleRight));
+  field->placeholder =
+      ui::AddText(*placeholder, hint, Styled(look_.body, faded, TextAnchor::MiddleRight));
   return field;
 }
 

@@ -43,9 +43,10 @@ std::string Join(const std::string& base, const char* path, const char* selector
   return base + path + (selector != nullptr ? std::string("?") + selector : std::string());
 }
 
-void AddConnectivity(Scene& scene, GameObject& canvas, const ScreenKit& kit, const ClientSettings& s,
-                     float top = 30) {
-  auto* checker = GameObject::Create("WeakConnectionChecker", scene)->AddComponent<WeakConnectionChecker>();
+void AddConnectivity(Scene& scene, GameObject& canvas, const ScreenKit& kit,
+                     const ClientSettings& s, float top = 30) {
+  auto* checker =
+      GameObject::Create("WeakConnectionChecker", scene)->AddComponent<WeakConnectionChecker>();
   checker->pingUrl = s.BackendUrl(endpoints::kPing);
   BuildConnectivityPanels(canvas, kit, *checker, top);
 }

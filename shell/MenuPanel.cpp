@@ -43,7 +43,8 @@ void BuildHeader(GameObject& canvas, const ScreenKit& kit, manager_menu_plus& me
   menu.username_text = kit.Caption(*header, "username_text", "", look.button, look.panelText,
                                    kRight, {-50, 0}, {760, 84}, TextAnchor::MiddleRight);
   menu.gold_value = Counter(*header, kit, "gold_value", "coin", look.coin, 50);
-  menu.gem_value = Counter(*header, kit, "gem_value", "gem", look.gem, 50 + kCountWidth + kIcon + 70);
+  menu.gem_value =
+      Counter(*header, kit, "gem_value", "gem", look.gem, 50 + kCountWidth + kIcon + 70);
 }
 
 void BuildMatching(GameObject& canvas, const ScreenKit& kit, manager_menu_plus& menu) {
@@ -51,7 +52,8 @@ void BuildMatching(GameObject& canvas, const ScreenKit& kit, manager_menu_plus& 
   menu.matching = kit.Panel(canvas, "matching", kTop, {0, -290}, kMatchingSize);
   menu.matching1 = kit.Caption(*menu.matching, "matching1", "جستجوی حریف .", look.title,
                                look.panelText, kTop, {0, -50}, {kMatchingSize.x - 140, 96});
-  kit.Caption(*menu.matching, "matchingHint", "هم‌تراز شما را پیدا می‌کنیم؛ کمی صبر کنید.",
+  kit.Caption(*menu.matching, "matchingHint",
+              "هم‌تراز شما را پیدا می‌کنیم؛ کمی صبر کنید.",
               look.body, look.panelText, kTop, {0, -160}, {kMatchingSize.x - 140, 64});
   kit.AddButton(*menu.matching, "cancel_matching", "لغو جستجو", ButtonKind::Secondary, kBottom,
                 {0, 44}, {420, look.buttonHeight})
@@ -74,14 +76,16 @@ MenuPanels BuildMenuPanels(GameObject& canvas, const ScreenKit& kit, manager_men
   menu.server_lost_text = menu.server_lost->FindChild("server_lostText")->GetComponent<Text>();
   menu.server_lost_text->gameObject().name = "server_lost_text";
   MenuPanels panels;
-  panels.load = kit.Notice(canvas, "load", "حریف پیدا شد! در حال ورود به بازی...", kTop, centre,
-                           kNoticeSize);
+  panels.load =
+      kit.Notice(canvas, "load", "حریف پیدا شد! در حال ورود به بازی...", kTop, centre, kNoticeSize);
   const Vector2 right{-30, -kMenuNoticeTop}, size{580, 90};
-  panels.net_error = kit.Notice(canvas, "net_error", "ارسال پروفایل نشد؛ دوباره تلاش می‌کنیم",
-                                kTopRight, right, size, true);
-  panels.duplicateLoginPanel = kit.Notice(canvas, "duplicateLoginPanel",
-                                          "این حساب روی دستگاه دیگری باز شده است", kTopRight, right,
-                                          size, true);
+  panels.net_error =
+      kit.Notice(canvas, "net_error",
+                 "ارسال پروفایل نشد؛ دوباره تلاش می‌کنیم",
+                 kTopRight, right, size, true);
+  panels.duplicateLoginPanel =
+      kit.Notice(canvas, "duplicateLoginPanel", "این حساب روی دستگاه دیگری باز شده است", kTopRight,
+                 right, size, true);
   return panels;
 }
 

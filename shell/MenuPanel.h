@@ -12,8 +12,8 @@ class ScreenKit;
 class manager_menu_plus;
 
 struct MenuPanels {
-  GameObject* load = nullptr;               // a match was found: on to the loading screen
-  GameObject* net_error = nullptr;          // the profile could not be sent
+  GameObject* load = nullptr;                 // a match was found: on to the loading screen
+  GameObject* net_error = nullptr;            // the profile could not be sent
   GameObject* duplicateLoginPanel = nullptr;  // the account is open on another device
 };
 

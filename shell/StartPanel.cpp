@@ -13,7 +13,7 @@ namespace zelvaro {
 namespace {
 // Long enough to read the name, short enough not to hold anyone up.
 constexpr float kStartWait = 1.5f;
-}
+}  // namespace
 
 void BuildStartPanel(GameObject& canvas, const ScreenKit& kit, manager_load& start) {
   const ScreenLook& look = kit.look();

@@ -56,14 +56,11 @@ void manager_menu_plus::Update() {
 }
 
 void manager_menu_plus::RefreshHeader() {
-  if (gold_value != nullptr) {
-    gold_value->text =
-        SecurePlayerPrefs::Has(keys::Coins()) ? WithThousands(SecurePlayerPrefs::Get(keys::Coins())) : "";
-  }
-  if (gem_value != nullptr) {
-    gem_value->text =
-        SecurePlayerPrefs::Has(keys::Gems()) ? WithThousands(SecurePlayerPrefs::Get(keys::Gems())) : "";
-  }
+  auto count = [](const auto& key) -> std::string {
+    return SecurePlayerPrefs::Has(key) ? WithThousands(SecurePlayerPrefs::Get(key)) : "";
+  };
+  if (gold_value != nullptr) gold_value->text = count(keys::Coins());
+  if (gem_value != nullptr) gem_value->text = count(keys::Gems());
   if (username_text != nullptr) username_text->text = SecurePlayerPrefs::Get(keys::Username());
 }
 
