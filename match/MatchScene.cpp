@@ -80,6 +80,7 @@ void BuildSounds(Scene& scene) {
 void BuildNetworkManager(Scene& scene, const MatchSceneSettings& settings) {
   GameObject* object = GameObject::Create("NetworkManager", scene);
   auto* manager = object->AddComponent<NetworkManagerFootball>();
+  manager->reconnectSeconds = settings.reconnectSeconds;
   manager->leftRacketSpawn = Point(scene, "leftRacketSpawn", settings.points.leftRacketSpawn);
   manager->rightRacketSpawn = Point(scene, "rightRacketSpawn", settings.points.rightRacketSpawn);
   manager->ballSpawn = Point(scene, "ballSpawn", settings.points.ballSpawn);

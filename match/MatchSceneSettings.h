@@ -14,6 +14,7 @@ namespace zelvaro {
 struct MatchSceneSettings {
   int matchSeconds = 100;
   int pregameSeconds = 15;
+  double reconnectSeconds = 20;  // a dropped phone's side is held this long mid-match
   StadiumDef stadium = DefaultStadiumDef();
   GoalDef goal = DefaultGoalDef();
   AvatarDef avatar = DefaultAvatarDef();

@@ -14,6 +14,8 @@ const char* const kMatchServerUsage =
     "  --match-seconds S     match length in seconds (default 100)\n"
     "  --pregame-seconds S   longest wait for both players, in seconds (default 15)\n"
     "  --exit-grace S        seconds between the end of the match and the exit (default 3)\n"
+    "  --reconnect-seconds S how long a dropped phone's side is held for it mid-match\n"
+    "                        (default 20; 0 releases it at once)\n"
     "  --match-id ID         the match the join tokens must name\n"
     "  --bot-side SIDE       player1 or player2: the server plays that side itself with its\n"
     "                        bot, and waits for one phone only\n"
@@ -48,6 +50,10 @@ Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag
     auto seconds = ParseNumber<int>(flag, value, 0, 24 * 3600);
     if (!seconds) return seconds.error();
     (flag == "--match-seconds" ? settings.matchSeconds : settings.pregameSeconds) = seconds.value();
+  } else if (flag == "--reconnect-seconds") {
+    auto seconds = ParseNumber<int>(flag, value, 0, 600);
+    if (!seconds) return seconds.error();
+    settings.reconnectSeconds = seconds.value();
   } else if (flag == "--exit-grace") {
     auto seconds = ParseNumber<int>(flag, value, 0, 600);
     if (!seconds) return seconds.error();
@@ -64,7 +70,8 @@ Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag
 
 bool TakesValue(std::string_view flag) {
   return flag == "--port" || flag == "--match-seconds" || flag == "--pregame-seconds" ||
-         flag == "--exit-grace" || flag == "--match-id" || flag == "--bot-side";
+         flag == "--exit-grace" || flag == "--reconnect-seconds" || flag == "--match-id" ||
+         flag == "--bot-side";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct MatchServerSettings {
   int matchSeconds = 100;         // match length
   int pregameSeconds = 15;        // longest wait for both players after the start
   double exitGraceSeconds = 3.0;  // real seconds between the end of the match and the exit
+  int reconnectSeconds = 20;      // a dropped phone's side is held this long mid-match
   std::string matchId;            // what the join tokens must name
   bool secretFromStdin = false;   // read the per-match secret from the first line of stdin
   std::string secret;             // the per-match join-token secret; empty: no tokens needed
@@ -34,8 +35,9 @@ inline constexpr std::string_view kMatchSecretVariable = "ZELVARO_MATCH_SECRET";
 inline constexpr std::string_view kMatchReportUrlVariable = "ZELVARO_MATCH_REPORT_URL";
 
 // Reads "--port P", "--match-seconds S", "--pregame-seconds S", "--exit-grace S",
-// "--match-id ID", "--bot-side player1|player2", "--secret-stdin" and "--help"; the secret comes
-// from `environment` of kMatchSecretVariable unless "--secret-stdin" asks the caller to read it.
+// "--reconnect-seconds S", "--match-id ID", "--bot-side player1|player2", "--secret-stdin" and
+// "--help"; the secret comes from `environment` of kMatchSecretVariable unless "--secret-stdin"
+// asks the caller to read it.
 Result<MatchServerSettings> ParseMatchServerSettings(
     const std::vector<std::string_view>& arguments,
     const std::function<std::optional<std::string>(std::string_view)>& environment);

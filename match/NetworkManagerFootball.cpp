@@ -1,11 +1,16 @@
 #include "match/NetworkManagerFootball.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/base/Log.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Time.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "match/PlayerMovement.h"
+#include "match/ScreenText.h"
 #include "match/manager_online.h"
 #include "net/NetworkIdentity.h"
 #include "persistence/PlainSettingsKeys.h"
@@ -77,6 +82,11 @@ void NetworkManagerFootball::OnAddPlayerMessage(NetworkConnection& connection,
   Role asked =
       RequestedRole(granted == grantedRole_.end() ? std::nullopt : std::optional(granted->second),
                     message.preferredRole);
+  if (IsHeld(asked) && sides_.RoleOf(connection.connectionId()) == std::nullopt &&
+      (granted != grantedRole_.end() || gate_->open())) {
+    TakeBack(connection, asked);
+    return;
+  }
   rules::JoinDecision decision = rules::DecideJoin(sides_, connection.connectionId(), asked);
   if (decision.outcome == rules::JoinOutcome::AlreadyJoined) {
     LogWarning("[SERVER] Repeated join request ignored.");
@@ -165,14 +175,140 @@ void NetworkManagerFootball::HandBallToManager() {
 
 void NetworkManagerFootball::OnServerDisconnect(NetworkConnection& connection) {
   grantedRole_.erase(connection.connectionId());
+  std::optional<Role> role = sides_.RoleOf(connection.connectionId());
+  if (role && connection.linkLost && reconnectSeconds > 0 && connection.playerObject != nullptr &&
+      !MatchOver()) {
+    Hold(connection, *role);
+    return;
+  }
   if (std::optional<Role> released = sides_.Release(connection.connectionId())) {
     LogInfo("[SERVER] Released role " + Name(*released) + " on disconnect.");
   }
   NetworkManager::OnServerDisconnect(connection);
-  if (!HasPlayers() && ball) {
+  DestroyBallIfNoPlayers();
+}
+
+bool NetworkManagerFootball::MatchOver() const {
+  const manager_online* state = managerGO ? managerGO->GetComponent<manager_online>() : nullptr;
+  return state != nullptr && state->finish_game;
+}
+
+// The avatar outlives its connection (the layer leaves it without an owner) and stands still;
+// the side stays taken under the closed connection's id, which is never given out again.
+void NetworkManagerFootball::Hold(NetworkConnection& connection, Role role) {
+  GameObject* avatar = connection.playerObject;
+  if (auto* movement = avatar->GetComponent<PlayerMovement>(); movement && movement->body()) {
+    movement->body()->SetVelocity({0.0f, movement->body()->velocity().y});
+  }
+  held_[role] = HeldSide{connection.connectionId(), avatar, Time::time() + reconnectSeconds};
+  LogInfo("[SERVER] Holding role " + Name(role) + " for " +
+          std::to_string(static_cast<int>(reconnectSeconds)) + " s after a disconnect.");
+}
+
+void NetworkManagerFootball::TakeBack(NetworkConnection& connection, Role role) {
+  HeldSide held = held_.at(role);
+  held_.erase(role);
+  sides_.Release(held.formerConnection);
+  if (!held.avatar || !server().HandPlayerToConnection(connection, held.avatar.get())) {
+    if (held.avatar) server().Destroy(held.avatar.get());
+    if (SpawnAvatar(connection, role)) SpawnBallIfMissing();
+    return;
+  }
+  sides_.Take(connection.connectionId(), role);
+  LogInfo("[SERVER] " + Name(role) + " taken back after a reconnect.");
+}
+
+void NetworkManagerFootball::ReleaseHeld(Role role) {
+  HeldSide held = held_.at(role);
+  held_.erase(role);
+  sides_.Release(held.formerConnection);
+  LogInfo("[SERVER] Released role " + Name(role) + " on disconnect.");
+  if (held.avatar) server().Destroy(held.avatar.get());
+  DestroyBallIfNoPlayers();
+}
+
+void NetworkManagerFootball::DestroyBallIfNoPlayers() {
+  if (!HasPlayers() && held_.empty() && ball) {
     server().Destroy(ball.get());
     ball = nullptr;
     LogInfo("[SERVER] Ball destroyed (no players left).");
+  }
+}
+
+void NetworkManagerFootball::OnClientDisconnect() {
+  if (!playing_ || reconnectSeconds <= 0 || isReconnecting()) return;
+  playing_ = false;
+  reconnectUntil_ = Time::time() + reconnectSeconds;
+  nextAttempt_ = Time::time() + 1;
+  LogInfo("[CLIENT] Connection lost mid-match; reconnecting.");
+  ShowReconnectNotice("در حال اتصال دوباره...");
+}
+
+int NetworkManagerFootball::TakeUncountedGoals(int side, int score) {
+  int& counted = countedGoals_[side == 1 ? 0 : 1];
+  const int fresh = std::max(0, score - counted);
+  counted = std::max(counted, score);
+  return fresh;
+}
+
+void NetworkManagerFootball::ShowReconnectNotice(const char* text) {
+  if (!notice_) {
+    notice_ = GameObject::Create("reconnecting_notice");
+    notice_->AddComponent<ScreenText>();
+  }
+  notice_->SetActive(text != nullptr);
+  if (text != nullptr) notice_->GetComponent<ScreenText>()->text = text;
+}
+
+// A phone plays from the moment its avatar is there until the match says it is finished.
+void NetworkManagerFootball::WatchMatchOnPhone() {
+  GameObject* state = GameObject::FindWithTag("manager_online");
+  const manager_online* match = state ? state->GetComponent<manager_online>() : nullptr;
+  if (match != nullptr && match->finish_game) {
+    playing_ = false;
+    return;
+  }
+  for (const auto& [id, identity] : client().spawned()) {
+    if (identity->isLocalPlayer()) playing_ = true;
+  }
+}
+
+void NetworkManagerFootball::KeepReconnecting() {
+  if (client().isConnected() && playing_) {
+    reconnectUntil_ = -1;
+    ShowReconnectNotice(nullptr);
+    LogInfo("[CLIENT] Back in the match.");
+    return;
+  }
+  if (Time::time() >= reconnectUntil_) {
+    reconnectUntil_ = -1;
+    StopClient();
+    ShowReconnectNotice("اتصال به بازی برقرار نشد.");
+    LogWarning("[CLIENT] Could not get back into the match.");
+    if (onReconnectFailed) onReconnectFailed();
+    return;
+  }
+  if (client().active()) {
+    // An attempt whose connection never opened (the network is still gone) is given 3 s.
+    if (client().connection() != nullptr || Time::time() < attemptStarted_ + 3) return;
+    StopClient();
+  }
+  if (Time::time() < nextAttempt_) return;
+  attemptStarted_ = Time::time();
+  nextAttempt_ = attemptStarted_ + 1;
+  if (Result<void> started = StartClient(); !started) {
+    LogWarning("[CLIENT] Reconnecting failed: " + started.error().message);
+  }
+}
+
+void NetworkManagerFootball::Update() {
+  if (client().isConnected()) WatchMatchOnPhone();
+  if (isReconnecting()) KeepReconnecting();
+  if (!server().active() || held_.empty()) return;
+  const bool over = MatchOver();
+  for (Role role : {Role::Player1, Role::Player2}) {
+    auto found = held_.find(role);
+    if (found != held_.end() && (over || Time::time() >= found->second.until)) ReleaseHeld(role);
   }
 }
 

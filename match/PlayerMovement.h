@@ -47,12 +47,17 @@ class PlayerMovement : public NetworkBehaviour {
   bool canball = false;
 
   Command<float, float, float, float> CmdSetpower{this, "CmdSetpower", &PlayerMovement::SetPower};
-  Command<float> CmdMove{this, "CmdMove", &PlayerMovement::Move};
+  // Sent every frame with the current input: a lost one is replaced by the next, never resent.
+  Command<float> CmdMove{this, "CmdMove", &PlayerMovement::Move, Ownership::Required,
+                         Channel::Unreliable};
   Command<> CmdJump{this, "CmdJump", &PlayerMovement::Jump};
   Command<> CmdKickBall{this, "CmdKickBall", &PlayerMovement::KickBall};
   Command<> CmdKickBallGround{this, "CmdKickBallGround", &PlayerMovement::KickBallGround};
   Command<> CmdFreezeOpponent{this, "CmdFreezeOpponent", &PlayerMovement::FreezeOpponent};
-  ClientRpc<Vector2, float> RpcSnapPosition{this, "RpcSnapPosition", &PlayerMovement::SnapPosition};
+  // Sent every physics step while the avatar leans on its back wall; the snapshots carry the
+  // same position, so a lost one needs no resend.
+  ClientRpc<Vector2, float> RpcSnapPosition{this, "RpcSnapPosition", &PlayerMovement::SnapPosition,
+                                            Channel::Unreliable};
 
   // The operations the on-screen controls call; they act on the local player's avatar only.
   void MoveLeftDown();

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/find.h"
 #include "match/MatchScreen.h"
+#include "match/NetworkManagerFootball.h"
 #include "match/rules/GoalTally.h"
 #include "match/rules/MatchTexts.h"
 #include "net/NetworkConnection.h"
@@ -280,11 +281,19 @@ void manager_online::MakeLoserCry(Role loser) {
   if (animator != nullptr) animator->SetTrigger("cry");
 }
 
-void manager_online::OnGoalPlayer1Changed(int, int) {
-  CountGoal(1);
+// A phone back from a lost connection gets the whole score again: only goals it has not
+// counted yet count.
+void manager_online::OnGoalPlayer1Changed(int, int now) {
+  CountNewGoals(1, now);
 }
-void manager_online::OnGoalPlayer2Changed(int, int) {
-  CountGoal(2);
+void manager_online::OnGoalPlayer2Changed(int, int now) {
+  CountNewGoals(2, now);
+}
+
+void manager_online::CountNewGoals(int side, int score) {
+  auto* network = dynamic_cast<NetworkManagerFootball*>(NetworkManager::ForCurrentApp());
+  const int fresh = network != nullptr ? network->TakeUncountedGoals(side, score) : 1;
+  for (int goal = 0; goal < fresh; ++goal) CountGoal(side);
 }
 
 void manager_online::OnTimerChanged(int, int now) {

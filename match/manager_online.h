@@ -88,6 +88,7 @@ class manager_online : public NetworkBehaviour {
   void ShowPregame(int seconds);
   void HideNets();
   void CountGoal(int scorerSide);
+  void CountNewGoals(int side, int score);
   void MakeLoserCry(Role loser);
   void PlayEndSoundOnce();
 

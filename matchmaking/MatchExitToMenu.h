@@ -5,8 +5,8 @@
 namespace zelvaro {
 
 // On a phone's match scene: returns to the menu a few seconds after the match has finished, or
-// at once with a notice when the match server is lost (the connection drops, or never comes up
-// within `connectTimeout`). The result panel takes over the finished case when it exists.
+// with a notice when the match server is lost: the connection never comes up within
+// `connectTimeout`, or it drops and the reconnect window passes without getting back in. The result panel takes over the finished case when it exists.
 class MatchExitToMenu : public Behaviour {
  public:
   float afterFinishSeconds = 3;  // real seconds between the finish and the menu

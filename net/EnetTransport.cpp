@@ -23,6 +23,19 @@ void ReleaseEnet() {
   if (--g_enet_users == 0) enet_deinitialize();
 }
 
+enet_uint32 Milliseconds(double seconds) {
+  return static_cast<enet_uint32>(seconds * 1000 + 0.5);
+}
+
+// ENet's throttle reads a rising round trip as congestion and then drops unreliable packets
+// before they are sent; on a jittery mobile link that starves the snapshots and moves. The game's
+// traffic is a few kilobytes a second, so the throttle stays fully open. ENet tells the other end
+// too, so this waits for the connection to be up.
+void OpenThrottle(ENetPeer* peer) {
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                               ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 ConnectionId IdOf(const ENetPeer* peer) {
   return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
@@ -93,8 +106,24 @@ Result<void> EnetTransport::StartClient(const std::string& address) {
 }
 
 void EnetTransport::ConfigurePeer(ENetPeer* peer) const {
-  enet_peer_timeout(peer, 0, timeoutMilliseconds, timeoutMilliseconds);
-  enet_peer_ping_interval(peer, keepAliveMilliseconds);
+  enet_peer_timeout(peer, 0, Milliseconds(timeouts.giveUpAfter), Milliseconds(timeouts.giveUpAfter));
+  enet_peer_ping_interval(peer, Milliseconds(timeouts.keepAlive));
+}
+
+
+
+// ENet doubles a reliable command's wait each time it is resent, inside enet_host_service; the
+// wait is clamped before every service, so it never exceeds the cap for longer than one call.
+void EnetTransport::CapRetransmitWaits() const {
+  const enet_uint32 cap = Milliseconds(timeouts.retransmitCap);
+  for (const auto& [id, peer] : state_->peers) {
+    ENetList& sent = peer->sentReliableCommands;
+    for (ENetListIterator at = enet_list_begin(&sent); at != enet_list_end(&sent);
+         at = enet_list_next(at)) {
+      auto* command = reinterpret_cast<ENetOutgoingCommand*>(at);
+      if (command->roundTripTimeout > cap) command->roundTripTimeout = cap;
+    }
+  }
 }
 
 void EnetTransport::Stop() {
@@ -140,7 +169,9 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
   state_->local_events.clear();
   if (state_->host == nullptr) return;
   ENetEvent received;
+  CapRetransmitWaits();
   while (state_->host != nullptr && enet_host_service(state_->host, &received, 0) > 0) {
+    CapRetransmitWaits();
     TransportEvent event;
     switch (received.type) {
       case ENET_EVENT_TYPE_CONNECT:
@@ -148,6 +179,7 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
           SetId(received.peer, state_->next_id++);
           ConfigurePeer(received.peer);
         }
+        OpenThrottle(received.peer);
         state_->peers[IdOf(received.peer)] = received.peer;
         event.kind = TransportEvent::Kind::Connected;
         event.connection = IdOf(received.peer);
@@ -188,7 +220,9 @@ std::uint64_t EnetTransport::sentDatagrams() const {
 }
 
 void EnetTransport::Flush() {
-  if (state_->host != nullptr) enet_host_flush(state_->host);
+  if (state_->host == nullptr) return;
+  CapRetransmitWaits();
+  enet_host_flush(state_->host);
 }
 
 }  // namespace zelvaro

@@ -32,18 +32,18 @@ class EnetTransport final : public Transport {
   std::uint64_t sentWireBytes() const;
   std::uint64_t sentDatagrams() const;
 
-  // Milliseconds without an answer before ENet gives a connection up.
-  std::uint32_t timeoutMilliseconds = 10000;
-  // ENet pings a peer that has acknowledged nothing for this long. What a match sends steadily
-  // (snapshots, clock pings and their answers) is unreliable and never acknowledged, so at
-  // ENet's own 500 ms each side would ping twice a second and each ping brings an acknowledgement
-  // back: four extra datagrams a second each way. A dead peer is still found within this plus
-  // the time-out.
-  std::uint32_t keepAliveMilliseconds = 3000;
+  // timeouts (Transport.h) map onto ENet as follows. giveUpAfter is ENet's time-out, minimum and
+  // maximum alike. keepAlive is ENet's ping interval: what a match sends steadily (snapshots,
+  // moves, keep-alives) is unreliable and never acknowledged, so ENet pings a peer that has
+  // acknowledged nothing for this long; at ENet's own 500 ms each side would add four datagrams
+  // a second. retransmitCap caps ENet's back-off, which otherwise doubles without end: after a
+  // few losses in a row one reliable packet would wait many seconds, holding up every reliable
+  // packet behind it, and then end the connection.
 
  private:
   struct State;
   void ConfigurePeer(_ENetPeer* peer) const;
+  void CapRetransmitWaits() const;
   std::unique_ptr<State> state_;
 };
 

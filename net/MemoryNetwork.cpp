@@ -39,7 +39,16 @@ std::uint16_t MemoryNetwork::FreePort() const {
   return port;
 }
 
+void MemoryNetwork::SetCut(std::uint32_t endpoint, bool cut) {
+  if (cut) {
+    cut_.insert(endpoint);
+  } else {
+    cut_.erase(endpoint);
+  }
+}
+
 void MemoryNetwork::Transmit(Datagram datagram) {
+  if (cut_.contains(datagram.from) || cut_.contains(datagram.to_endpoint)) return;
   const bool lossy = datagram.kind == Kind::Data || datagram.kind == Kind::Ack;
   if (lossy && Roll() < conditions.loss) return;
   const bool twice = lossy && Roll() < conditions.duplicate;
@@ -60,7 +69,7 @@ std::vector<MemoryNetwork::Datagram> MemoryNetwork::Arrived(std::uint32_t endpoi
   std::vector<Datagram> waiting;
   for (auto& datagram : in_flight_) {
     if (datagram.to_endpoint == endpoint && datagram.arrival <= time) {
-      arrived.push_back(std::move(datagram));
+      if (!cut_.contains(endpoint)) arrived.push_back(std::move(datagram));
     } else {
       waiting.push_back(std::move(datagram));
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/Protocol.h"
@@ -18,7 +19,8 @@ struct LinkConditions {
   double latency = 0;    // seconds one way
   double jitter = 0;     // extra seconds one way, uniform in [0, jitter]; may reorder packets
   double duplicate = 0;  // probability that a packet arrives twice, 0..1
-  double retransmitInterval = 0.1;  // seconds before an unacknowledged reliable packet is resent
+  double retransmitInterval = 0.1;  // seconds before an unacknowledged reliable packet is first
+                                    // resent; each further wait doubles (Transport::timeouts)
 };
 
 // The in-memory wire between MemoryTransports of one process, for tests and benchmarks: packets
@@ -36,16 +38,22 @@ class MemoryNetwork {
 
   double now() const { return clock_(); }
 
+  // Cuts an endpoint off (a phone in a tunnel) or reconnects it: while cut, every datagram to or
+  // from it is lost, set-up and close included.
+  void SetCut(std::uint32_t endpoint, bool cut);
+
  private:
   friend class MemoryTransport;
 
   enum class Kind { Connect, Accept, Reject, Close, Data, Ack };
   struct Datagram {
+    std::uint32_t from = 0;  // the sending endpoint
     std::uint32_t to_endpoint = 0;
     ConnectionId to_connection = 0;
     Kind kind = Kind::Data;
     Channel channel = Channel::Reliable;
     std::uint64_t sequence = 0;
+    bool probe = false;                // Data: a keep-alive probe, acknowledged and not delivered
     std::uint32_t from_endpoint = 0;   // Connect
     ConnectionId from_connection = 0;  // Connect and Accept
     std::vector<std::uint8_t> bytes;
@@ -71,6 +79,7 @@ class MemoryNetwork {
   std::uint32_t next_endpoint_ = 1;
   std::unordered_map<std::uint32_t, MemoryTransport*> endpoints_;
   std::unordered_map<std::uint16_t, std::uint32_t> listeners_;
+  std::unordered_set<std::uint32_t> cut_;
   std::vector<Datagram> in_flight_;
 };
 

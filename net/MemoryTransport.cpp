@@ -1,5 +1,7 @@
 #include "net/MemoryTransport.h"
 
+#include <algorithm>
+
 namespace zelvaro {
 
 MemoryTransport::MemoryTransport(MemoryNetwork& network)
@@ -45,7 +47,7 @@ Result<void> MemoryTransport::StartClient(const std::string&) {
   connect.kind = Kind::Connect;
   connect.from_endpoint = endpoint_;
   connect.from_connection = id;
-  network_.Transmit(std::move(connect));
+  Transmit(std::move(connect));
   return {};
 }
 
@@ -65,6 +67,11 @@ void MemoryTransport::SendControl(const Peer& peer, Kind kind, ConnectionId from
   datagram.to_connection = peer.remote_connection;
   datagram.kind = kind;
   datagram.from_connection = from_connection;
+  Transmit(std::move(datagram));
+}
+
+void MemoryTransport::Transmit(Datagram datagram) {
+  datagram.from = endpoint_;
   network_.Transmit(std::move(datagram));
 }
 
@@ -74,7 +81,7 @@ void MemoryTransport::SendAck(const Peer& peer, std::uint64_t sequence) {
   ack.to_connection = peer.remote_connection;
   ack.kind = Kind::Ack;
   ack.sequence = sequence;
-  network_.Transmit(std::move(ack));
+  Transmit(std::move(ack));
 }
 
 void MemoryTransport::Send(ConnectionId connection, Channel channel,
@@ -82,18 +89,32 @@ void MemoryTransport::Send(ConnectionId connection, Channel channel,
   const auto found = peers_.find(connection);
   if (found == peers_.end() || !found->second.established || found->second.closing) return;
   Peer& peer = found->second;
+  if (channel == Channel::Reliable) {
+    return SendReliable(peer, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), false);
+  }
   Datagram datagram;
   datagram.to_endpoint = peer.remote_endpoint;
   datagram.to_connection = peer.remote_connection;
-  datagram.channel = channel;
+  datagram.channel = Channel::Unreliable;
   datagram.bytes.assign(bytes.begin(), bytes.end());
-  if (channel == Channel::Reliable) {
-    datagram.sequence = peer.next_reliable++;
-    peer.unacknowledged[datagram.sequence] = Pending{datagram.bytes, network_.now()};
-  } else {
-    datagram.sequence = peer.next_unreliable++;
-  }
-  network_.Transmit(std::move(datagram));
+  datagram.sequence = peer.next_unreliable++;
+  Transmit(std::move(datagram));
+}
+
+void MemoryTransport::SendReliable(Peer& peer, std::vector<std::uint8_t> bytes, bool probe) {
+  Datagram datagram;
+  datagram.to_endpoint = peer.remote_endpoint;
+  datagram.to_connection = peer.remote_connection;
+  datagram.channel = Channel::Reliable;
+  datagram.probe = probe;
+  datagram.bytes = bytes;
+  datagram.sequence = peer.next_reliable++;
+  peer.unacknowledged[datagram.sequence] = Pending{.bytes = std::move(bytes),
+                                                   .first_sent = network_.now(),
+                                                   .last_sent = network_.now(),
+                                                   .wait = network_.conditions.retransmitInterval,
+                                                   .probe = probe};
+  Transmit(std::move(datagram));
 }
 
 void MemoryTransport::Disconnect(ConnectionId connection) {
@@ -108,10 +129,10 @@ void MemoryTransport::Poll(std::vector<TransportEvent>& events) {
   local_events_.clear();
   if (!active()) return;
   for (Datagram& datagram : network_.Arrived(endpoint_)) Handle(datagram, events);
-  Resend(network_.now());
+  Resend(network_.now(), events);
 }
 
-void MemoryTransport::Resend(double now) {
+void MemoryTransport::Resend(double now, std::vector<TransportEvent>& events) {
   for (auto it = peers_.begin(); it != peers_.end();) {
     Peer& peer = it->second;
     if (peer.closing && peer.unacknowledged.empty()) {
@@ -119,15 +140,29 @@ void MemoryTransport::Resend(double now) {
       it = peers_.erase(it);
       continue;
     }
+    // Something reliable waited for the whole limit and nothing at all was acknowledged.
+    if (peer.established && !peer.unacknowledged.empty() &&
+        now - std::max(peer.last_acknowledged, peer.unacknowledged.begin()->second.first_sent) >=
+            timeouts.giveUpAfter) {
+      if (!peer.closing) events.push_back(Event(TransportEvent::Kind::Disconnected, it->first));
+      it = peers_.erase(it);
+      continue;
+    }
+    if (peer.established && !peer.closing && peer.unacknowledged.empty() &&
+        now - peer.last_acknowledged >= timeouts.keepAlive) {
+      SendReliable(peer, {}, true);
+    }
     for (auto& [sequence, pending] : peer.unacknowledged) {
-      if (now - pending.last_sent < network_.conditions.retransmitInterval) continue;
+      if (now - pending.last_sent < pending.wait) continue;
       pending.last_sent = now;
+      pending.wait = std::min(pending.wait * 2, timeouts.retransmitCap);
       Datagram datagram;
       datagram.to_endpoint = peer.remote_endpoint;
       datagram.to_connection = peer.remote_connection;
       datagram.sequence = sequence;
+      datagram.probe = pending.probe;
       datagram.bytes = pending.bytes;
-      network_.Transmit(std::move(datagram));
+      Transmit(std::move(datagram));
     }
     ++it;
   }
@@ -143,6 +178,7 @@ void MemoryTransport::Handle(Datagram& datagram, std::vector<TransportEvent>& ev
     case Kind::Accept:
       peer.remote_connection = datagram.from_connection;
       peer.established = true;
+      peer.last_acknowledged = network_.now();
       events.push_back(Event(TransportEvent::Kind::Connected, id));
       break;
     case Kind::Reject:
@@ -150,7 +186,10 @@ void MemoryTransport::Handle(Datagram& datagram, std::vector<TransportEvent>& ev
       if (!peer.closing) events.push_back(Event(TransportEvent::Kind::Disconnected, id));
       peers_.erase(found);
       break;
-    case Kind::Ack: peer.unacknowledged.erase(datagram.sequence); break;
+    case Kind::Ack:
+      peer.unacknowledged.erase(datagram.sequence);
+      peer.last_acknowledged = network_.now();
+      break;
     case Kind::Data: HandleData(peer, id, datagram, events); break;
     case Kind::Connect: break;
   }
@@ -167,6 +206,7 @@ void MemoryTransport::HandleConnect(const Datagram& datagram, std::vector<Transp
   }
   const ConnectionId id = next_id_++;
   peer.established = true;
+  peer.last_acknowledged = network_.now();
   SendControl(peer, Kind::Accept, id);
   peers_[id] = std::move(peer);
   events.push_back(Event(TransportEvent::Kind::Connected, id));
@@ -188,10 +228,10 @@ void MemoryTransport::HandleData(Peer& peer, ConnectionId id, Datagram& datagram
   }
   SendAck(peer, datagram.sequence);
   if (datagram.sequence < peer.next_delivery) return;
-  peer.early.emplace(datagram.sequence, std::move(datagram.bytes));
+  peer.early.emplace(datagram.sequence, Arrival{std::move(datagram.bytes), datagram.probe});
   for (auto next = peer.early.find(peer.next_delivery); next != peer.early.end();
        next = peer.early.find(peer.next_delivery)) {
-    deliver(std::move(next->second), Channel::Reliable);
+    if (!next->second.probe) deliver(std::move(next->second.bytes), Channel::Reliable);
     peer.early.erase(next);
     ++peer.next_delivery;
   }

@@ -8,11 +8,13 @@
 
 namespace zelvaro {
 
-// A transport over a MemoryNetwork. The reliable channel resends unacknowledged packets every
-// retransmitInterval and delivers each packet once and in order; the unreliable channel drops
-// packets older than the newest one received, like ENet's. Addresses are ignored: a client
-// reaches the server listening on port() of the same network; a server started on port 0 takes
-// a free one.
+// A transport over a MemoryNetwork. The reliable channel resends unacknowledged packets after
+// retransmitInterval, doubling the wait up to timeouts.retransmitCap, and delivers each packet
+// once and in order; the unreliable channel drops packets older than the newest one received,
+// like ENet's. A connection is given up, as ENet gives it up, when nothing reliable was
+// acknowledged for timeouts.giveUpAfter (a probe goes out after timeouts.keepAlive without an
+// acknowledgement). Addresses are ignored: a client reaches the server listening on port() of
+// the same network; a server started on port 0 takes a free one.
 class MemoryTransport final : public Transport {
  public:
   explicit MemoryTransport(MemoryNetwork& network);
@@ -28,6 +30,9 @@ class MemoryTransport final : public Transport {
   void Disconnect(ConnectionId connection) override;
   void Poll(std::vector<TransportEvent>& events) override;
 
+  // This transport's place on the network (MemoryNetwork::SetCut).
+  std::uint32_t endpoint() const { return endpoint_; }
+
  private:
   using Datagram = MemoryNetwork::Datagram;
   using Kind = MemoryNetwork::Kind;
@@ -35,7 +40,14 @@ class MemoryTransport final : public Transport {
 
   struct Pending {
     std::vector<std::uint8_t> bytes;
+    double first_sent = 0;
     double last_sent = 0;
+    double wait = 0;  // before the next resend
+    bool probe = false;
+  };
+  struct Arrival {
+    std::vector<std::uint8_t> bytes;
+    bool probe = false;
   };
   struct Peer {
     std::uint32_t remote_endpoint = 0;
@@ -45,7 +57,9 @@ class MemoryTransport final : public Transport {
     std::uint64_t next_reliable = 0;
     std::map<std::uint64_t, Pending> unacknowledged;
     std::uint64_t next_delivery = 0;
-    std::map<std::uint64_t, std::vector<std::uint8_t>> early;
+    std::map<std::uint64_t, Arrival> early;
+    // When an acknowledgement last arrived, or the connection opened.
+    double last_acknowledged = 0;
     std::uint64_t next_unreliable = 1;
     std::uint64_t newest_unreliable = 0;
   };
@@ -54,7 +68,9 @@ class MemoryTransport final : public Transport {
   void HandleConnect(const Datagram& datagram, std::vector<TransportEvent>& events);
   void HandleData(Peer& peer, ConnectionId id, Datagram& datagram,
                   std::vector<TransportEvent>& events);
-  void Resend(double now);
+  void Resend(double now, std::vector<TransportEvent>& events);
+  void SendReliable(Peer& peer, std::vector<std::uint8_t> bytes, bool probe);
+  void Transmit(Datagram datagram);
   void SendControl(const Peer& peer, Kind kind, ConnectionId from_connection);
   void SendAck(const Peer& peer, std::uint64_t sequence);
   static TransportEvent Event(TransportEvent::Kind kind, ConnectionId connection);

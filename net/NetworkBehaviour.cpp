@@ -120,7 +120,8 @@ void NetworkBehaviour::CallCommand(std::size_t index, const Writer& arguments) {
                "' needs ownership of the object; not sent");
     return;
   }
-  found->client()->SendCommand(*found, IndexAmong(*found, this), index, arguments);
+  found->client()->SendCommand(*found, IndexAmong(*found, this), index, arguments,
+                               function.channel());
 }
 
 void NetworkBehaviour::CallRpc(std::size_t index, const Writer& arguments) {
@@ -130,7 +131,8 @@ void NetworkBehaviour::CallRpc(std::size_t index, const Writer& arguments) {
                "' called where no server has the object; not sent");
     return;
   }
-  found->server()->SendRpc(*found, IndexAmong(*found, this), index, arguments, nullptr);
+  found->server()->SendRpc(*found, IndexAmong(*found, this), index, arguments, nullptr,
+                           rpcs_[index]->channel());
 }
 
 void NetworkBehaviour::CallTarget(NetworkConnection& target, std::size_t index,
@@ -141,7 +143,8 @@ void NetworkBehaviour::CallTarget(NetworkConnection& target, std::size_t index,
                "' called where no server has the object; not sent");
     return;
   }
-  found->server()->SendRpc(*found, IndexAmong(*found, this), index, arguments, &target);
+  found->server()->SendRpc(*found, IndexAmong(*found, this), index, arguments, &target,
+                           rpcs_[index]->channel());
 }
 
 bool NetworkBehaviour::InvokeCommand(std::size_t index, Reader& arguments,

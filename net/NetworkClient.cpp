@@ -54,6 +54,8 @@ void NetworkClient::RegisterOwnHandlers() {
       MessageType::TransformSnapshots,
       [this](NetworkConnection&, Reader& reader) { return OnTransformSnapshots(reader); },
       Authentication::Required);
+  handlers_.Register<KeepAliveMessage>([](NetworkConnection&, KeepAliveMessage&) {},
+                                       Authentication::NotRequired);
   handlers_.Register<PongMessage>([this](NetworkConnection&, PongMessage& pong) {
     clock_.AddSample(pong.clientTime, pong.serverTime, now_);
   });
@@ -88,6 +90,7 @@ void NetworkClient::Pump(double now) {
   if (!active()) return;
   SendPingIfDue();
   SendSnapshotAckIfDue();
+  WatchLink();
   InterpolateTransforms();
   if (connection_ != nullptr) connection_->stats().Update(now);
   transport_->Flush();
@@ -97,6 +100,7 @@ void NetworkClient::HandleEvent(TransportEvent& event) {
   switch (event.kind) {
     case TransportEvent::Kind::Connected: {
       connection_ = std::make_unique<NetworkConnection>(transport_, event.connection);
+      connection_->Opened(now_);
       AuthRequestMessage request{.credential = credential};
       connection_->Send(request);
       break;
@@ -104,7 +108,7 @@ void NetworkClient::HandleEvent(TransportEvent& event) {
     case TransportEvent::Kind::Disconnected: Disconnected(); break;
     case TransportEvent::Kind::Data:
       if (connection_ != nullptr && connection_->connectionId() == event.connection) {
-        connection_->CountReceived(event.data.size());
+        connection_->CountReceived(event.data.size(), now_);
         if (!connection_->isClosing()) HandlePacket(event.data);
       }
       break;
@@ -223,6 +227,19 @@ void NetworkClient::SendSnapshotAckIfDue() {
   next_ack_ = now_ + snapshotAckInterval;
 }
 
+void NetworkClient::WatchLink() {
+  if (connection_ == nullptr || connection_->isClosing()) return;
+  if (connection_->SilentFor(now_, silenceTimeout)) {
+    LogWarning("[Net] nothing heard from the server for " +
+               std::to_string(static_cast<int>(silenceTimeout)) + " s; closing the connection");
+    connection_->Disconnect();
+    return;
+  }
+  if (!connection_->QuietFor(now_, keepAliveInterval)) return;
+  KeepAliveMessage keepAlive;
+  Send(keepAlive, Channel::Unreliable);
+}
+
 void NetworkClient::SendPingIfDue() {
   if (!isConnected() || now_ < next_ping_) return;
   PingMessage ping{.clientTime = now_};
@@ -254,11 +271,12 @@ double NetworkClient::time() const {
 }
 
 void NetworkClient::SendCommand(NetworkIdentity& identity, std::size_t behaviour,
-                                std::size_t function, const Writer& arguments) {
+                                std::size_t function, const Writer& arguments,
+                                Channel channel) {
   if (connection_ == nullptr) return;
   connection_->SendBytes(EncodeRemoteCall(RemoteCallDirection::Command, identity.netId(), behaviour,
                                           function, arguments.bytes()),
-                         Channel::Reliable);
+                         channel);
 }
 
 void NetworkClient::ForgetDestroyed(NetworkIdentity& identity) {

@@ -43,6 +43,11 @@ class NetworkClient {
   std::string credential;
   // Seconds between pings that keep the network clock estimate fresh.
   double pingInterval = 2;
+  // The server is taken for gone when nothing at all has arrived from it for this long (it
+  // sends snapshots many times a second, else keep-alives).
+  double silenceTimeout = 3;
+  // Seconds with nothing sent to the server after which it gets a keep-alive.
+  double keepAliveInterval = 0.25;
   // Seconds between acknowledgements of the newest transform snapshot, which the server then
   // encodes the next ones against.
   double snapshotAckInterval = 0.1;
@@ -69,7 +74,7 @@ class NetworkClient {
 
   // For behaviours and identities.
   void SendCommand(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
-                   const Writer& arguments);
+                   const Writer& arguments, Channel channel);
   void ForgetDestroyed(NetworkIdentity& identity);
 
  private:
@@ -85,6 +90,7 @@ class NetworkClient {
   bool OnTransformSnapshots(Reader& reader);
   void SendPingIfDue();
   void SendSnapshotAckIfDue();
+  void WatchLink();
   void InterpolateTransforms();
   void DestroyAllCopies();
 

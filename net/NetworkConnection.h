@@ -32,6 +32,9 @@ class NetworkConnection {
   bool isAuthenticated = false;
   // Has asked for the spawned objects and receives their changes.
   bool isReady = false;
+  // Closed because nothing arrived from the other end for too long (its network went), not
+  // because either end chose to close it.
+  bool linkLost = false;
   // The object this connection plays, if any (set by the game when it spawns the avatar).
   GameObject* playerObject = nullptr;
   // Net ids of the spawned objects this connection owns.
@@ -46,9 +49,21 @@ class NetworkConnection {
   }
   // A whole packet (type and body).
   void SendBytes(std::span<const std::uint8_t> packet, Channel channel);
-  // Counts a packet that arrived on this connection.
-  void CountReceived(std::size_t bytes) { stats_.CountIn(bytes); }
+  // Counts a packet that arrived on this connection at `now` (the role's clock, seconds).
+  void CountReceived(std::size_t bytes, double now) {
+    stats_.CountIn(bytes);
+    last_received_ = now;
+  }
   void Disconnect();
+
+  // Liveness on the role's clock (seconds). Opened starts both clocks; a packet sent or received
+  // restarts its own.
+  void Opened(double now) { last_received_ = last_sent_ = now; }
+  // Nothing has arrived for at least `seconds`: the other end is gone or cut off.
+  bool SilentFor(double now, double seconds) const { return now - last_received_ >= seconds; }
+  // Nothing has been sent for at least `seconds`, so the other end needs a keep-alive to know
+  // this one is still there.
+  bool QuietFor(double now, double seconds);
 
   ConnectionStats& stats() { return stats_; }
   const ConnectionStats& stats() const { return stats_; }
@@ -58,6 +73,9 @@ class NetworkConnection {
   ConnectionId id_;
   bool closing_ = false;
   ConnectionStats stats_;
+  double last_received_ = 0;
+  double last_sent_ = 0;
+  bool sent_since_check_ = false;
 };
 
 }  // namespace zelvaro

@@ -1,6 +1,7 @@
 #include "net/NetworkServer.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/base/Log.h"
 #include "engine/GameObject.h"
@@ -48,6 +49,8 @@ void NetworkServer::RegisterOwnHandlers() {
     PongMessage pong{.clientTime = ping.clientTime, .serverTime = time()};
     connection.Send(pong, Channel::Unreliable);
   });
+  handlers_.Register<KeepAliveMessage>([](NetworkConnection&, KeepAliveMessage&) {},
+                                       Authentication::NotRequired);
   handlers_.Register<SnapshotAckMessage>(
       [](NetworkConnection& connection, SnapshotAckMessage& ack) {
         connection.snapshots.Acknowledge(ack.sequence);
@@ -78,8 +81,10 @@ void NetworkServer::Pump(double now) {
   transport_->Poll(events_);
   for (TransportEvent& event : events_) HandleEvent(event);
   CloseUnauthenticated();
+  CloseSilent();
   SendChangedState();
   SendTransformSnapshots();
+  SendKeepAlives();
   for (auto& [id, pending] : connections_) pending.connection->stats().Update(now);
   transport_->Flush();
 }
@@ -90,13 +95,14 @@ void NetworkServer::HandleEvent(TransportEvent& event) {
       Pending& pending = connections_[event.connection];
       pending.connection = std::make_unique<NetworkConnection>(transport_, event.connection);
       pending.deadline = now_ + authenticationTimeout;
+      pending.connection->Opened(now_);
       LogInfo("[Net] connection " + std::to_string(event.connection) + " opened");
       break;
     }
     case TransportEvent::Kind::Disconnected: CloseConnection(event.connection); break;
     case TransportEvent::Kind::Data:
       if (NetworkConnection* connection = FindConnection(event.connection)) {
-        connection->CountReceived(event.data.size());
+        connection->CountReceived(event.data.size(), now_);
         if (!connection->isClosing()) HandlePacket(*connection, event.data);
       }
       break;
@@ -130,6 +136,28 @@ void NetworkServer::CloseUnauthenticated() {
         now_ >= pending.deadline) {
       Drop(*pending.connection, "no credential within " +
                                     std::to_string(static_cast<int>(authenticationTimeout)) + " s");
+    }
+  }
+}
+
+void NetworkServer::CloseSilent() {
+  for (auto& [id, pending] : connections_) {
+    NetworkConnection& connection = *pending.connection;
+    if (!connection.isClosing() && connection.SilentFor(now_, silenceTimeout)) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", silenceTimeout);
+      connection.linkLost = true;
+      Drop(connection, std::string("nothing heard for ") + seconds + " s");
+    }
+  }
+}
+
+void NetworkServer::SendKeepAlives() {
+  KeepAliveMessage keepAlive;
+  for (auto& [id, pending] : connections_) {
+    NetworkConnection& connection = *pending.connection;
+    if (!connection.isClosing() && connection.QuietFor(now_, keepAliveInterval)) {
+      connection.Send(keepAlive, Channel::Unreliable);
     }
   }
 }
@@ -203,6 +231,22 @@ bool NetworkServer::AddPlayerForConnection(NetworkConnection& connection, GameOb
   return false;
 }
 
+bool NetworkServer::HandPlayerToConnection(NetworkConnection& connection, GameObject* player) {
+  NetworkIdentity* identity = player != nullptr ? player->GetComponent<NetworkIdentity>() : nullptr;
+  if (identity == nullptr || identity->server() != this || identity->connectionToClient()) {
+    return false;
+  }
+  spawned_.GiveOwner(*identity, connection);
+  connection.playerObject = player;
+  if (connection.isReady) {
+    // The copy it has was spawned as someone else's: it is replaced by one of its own.
+    DestroyMessage destroy{.netId = identity->netId()};
+    connection.Send(destroy);
+    SendSpawn(*identity, connection);
+  }
+  return true;
+}
+
 void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {
   const Transform& transform = identity.gameObject().transform();
   SpawnMessage spawn;
@@ -257,12 +301,11 @@ std::size_t NetworkServer::numPlayers() const {
 }
 
 void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
-                            const Writer& arguments, NetworkConnection* only) {
+                            const Writer& arguments, NetworkConnection* only, Channel channel) {
   const auto packet = EncodeRemoteCall(RemoteCallDirection::Rpc, identity.netId(), behaviour,
                                        function, arguments.bytes());
-  if (only != nullptr) return only->SendBytes(packet, Channel::Reliable);
-  ForEachReady(
-      [&](NetworkConnection& connection) { connection.SendBytes(packet, Channel::Reliable); });
+  if (only != nullptr) return only->SendBytes(packet, channel);
+  ForEachReady([&](NetworkConnection& connection) { connection.SendBytes(packet, channel); });
 }
 
 void NetworkServer::SendChangedState() {

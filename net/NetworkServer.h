@@ -46,6 +46,11 @@ class NetworkServer {
   Authenticator authenticator;
   // A connection that has not presented an accepted credential after this long is closed.
   double authenticationTimeout = 10;
+  // A connection from which nothing at all has arrived for this long is closed: the phone is
+  // gone. A live phone is never this quiet (it sends every frame, else keep-alives).
+  double silenceTimeout = 3;
+  // Seconds with nothing sent to a connection after which it gets a keep-alive.
+  double keepAliveInterval = 0.25;
 
   // Moments, raised inside Pump: a connection passed authentication; an authenticated
   // connection closed (before its objects are forgotten); a connection became ready.
@@ -66,6 +71,10 @@ class NetworkServer {
   bool Spawn(GameObject* object, NetworkConnection* owner = nullptr);
   // Spawn with the connection as owner, and the object as its player object.
   bool AddPlayerForConnection(NetworkConnection& connection, GameObject* player);
+  // A spawned player object whose connection closed becomes this connection's player object
+  // (a phone back after losing its network). A ready connection gets the object anew, as its
+  // own. False when the object is not spawned here or still has an owner.
+  bool HandPlayerToConnection(NetworkConnection& connection, GameObject* player);
   // Destroys the object here and on every client. An object that is not spawned is destroyed
   // here only.
   void Destroy(GameObject* object);
@@ -77,7 +86,7 @@ class NetworkServer {
 
   // For behaviours and identities.
   void SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
-               const Writer& arguments, NetworkConnection* only);
+               const Writer& arguments, NetworkConnection* only, Channel channel);
   void ForgetDestroyed(NetworkIdentity& identity);
 
  private:
@@ -92,6 +101,8 @@ class NetworkServer {
   void Drop(NetworkConnection& connection, const std::string& why);
   void CloseConnection(ConnectionId id);
   void CloseUnauthenticated();
+  void CloseSilent();
+  void SendKeepAlives();
   void OnAuthRequest(NetworkConnection& connection, AuthRequestMessage& message);
   void OnReady(NetworkConnection& connection);
   bool OnCommand(NetworkConnection& connection, Reader& reader);

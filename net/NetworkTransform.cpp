@@ -1,5 +1,6 @@
 #include "net/NetworkTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -81,8 +82,12 @@ void NetworkTransform::Interpolate(double playback_time) {
   const double render_time = playback_time - bufferTime;
   while (buffer_.size() >= 2 && buffer_[1].time <= render_time) buffer_.pop_front();
   const Snapshot& from = buffer_.front();
-  if (buffer_.size() == 1 || render_time <= from.time) {
-    return Apply(from.position, from.rotation, from.velocity);
+  if (render_time <= from.time) return Apply(from.position, from.rotation, from.velocity);
+  if (buffer_.size() == 1) {
+    // Lost snapshots have run the buffer dry: the object carries on at its last velocity for a
+    // little while, so the next snapshot continues the motion instead of jumping ahead.
+    const auto ahead = static_cast<float>(std::min(render_time - from.time, kLongestExtrapolation));
+    return Apply(from.position + from.velocity * ahead, from.rotation, from.velocity);
   }
   const Snapshot& to = buffer_[1];
   const float t = static_cast<float>((render_time - from.time) / (to.time - from.time));

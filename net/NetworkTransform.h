@@ -43,6 +43,9 @@ class NetworkTransform : public NetworkBehaviour {
   void Interpolate(double playback_time);
 
  private:
+  // Seconds an object is carried on past its newest snapshot; about seven lost in a row.
+  static constexpr double kLongestExtrapolation = 0.25;
+
   struct Snapshot {
     double time = 0;
     Vector2 position;

@@ -34,6 +34,7 @@ inline constexpr std::uint16_t Ping = 9;
 inline constexpr std::uint16_t Pong = 10;
 inline constexpr std::uint16_t TransformSnapshots = 11;
 inline constexpr std::uint16_t SnapshotAck = 12;
+inline constexpr std::uint16_t KeepAlive = 13;
 // Types from here on belong to the game (join messages and the like).
 inline constexpr std::uint16_t FirstGameMessage = 64;
 }  // namespace MessageType
@@ -158,6 +159,16 @@ struct SnapshotAckMessage {
   template <typename Stream>
   bool Serialize(Stream& stream) {
     return stream.U8(sequence);
+  }
+};
+
+// Either way, unreliable: sent only when nothing else went to the other end for a while, so that
+// a silent link means a dead one (NetworkConnection::SilentFor).
+struct KeepAliveMessage {
+  static constexpr std::uint16_t kType = MessageType::KeepAlive;
+  template <typename Stream>
+  bool Serialize(Stream&) {
+    return true;
   }
 };
 

@@ -17,14 +17,17 @@ class NetworkConnection;
 // The untyped face of a command or call: its name for logs and its argument decoder.
 class RemoteFunctionBase {
  public:
-  RemoteFunctionBase(std::string name, Ownership ownership)
-      : name_(std::move(name)), ownership_(ownership) {}
+  RemoteFunctionBase(std::string name, Ownership ownership, Channel channel)
+      : name_(std::move(name)), ownership_(ownership), channel_(channel) {}
   virtual ~RemoteFunctionBase() = default;
   RemoteFunctionBase(const RemoteFunctionBase&) = delete;
   RemoteFunctionBase& operator=(const RemoteFunctionBase&) = delete;
 
   const std::string& name() const { return name_; }
   Ownership ownership() const { return ownership_; }
+  // Reliable for what must arrive; unreliable for what is sent again and again and where only
+  // the newest matters (a move input every frame): a lost one is then never waited for.
+  Channel channel() const { return channel_; }
   // Decodes the arguments, which must fill the reader exactly, and runs the body. False (body
   // not run) when they are malformed.
   virtual bool Invoke(Reader& reader) = 0;
@@ -52,6 +55,7 @@ class RemoteFunctionBase {
  private:
   std::string name_;
   Ownership ownership_;
+  Channel channel_;
 };
 
 // What every typed command or call holds: the behaviour it belongs to, its body, and its index
@@ -66,8 +70,8 @@ class BoundRemoteFunction : public RemoteFunctionBase {
 
   template <typename Owner>
   BoundRemoteFunction(Owner* owner, std::string name, void (Owner::*body)(Args...),
-                      Ownership ownership, Registry registry)
-      : RemoteFunctionBase(std::move(name), ownership),
+                      Ownership ownership, Channel channel, Registry registry)
+      : RemoteFunctionBase(std::move(name), ownership, channel),
         owner_(owner),
         body_([owner, body](Args... args) { (owner->*body)(std::move(args)...); }),
         index_((static_cast<NetworkBehaviour*>(owner)->*registry)(*this)) {}
@@ -80,14 +84,15 @@ class BoundRemoteFunction : public RemoteFunctionBase {
 // Client → server. Calling it on a client sends it (refused with a warning when it requires
 // ownership and this client does not own the object). The body runs on the server, where
 // NetworkBehaviour::commandSender() tells who sent it.
-//   Command<float> CmdMove{this, "CmdMove", &PlayerMovement::Move};
+//   Command<float> CmdMove{this, "CmdMove", &PlayerMovement::Move, Ownership::Required,
+//                          Channel::Unreliable};
 template <typename... Args>
 class Command final : public BoundRemoteFunction<Args...> {
  public:
   template <typename Owner>
   Command(Owner* owner, std::string name, void (Owner::*body)(Args...),
-          Ownership ownership = Ownership::Required)
-      : BoundRemoteFunction<Args...>(owner, std::move(name), body, ownership,
+          Ownership ownership = Ownership::Required, Channel channel = Channel::Reliable)
+      : BoundRemoteFunction<Args...>(owner, std::move(name), body, ownership, channel,
                                      &NetworkBehaviour::RegisterCommand) {}
 
   void operator()(const std::decay_t<Args>&... args) {
@@ -103,9 +108,10 @@ template <typename... Args>
 class ClientRpc final : public BoundRemoteFunction<Args...> {
  public:
   template <typename Owner>
-  ClientRpc(Owner* owner, std::string name, void (Owner::*body)(Args...))
+  ClientRpc(Owner* owner, std::string name, void (Owner::*body)(Args...),
+            Channel channel = Channel::Reliable)
       : BoundRemoteFunction<Args...>(owner, std::move(name), body, Ownership::NotRequired,
-                                     &NetworkBehaviour::RegisterRpc) {}
+                                     channel, &NetworkBehaviour::RegisterRpc) {}
 
   void operator()(const std::decay_t<Args>&... args) {
     Writer writer;
@@ -123,7 +129,7 @@ class TargetRpc final : public BoundRemoteFunction<Args...> {
   template <typename Owner>
   TargetRpc(Owner* owner, std::string name, void (Owner::*body)(Args...))
       : BoundRemoteFunction<Args...>(owner, std::move(name), body, Ownership::NotRequired,
-                                     &NetworkBehaviour::RegisterRpc) {}
+                                     Channel::Reliable, &NetworkBehaviour::RegisterRpc) {}
 
   void operator()(NetworkConnection& target, const std::decay_t<Args>&... args) {
     Writer writer;

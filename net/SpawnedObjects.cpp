@@ -46,6 +46,11 @@ void SpawnedObjects::ForgetOwner(const NetworkConnection& connection) {
   }
 }
 
+void SpawnedObjects::GiveOwner(NetworkIdentity& identity, NetworkConnection& owner) {
+  identity.owner_ = &owner;
+  owner.ownedObjects.insert(identity.netId());
+}
+
 void SpawnedObjects::AddCopy(NetworkIdentity& identity, const SpawnMessage& spawn) {
   identity.net_id_ = spawn.netId;
   identity.template_id_ = spawn.templateId;

@@ -40,6 +40,9 @@ class SpawnedObjects {
   void AddOnServer(NetworkIdentity& identity, NetworkConnection* owner);
   // Server: the connection closed; the objects it owned have no owner from now on.
   void ForgetOwner(const NetworkConnection& connection);
+  // Server: an object without an owner (its connection closed) gets this one, whose
+  // ownedObjects then list it.
+  void GiveOwner(NetworkIdentity& identity, NetworkConnection& owner);
 
   // Client: enters a copy made from the spawn's template with the spawn's net id, which must be
   // free, and ownership. Its state comes next, so no moment runs yet (StartCopy).

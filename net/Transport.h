@@ -19,6 +19,19 @@ struct TransportEvent {
   std::vector<std::uint8_t> data;  // Data only
 };
 
+// How long a transport holds on to a connection whose packets are being lost. A reliable packet
+// is sent again after a wait that doubles with each try but never grows past retransmitCap, so a
+// run of losses costs at most that long per try; the connection is given up once nothing sent
+// reliably has been acknowledged for giveUpAfter; a connection with nothing reliable in flight
+// is probed after keepAlive without an acknowledgement, so a dead peer meets that limit too.
+// Seconds. The networking layer notices a silent peer much sooner (NetworkServer::
+// silenceTimeout); these limits only have to keep a live but lossy link open.
+struct LinkTimeouts {
+  double retransmitCap = 0.5;
+  double giveUpAfter = 10;
+  double keepAlive = 3;
+};
+
 // Moves packets between one server and its clients, or between one client and its server, on
 // two channels (reliable, unreliable). One transport is either a server or a client at a time.
 // Everything runs on the caller's thread: nothing happens between calls to Poll.
@@ -49,6 +62,9 @@ class Transport {
   virtual void Poll(std::vector<TransportEvent>& events) = 0;
   // Sends what is queued now instead of at the next Poll.
   virtual void Flush() {}
+
+  // Applies to the connections opened after it is set.
+  LinkTimeouts timeouts;
 
  protected:
   std::uint16_t port_ = 7777;

@@ -81,6 +81,7 @@ int Serve(const MatchServerSettings& settings, const std::optional<std::string>&
   MatchSceneSettings& scene = app.Service<MatchSceneSettings>();
   scene.matchSeconds = settings.matchSeconds;
   scene.pregameSeconds = settings.pregameSeconds;
+  scene.reconnectSeconds = settings.reconnectSeconds;
   SceneManager::LoadScene(kMatchSceneName);
   app.Step(0.0f);
   if (!sdkUrl) {

@@ -8,6 +8,7 @@ namespace zelvaro {
 const char* const kClientUsage =
     "usage: zelvaro [--backend URL] [--settings FILE] [--data-dir DIR]\n"
     "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N] [--backend URL]\n"
+    "       zelvaro --connect HOST:PORT [--side SIDE] [--screenshot FILE --frames N]\n"
     "       zelvaro --headless --bot --backend URL --data-dir DIR [--login NAME --password-stdin]\n"
     "               [--matches N] [--timeout S]\n"
     "       zelvaro --headless --bot --connect HOST:PORT --data-dir DIR [bot options]\n"
@@ -24,6 +25,8 @@ const char* const kClientUsage =
     "  --backend URL       the back-end every host derives from (default\n"
     "                      http://127.0.0.1:8080; http only to loopback, else https)\n"
     "  --settings FILE     the client settings file (JSON; --backend overrides its \"backend\")\n"
+    "  --connect HOST:PORT without --bot: play that match in the window as SIDE; with\n"
+    "                      --screenshot, write frame N of the live match and exit\n"
     "\n"
     "screenshot options:\n"
     "  --screenshot FILE   render frames of a scene and write the last one to FILE (PNG), in a\n"
@@ -193,6 +196,9 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
   }
   if (screenshot_details && options.screenshot.path.empty()) {
     return MakeError("--scene, --size and --frames go with --screenshot FILE");
+  }
+  if (options.headless && !options.bot && options.bot_options.port != 0) {
+    return MakeError("--connect without --bot plays in the window: it does not go with --headless");
   }
   if (!options.screenshot.path.empty() && (options.headless || options.bot)) {
     return MakeError("--screenshot renders pictures: it does not go with --headless or --bot");

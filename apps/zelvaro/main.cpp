@@ -4,6 +4,7 @@
 #include "apps/zelvaro/BotRun.h"
 #include "apps/zelvaro/ClientOptions.h"
 #include "apps/zelvaro/HeadlessRun.h"
+#include "apps/zelvaro/MatchRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
 #include "apps/zelvaro/ScreenshotRun.h"
 #include "apps/zelvaro/WindowedRun.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   }
   if (options.value().bot) return zelvaro::RunRoadBot(options.value());
   if (options.value().headless) return zelvaro::RunHeadless(options.value());
+  if (options.value().bot_options.port != 0) return zelvaro::RunMatch(options.value());
   if (!options.value().screenshot.path.empty()) return zelvaro::RunScreenshot(options.value());
   return zelvaro::RunWindowed(options.value());
 }

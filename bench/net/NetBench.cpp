@@ -1,15 +1,21 @@
 // Prints the downstream bandwidth one client needs while the server moves three bodies (two
 // avatars and a ball) at 50 Hz physics with the default replication settings, next to the floor
-// that packet headers alone set at the snapshot rate; then times the snapshot encoder and the
-// client's state decoder.
+// that packet headers alone set at the snapshot rate; then how 100-second matches fare on a slow
+// lossy link (300 ms ± 50 ms each way at 0, 5, 10 and 20 % loss each way, in memory, and at 20 %
+// over real ENet through a relay): the share of matches without a dropped connection, the
+// longest gap between packets a phone sees, the time the server takes to notice a phone that is
+// gone, and the wire bytes per second; then times the snapshot encoder and the client's state
+// decoder.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/App.h"
 #include "engine/GameObject.h"
@@ -20,8 +26,10 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkTransform.h"
 #include "net/ObjectState.h"
+#include "net/RemoteFunction.h"
 #include "net/SnapshotSender.h"
 #include "net/SyncVar.h"
+#include "tests/support/LossyUdpRelay.h"
 
 namespace zelvaro {
 namespace {
@@ -67,6 +75,32 @@ GameObject* BuildBody() {
   return object;
 }
 
+// A match's own traffic besides the bodies: the clock the server counts down once a second, and
+// a move input each phone sends every frame.
+class Pitch : public NetworkBehaviour {
+ public:
+  SyncVar<std::int32_t> clock{this, 100};
+  Command<float> CmdMove{this, "CmdMove", &Pitch::Move, Ownership::NotRequired,
+                         Channel::Unreliable};
+
+  void Update() override {
+    if (!isServer()) return;
+    elapsed_ += 1.0 / 60;
+    clock = 100 - static_cast<std::int32_t>(elapsed_);
+  }
+
+ private:
+  void Move(float) {}
+  double elapsed_ = 0;
+};
+
+GameObject* BuildPitch() {
+  GameObject* object = GameObject::Create("Pitch");
+  object->AddComponent<NetworkIdentity>();
+  object->AddComponent<Pitch>();
+  return object;
+}
+
 struct Node {
   std::unique_ptr<App> app;
   NetworkManager* manager = nullptr;
@@ -81,6 +115,7 @@ Node MakeNode(const char* name, std::unique_ptr<Transport> transport) {
   node.manager = GameObject::Create("NetworkManager")->AddComponent<NetworkManager>();
   node.manager->SetTransport(std::move(transport));
   node.manager->RegisterTemplate("Body", BuildBody);
+  node.manager->RegisterTemplate("Pitch", BuildPitch);
   return node;
 }
 
@@ -188,6 +223,163 @@ void MeasureInMemory(double seconds) {
          traffic, 30);
 }
 
+// What one 100-second match on a slow lossy link came to.
+struct MatchFigures {
+  bool dropped = false;
+  double longestGap = 0;   // seconds between two packets arriving at a phone
+  double noticedDead = 0;  // seconds from a phone's network going to the server closing it
+  double wireBytesPerSecond = 0;  // downstream to one phone, IP/UDP/ENet headers included
+};
+
+void SendMoves(std::vector<Node>& phones) {
+  for (Node& phone : phones) {
+    App::Scope scope(*phone.app);
+    for (const auto& [id, identity] : phone.manager->client().spawned()) {
+      if (auto* pitch = identity->gameObject().GetComponent<Pitch>()) pitch->CmdMove(1);
+    }
+  }
+}
+
+// Runs a match of `phones` clients on a server with three moving bodies and a pitch; `step`
+// advances the clock by one frame and steps the nodes it is given.
+template <typename Step>
+MatchFigures PlayMatch(Node& server, std::vector<Node>& phones, Step step, double seconds,
+                       const std::function<double()>& now) {
+  MatchFigures figures;
+  SpawnBodies(server);
+  {
+    App::Scope scope(*server.app);
+    server.manager->server().Spawn(server.manager->Instantiate(*server.manager->FindTemplate("Pitch")));
+  }
+  auto allConnected = [&] {
+    for (Node& phone : phones) {
+      if (!phone.manager->client().isConnected()) return false;
+    }
+    return server.manager->server().connections().size() == phones.size();
+  };
+  for (int frame = 0; frame < 600 && !allConnected(); ++frame) step(true);
+  // Gaps count from the first packet after the start, so the set-up is not one of them.
+  std::vector<std::uint64_t> seen(phones.size(), 0);
+  std::vector<double> last(phones.size(), -1);
+  figures.dropped = !allConnected();
+  NetworkConnection* first =
+      figures.dropped ? nullptr : server.manager->server().connections().at(0);
+  const double bytes0 = first ? static_cast<double>(first->stats().totalBytesOut()) : 0;
+  const double packets0 = first ? static_cast<double>(first->stats().totalPacketsOut()) : 0;
+  const double start = now();
+  while (now() - start < seconds && !figures.dropped) {
+    SendMoves(phones);
+    step(true);
+    for (std::size_t index = 0; index < phones.size(); ++index) {
+      NetworkClient& client = phones[index].manager->client();
+      if (!client.isConnected()) figures.dropped = true;
+      NetworkConnection* link = client.connection();
+      const std::uint64_t packets = link ? link->stats().totalPacketsIn() : seen[index];
+      if (packets != seen[index]) {
+        if (last[index] >= 0) figures.longestGap = std::max(figures.longestGap, now() - last[index]);
+        last[index] = now();
+        seen[index] = packets;
+      }
+    }
+    if (server.manager->server().connections().size() < phones.size()) figures.dropped = true;
+  }
+  if (first != nullptr && !figures.dropped) {
+    const double message_bytes = static_cast<double>(first->stats().totalBytesOut()) - bytes0;
+    const double datagrams = static_cast<double>(first->stats().totalPacketsOut()) - packets0;
+    figures.wireBytesPerSecond =
+        (message_bytes + datagrams * (kIpUdpHeader + kEnetHeader)) / (now() - start);
+  }
+  // The first phone goes quiet (its network is gone: it neither sends nor answers).
+  const double gone = now();
+  const std::size_t before = server.manager->server().connections().size();
+  while (server.manager->server().connections().size() == before && now() - gone < 30) {
+    step(false);
+  }
+  figures.noticedDead = now() - gone;
+  return figures;
+}
+
+void ReportLossyMatches(const char* title, double loss, const std::vector<MatchFigures>& runs) {
+  int whole = 0;
+  double gap = 0, dead = 0, bytes = 0;
+  for (const MatchFigures& run : runs) {
+    if (!run.dropped) ++whole;
+    gap = std::max(gap, run.longestGap);
+    dead = std::max(dead, run.noticedDead);
+    bytes += run.wireBytesPerSecond;
+  }
+  const double floor = 30 * (kIpUdpHeader + kEnetHeader);
+  std::printf("  %-7s loss %4.0f %%: %3d/%zu matches without a drop, longest gap %.2f s, dead phone "
+              "noticed after %.2f s, %5.0f wire bytes/s down (%.2f x floor)\n",
+              title, loss * 100, whole, runs.size(), gap, dead, bytes / runs.size(),
+              bytes / runs.size() / floor);
+}
+
+// In memory on the manual clock: 20 matches per loss rate, two phones each.
+void MeasureLossyMatchesInMemory() {
+  std::printf("100-second matches at 300 ms +- 50 ms each way (in memory, 20 seeds each)\n");
+  for (double loss : {0.0, 0.05, 0.1, 0.2}) {
+    std::vector<MatchFigures> runs;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      double now = 0;
+      MemoryNetwork network([&now] { return now; }, seed);
+      network.conditions = {.loss = loss, .latency = 0.25, .jitter = 0.1};
+      Node server = MakeNode("server", std::make_unique<MemoryTransport>(network));
+      std::vector<Node> phones;
+      phones.push_back(MakeNode("one", std::make_unique<MemoryTransport>(network)));
+      phones.push_back(MakeNode("two", std::make_unique<MemoryTransport>(network)));
+      if (!server.manager->StartServer().ok()) return;
+      for (Node& phone : phones) {
+        if (!phone.manager->StartClient().ok()) return;
+      }
+      auto step = [&](bool phonesToo) {
+        now += 1.0 / 60;
+        server.app->Step(1.0f / 60);
+        phones[1].app->Step(1.0f / 60);
+        if (phonesToo) phones[0].app->Step(1.0f / 60);
+        if (!phonesToo) {
+          network.SetCut(dynamic_cast<MemoryTransport&>(phones[0].manager->transport()).endpoint(),
+                         true);
+        }
+      };
+      runs.push_back(PlayMatch(server, phones, step, 100, [&] { return now; }));
+    }
+    ReportLossyMatches("memory", loss, runs);
+  }
+}
+
+// Real ENet on loopback through a relay that delays, jitters and drops, in real time: one match
+// of two phones at 20 % loss each way.
+void MeasureLossyMatchOverEnet(double loss) {
+  Node server = MakeNode("server", std::make_unique<EnetTransport>());
+  server.manager->transport().set_port(0);
+  if (!server.manager->StartServer().ok()) return;
+  testing::LossyUdpRelay relay(server.manager->transport().port(),
+                               {.loss = loss, .latency = 0.25, .jitter = 0.1});
+  std::vector<Node> phones;
+  for (const char* name : {"one", "two"}) {
+    phones.push_back(MakeNode(name, std::make_unique<EnetTransport>()));
+    phones.back().manager->networkAddress = "127.0.0.1";
+    phones.back().manager->transport().set_port(relay.port());
+    if (!phones.back().manager->StartClient().ok()) return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto origin = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - origin).count(); };
+  double last = now();
+  auto step = [&](bool phonesToo) {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    const double at = now();
+    const auto delta = static_cast<float>(at - last);
+    last = at;
+    server.app->Step(delta);
+    phones[1].app->Step(delta);
+    if (phonesToo) phones[0].app->Step(delta);
+  };
+  MatchFigures figures = PlayMatch(server, phones, step, 100, now);
+  ReportLossyMatches("ENet", loss, {figures});
+}
+
 // Three moving bodies against an acknowledged baseline one snapshot back.
 void BM_EncodeThreeBodySnapshot(benchmark::State& state) {
   SnapshotFrame frame{.milliseconds = 61234, .entries = {}};
@@ -240,6 +432,10 @@ int main(int argc, char** argv) {
   zelvaro::Logger::SetMinimumLevel(zelvaro::LogLevel::Warning);
   zelvaro::MeasureInMemory(20);
   zelvaro::MeasureOverEnet(5);
+  // Each match ends with a phone going silent on purpose; its warning is no news.
+  zelvaro::Logger::SetMinimumLevel(zelvaro::LogLevel::Error);
+  zelvaro::MeasureLossyMatchesInMemory();
+  zelvaro::MeasureLossyMatchOverEnet(0.2);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -23,7 +23,6 @@ class StoreTest : public ::testing::Test {
                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         app_(Settings(folder_)),
         scope_(app_) {}
-  ~StoreTest() override { std::filesystem::remove_all(folder_); }
 
   static AppSettings Settings(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder);
@@ -32,7 +31,16 @@ class StoreTest : public ::testing::Test {
     return settings;
   }
 
-  std::filesystem::path folder_;
+  // Removed after the App is gone: its last save (on quit, possibly on a worker) writes there.
+  struct Folder {
+    std::filesystem::path path;
+    Folder(std::filesystem::path p) : path(std::move(p)) {}
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    operator const std::filesystem::path&() const { return path; }
+  } folder_;
   App app_;
   App::Scope scope_;
 };

@@ -162,6 +162,7 @@ class BackendProcess {
     const fs::path settings = folder_ / "settings.json";
     std::ofstream(settings) << DumpJson(Json{
         {"listen_address", "127.0.0.1"},
+        {"metrics_listen", "127.0.0.1:0"},
         {"port", FreeTcpPort()},
         {"database", "sqlite:" + (folder_ / "backend.db").string()},
         {"bot_fallback_seconds", bot_fallback_seconds},

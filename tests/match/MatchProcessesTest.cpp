@@ -23,6 +23,7 @@
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/LossyUdpRelay.h"
 
 extern char** environ;
 
@@ -163,6 +164,36 @@ TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own
   EXPECT_EQ(Saved(folder / "player1", saved_state::NumberCrown(4)), goals1);
   EXPECT_EQ(Saved(folder / "player2", saved_state::GoalsScored()), goals2);
   EXPECT_EQ(Saved(folder / "player2", saved_state::GoalsConceded()), goals1);
+  std::filesystem::remove_all(folder);
+}
+
+// A weak cell on both phones: 300 ms ± 50 ms each way and a fifth of all datagrams lost each way,
+// through a relay between the real programs. Both phones play to the end and agree on the score.
+TEST(MatchProcesses, two_bots_play_a_match_to_its_end_through_a_lossy_slow_link) {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvaro-lossy-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  const std::string secret = "lossy per-match secret";
+
+  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
+                "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "lossy-1"},
+               {"ZELVARO_MATCH_SECRET=" + secret}, "");
+  const std::string address = ListeningAddress(server);
+  if (HasFailure()) return;
+  const auto serverPort = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+  testing::LossyUdpRelay relay(serverPort, {.loss = 0.2, .latency = 0.25, .jitter = 0.1});
+  const std::string relayed = "127.0.0.1:" + std::to_string(relay.port());
+  auto one = BotPhone(relayed, folder, "lossy-1", secret, "player1", "sara", "90");
+  auto two = BotPhone(relayed, folder, "lossy-1", secret, "player2", "reza", "90");
+
+  std::string finalOne = one->ReadLine();
+  std::string finalTwo = two->ReadLine();
+  EXPECT_EQ(one->Wait(30), 0);
+  EXPECT_EQ(two->Wait(30), 0);
+  EXPECT_EQ(server.Wait(30), 0);
+  ASSERT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+  EXPECT_GT(relay.lost(), relay.relayed() / 10) << "the relay dropped too little";
   std::filesystem::remove_all(folder);
 }
 

@@ -11,13 +11,13 @@ std::optional<std::string> NoEnvironment(std::string_view) {
 }
 
 TEST(MatchServerSettings, flags_set_the_match_and_the_secret_comes_from_the_environment) {
-  auto settings =
-      ParseMatchServerSettings({"--port", "40123", "--match-seconds", "20", "--pregame-seconds",
-                                "5", "--match-id", "m7", "--bot-side", "player2"},
-                               [](std::string_view name) -> std::optional<std::string> {
-                                 if (name == kMatchSecretVariable) return "s3cret";
-                                 return std::nullopt;
-                               });
+  auto settings = ParseMatchServerSettings(
+      {"--port", "40123", "--match-seconds", "20", "--pregame-seconds", "5", "--match-id", "m7",
+       "--reconnect-seconds", "0", "--bot-side", "player2"},
+      [](std::string_view name) -> std::optional<std::string> {
+        if (name == kMatchSecretVariable) return "s3cret";
+        return std::nullopt;
+      });
   ASSERT_TRUE(settings) << settings.error().message;
   EXPECT_EQ(settings.value().port, 40123);
   EXPECT_EQ(settings.value().matchSeconds, 20);
@@ -25,11 +25,13 @@ TEST(MatchServerSettings, flags_set_the_match_and_the_secret_comes_from_the_envi
   EXPECT_EQ(settings.value().matchId, "m7");
   EXPECT_EQ(settings.value().secret, "s3cret");
   EXPECT_EQ(settings.value().botSide, Role::Player2);
+  EXPECT_EQ(settings.value().reconnectSeconds, 0);
 
   auto defaults = ParseMatchServerSettings({}, NoEnvironment);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults.value().matchSeconds, 100);
   EXPECT_EQ(defaults.value().pregameSeconds, 15);
+  EXPECT_EQ(defaults.value().reconnectSeconds, 20);
   EXPECT_TRUE(defaults.value().secret.empty());
   EXPECT_EQ(defaults.value().botSide, std::nullopt) << "two phones play unless told";
 }
@@ -43,6 +45,7 @@ TEST(MatchServerSettings, bad_values_unknown_flags_and_secrets_on_the_command_li
       {{"--port", "70000"}, "--port needs a number from 0 to 65535"},
       {{"--port", "12x"}, "not '12x'"},
       {{"--match-seconds", "-1"}, "--match-seconds"},
+      {{"--reconnect-seconds", "601"}, "--reconnect-seconds needs a number from 0 to 600"},
       {{"--port"}, "--port needs a value"},
       {{"--secret", "abc"}, "never taken from the command line"},
       {{"--colour"}, "unknown option '--colour'"},

@@ -62,7 +62,9 @@ class MatchWorld : public AppWorld<MatchNode> {
  public:
   static constexpr std::uint16_t kPort = 7777;
 
-  explicit MatchWorld(MatchSceneSettings settings = ShortMatch()) : settings_(settings) {
+  explicit MatchWorld(MatchSceneSettings settings = ShortMatch(), LinkConditions link = {},
+                      std::uint32_t seed = 1)
+      : AppWorld(link, seed), settings_(settings) {
     folder_ = std::filesystem::temp_directory_path() /
               ("zelvaro-match-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
@@ -106,6 +108,11 @@ class MatchWorld : public AppWorld<MatchNode> {
 
   void Stop(MatchNode& node) {
     node.In([&] { node.manager->StopClient(); });
+  }
+
+  // The node's phone loses (true) or regains (false) its network: nothing goes in or out.
+  void Cut(MatchNode& node, bool cut) {
+    network().SetCut(dynamic_cast<MemoryTransport&>(node.manager->transport()).endpoint(), cut);
   }
 
   MatchNode& server() { return *server_; }

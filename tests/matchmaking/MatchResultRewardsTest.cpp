@@ -33,7 +33,6 @@ class ResultTest : public ::testing::Test {
         scope_(app_) {
     SecurePlayerPrefs::Set(saved_state::SeasonNumber(), kSeason);
   }
-  ~ResultTest() override { std::filesystem::remove_all(folder_); }
   static AppSettings Settings(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder);
     AppSettings settings;
@@ -58,7 +57,16 @@ class ResultTest : public ::testing::Test {
     return {goals1, goals2, "sara", "reza", "red", "blue", "tolvar", "benkor", 2, 3};
   }
 
-  std::filesystem::path folder_;
+  // Removed after the App is gone: its last save (on quit, possibly on a worker) writes there.
+  struct Folder {
+    std::filesystem::path path;
+    Folder(std::filesystem::path p) : path(std::move(p)) {}
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    operator const std::filesystem::path&() const { return path; }
+  } folder_;
   App app_;
   App::Scope scope_;
 };

@@ -96,10 +96,24 @@ TEST(MemoryTransport, a_disconnect_flushes_reliable_packets_then_closes_the_othe
   const std::uint8_t byte[] = {42};
   wire.server.Send(to_client, Channel::Reliable, byte);
   wire.server.Disconnect(to_client);
-  wire.Run(3);
+  wire.Run(6);  // resends back off to one every retransmitCap
   ASSERT_EQ(wire.client_events.size(), 3u);
   EXPECT_EQ(wire.client_events[1].kind, Kind::Data);
   EXPECT_EQ(wire.client_events[2].kind, Kind::Disconnected);
+  EXPECT_EQ(wire.server_events.back().kind, Kind::Disconnected);
+}
+
+TEST(MemoryTransport, a_peer_cut_off_is_given_up_after_the_limit_counted_from_the_first_probe) {
+  Wire wire;
+  wire.network.conditions.latency = 0.05;
+  wire.Start();
+  wire.Run(0.5);
+  wire.network.SetCut(wire.client.endpoint(), true);
+  // Idle, the server probes keepAlive (3 s) after the last acknowledgement, then waits
+  // giveUpAfter (10 s) for an answer to anything.
+  wire.Run(12);
+  EXPECT_EQ(wire.server_events.back().kind, Kind::Connected);
+  wire.Run(1);
   EXPECT_EQ(wire.server_events.back().kind, Kind::Disconnected);
 }
 

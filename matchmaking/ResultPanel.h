@@ -1,0 +1,42 @@
+#pragma once
+
+// The result panel of the match scene as widgets, under the names the result screen fills:
+// "finish" with "goal_player1", "goal_player2", "username_player1", "username_player2",
+// "cup_previw", "victory", "loss", "mosavi", "add_cups", "coin_win", "parent_chest" with
+// "chest", and the two heads "player1" and "player2" with their "HeadAttachment". The
+// ResultPanel behaviour copies manager_finish_online2's panel view into them every frame.
+//
+// Pressable names: "ResultContinue" (applies the rewards, then hands over to afterContinue).
+
+#include <functional>
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "progression/PanelKit.h"
+
+namespace zelvaro {
+
+class manager_finish_online2;
+
+class ResultPanel : public Behaviour {
+ public:
+  manager_finish_online2* finish = nullptr;
+  std::string myHead, opponentHead;  // card keys of the two heads shown
+  std::function<void()> afterContinue;  // the scene change after the rewards
+
+  void LateUpdate() override;
+
+ private:
+  friend ResultPanel& BuildResultPanel(const PanelKit&, GameObject&, manager_finish_online2&);
+  const SpriteAtlas* atlas_ = nullptr;
+  GameObject *root_ = nullptr, *victory_ = nullptr, *loss_ = nullptr, *draw_ = nullptr,
+             *chestBox_ = nullptr;
+  Text *goalsMine_ = nullptr, *goalsTheirs_ = nullptr, *nameMine_ = nullptr, *nameTheirs_ = nullptr,
+       *cups_ = nullptr, *coins_ = nullptr;
+  Image *emblem_ = nullptr, *chest_ = nullptr, *headMine_ = nullptr, *headTheirs_ = nullptr;
+  bool wasActive_ = false;
+};
+
+ResultPanel& BuildResultPanel(const PanelKit& kit, GameObject& parent, manager_finish_online2& finish);
+
+}  // namespace zelvaro
