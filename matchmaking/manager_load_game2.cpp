@@ -4,13 +4,14 @@
 #include "common/base/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "matchmaking/SceneSyncClient.h"
 #include "persistence/GameSessionData.h"
 #include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
-#include "presentation/ScreenWidgets.h"
 
 namespace zelvaro {
 namespace {

@@ -12,20 +12,18 @@ namespace zelvaro {
 
 class AsyncOperation;
 class SceneSyncClient2;
-namespace screen {
 class Slider;
 class Text;
-}  // namespace screen
 
 // The match-loading scene: fills the bar to three quarters, then gives the readiness handshake
 // 5 seconds to confirm both players; loads the match scene when it does, else returns to the
 // menu with the opponent-missing mark.
 class manager_load_game2 : public Behaviour {
  public:
-  screen::Slider* sliderr = nullptr;
+  Slider* sliderr = nullptr;
   float speed = 0.5f;  // bar per physics step
   std::vector<std::string> news;
-  screen::Text* news_text = nullptr;
+  Text* news_text = nullptr;
   SceneSyncClient2* sceneSyncClient2 = nullptr;
 
   int selectMode = 1;

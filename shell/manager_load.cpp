@@ -18,6 +18,10 @@ void manager_load::Start() {
   Invoke([this] { load_scene(); }, autoLoadDelay);
 }
 
-void manager_load::load_scene() { SceneManager::LoadScene("load_game3"); }
+void manager_load::load_scene() {
+  if (loading_) return;
+  loading_ = true;
+  SceneManager::LoadScene("load_game3");
+}
 
 }  // namespace zelvaro

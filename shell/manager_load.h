@@ -11,7 +11,11 @@ class manager_load : public Behaviour {
   float autoLoadDelay = 0.5f;
 
   void Start() override;
+  // Opens the boot screen once, however often it is asked (the wait and a press).
   void load_scene();
+
+ private:
+  bool loading_ = false;
 };
 
 }  // namespace zelvaro

@@ -6,12 +6,14 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "matchmaking/WeakConnectionChecker.h"
 #include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
-#include "presentation/ScreenWidgets.h"
 #include "shell/BootProgress.h"
 #include "shell/GlobalFlagFetcher.h"
 
@@ -242,8 +244,8 @@ void manager_load_game3::HandleGlobalFlagChanged(bool isOn) {
 
 void manager_load_game3::load_acount() {
   if (loader == nullptr) return;
-  loader->LoginAndLoad(_username != nullptr ? _username->text : "",
-                       _pass != nullptr ? _pass->text : "");
+  loader->LoginAndLoad(_username != nullptr ? _username->text() : "",
+                       _pass != nullptr ? _pass->text() : "");
 }
 
 void manager_load_game3::new_acount() {

@@ -13,11 +13,9 @@ class Animator;
 class AsyncOperation;
 class GameObject;
 class UserLoginAndProfileLoader;
-namespace screen {
 class InputField;
 class Slider;
 class Text;
-}  // namespace screen
 
 // The boot loading screen: first-run defaults, the guest name on the very first start, the
 // profile restore of a registered player, then the menu after at least 5 seconds, and only
@@ -25,20 +23,20 @@ class Text;
 // holds at three quarters until then).
 class manager_load_game3 : public Behaviour {
  public:
-  screen::Slider* sliderr = nullptr;
-  screen::Text* statusText = nullptr;
+  Slider* sliderr = nullptr;
+  Text* statusText = nullptr;
   Animator* load = nullptr;
   GameObject* loading_bar = nullptr;
   GameObject* login = nullptr;
-  screen::InputField* _username = nullptr;
-  screen::InputField* _pass = nullptr;
+  InputField* _username = nullptr;
+  InputField* _pass = nullptr;
   GameObject* wrong_pass = nullptr;
   GameObject* wrong_user = nullptr;
   GameObject* tamir = nullptr;
   GameObject* SimpleWebView = nullptr;
   UserLoginAndProfileLoader* loader = nullptr;  // `UserLoginAndProfileLoader`
   std::vector<std::string> news;
-  screen::Text* news_text = nullptr;
+  Text* news_text = nullptr;
 
   float targetProgress01 = 0;
   std::string currentStatus;

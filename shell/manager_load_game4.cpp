@@ -5,8 +5,9 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "matchmaking/WeakConnectionChecker.h"
-#include "presentation/ScreenWidgets.h"
 #include "shell/GlobalFlagFetcher.h"
 
 namespace zelvaro {

@@ -12,22 +12,20 @@ namespace zelvaro {
 class Animator;
 class AsyncOperation;
 class GameObject;
-namespace screen {
 class Slider;
 class Text;
-}  // namespace screen
 
 // A second, simpler loading screen to the menu: the same maintenance and connectivity holds at
 // three quarters, no account steps.
 class manager_load_game4 : public Behaviour {
  public:
-  screen::Slider* sliderr = nullptr;
+  Slider* sliderr = nullptr;
   float speed = 0.5f;
   Animator* load = nullptr;
   GameObject* tamir = nullptr;
   GameObject* SimpleWebView = nullptr;
   std::vector<std::string> news;
-  screen::Text* news_text = nullptr;
+  Text* news_text = nullptr;
   std::shared_ptr<AsyncOperation> asyncOperation;
   std::string targetScene;
   bool pausedByGlobal = false;

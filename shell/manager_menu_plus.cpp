@@ -2,11 +2,12 @@
 
 #include "engine/App.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Text.h"
 #include "matchmaking/MatchEntry.h"
 #include "matchmaking/Matchmaking.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
-#include "presentation/ScreenWidgets.h"
+#include "shell/NumberText.h"
 
 namespace zelvaro {
 namespace {
@@ -49,7 +50,19 @@ void manager_menu_plus::Start() {
   }
 }
 
-void manager_menu_plus::Update() { SetSenderActive(); }
+void manager_menu_plus::Update() {
+  SetSenderActive();
+  RefreshHeader();
+}
+
+void manager_menu_plus::RefreshHeader() {
+  auto count = [](const auto& key) -> std::string {
+    return SecurePlayerPrefs::Has(key) ? WithThousands(SecurePlayerPrefs::Get(key)) : "";
+  };
+  if (gold_value != nullptr) gold_value->text = count(keys::Coins());
+  if (gem_value != nullptr) gem_value->text = count(keys::Gems());
+  if (username_text != nullptr) username_text->text = SecurePlayerPrefs::Get(keys::Username());
+}
 
 void manager_menu_plus::SetSenderActive() {
   if (FullProfileSenderV2 == nullptr) return;

@@ -8,9 +8,7 @@ namespace zelvaro {
 
 class GameObject;
 class Matchmaking;
-namespace screen {
 class Text;
-}  // namespace screen
 
 // The main menu's first controller: the search for an opponent (play and cancel with the
 // searching caption), the profile sender kept active only for a registered player, and the
@@ -20,11 +18,15 @@ class manager_menu_plus : public Behaviour {
   GameObject* FullProfileSenderV2 = nullptr;  // the object carrying the profile senders
   Matchmaking* matchmaking = nullptr;
   GameObject* matching = nullptr;  // the searching panel with the caption and cancel control
-  screen::Text* matching1 = nullptr;
+  Text* matching1 = nullptr;
   std::string matching1_1 = ".";
   GameObject* null_pl = nullptr;      // opponent-missing notice
   GameObject* server_lost = nullptr;  // match-server-lost notice
-  screen::Text* server_lost_text = nullptr;
+  Text* server_lost_text = nullptr;
+  // The header: coins and gems (shown only once the store holds them) and the user name.
+  Text* gold_value = nullptr;
+  Text* gem_value = nullptr;
+  Text* username_text = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -36,6 +38,7 @@ class manager_menu_plus : public Behaviour {
  private:
   void SetSenderActive();
   void Caption();
+  void RefreshHeader();
 };
 
 }  // namespace zelvaro

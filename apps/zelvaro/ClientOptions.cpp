@@ -6,8 +6,8 @@
 namespace zelvaro {
 
 const char* const kClientUsage =
-    "usage: zelvaro [options]\n"
-    "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N]\n"
+    "usage: zelvaro [--backend URL] [--settings FILE] [--data-dir DIR]\n"
+    "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N] [--backend URL]\n"
     "       zelvaro --connect HOST:PORT [--side SIDE] [--screenshot FILE --frames N]\n"
     "       zelvaro --headless --bot --backend URL --data-dir DIR [--login NAME --password-stdin]\n"
     "               [--matches N] [--timeout S]\n"

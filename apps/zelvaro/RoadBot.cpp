@@ -11,6 +11,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PressByName.h"
 #include "match/BotDriver.h"
 #include "match/manager_online.h"
 #include "net/NetworkManager.h"
@@ -18,7 +20,6 @@
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
-#include "presentation/ScreenWidgets.h"
 #include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
 
@@ -117,9 +118,9 @@ void RoadDriver::OnBootScreen() {
   if (Shown("wrong_user")) return Fail("login refused: unknown user");
   if (pressed_ || !Shown("load_acount")) return;
   if (road_.login.empty()) return Fail("the boot screen asks for a login; use --login");
-  GameObject::Find("_username")->GetComponent<screen::InputField>()->text = road_.login;
-  GameObject::Find("_pass")->GetComponent<screen::InputField>()->text = password_;
-  pressed_ = PressByName(app_, "load_acount");
+  GameObject::Find("_username")->GetComponent<InputField>()->SetText(road_.login);
+  GameObject::Find("_pass")->GetComponent<InputField>()->SetText(password_);
+  pressed_ = ui::Press(app_, "load_acount").ok();
 }
 
 // A registered player leaves once the whole profile went up last: the cup sender is stopped
@@ -156,7 +157,7 @@ void RoadDriver::OnMenu() {
   if (!searching) pressed_ = false;
   // The menu's first second belongs to its opening; then the thumb presses play.
   if (!pressed_ && Time::realtimeSinceStartup() - sceneSince_ > 1) {
-    pressed_ = PressByName(app_, "play_online");
+    pressed_ = ui::Press(app_, "play_online").ok();
     if (pressed_) {
       stages_ = Stages{};
       stages_.pressed = Time::realtimeSinceStartup();

@@ -6,6 +6,7 @@
 
 #include "apps/zelvaro/ClientAssets.h"
 #include "apps/zelvaro/ClientRenderer.h"
+#include "apps/zelvaro/RoadBot.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/SceneManager.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/window/Window.h"
+#include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
 
 namespace zelvaro {
@@ -57,16 +59,20 @@ int RenderAndWrite(App& app, SceneRenderer& renderer, const ScreenshotOptions& o
 
 int RunScreenshot(const ClientOptions& options) {
   const ScreenshotOptions& shot = options.screenshot;
+  Result<ClientSettings> client_settings = ClientSettingsOf(options);
+  if (!client_settings.ok()) return Fail(client_settings.error().message);
   WindowOptions window_options;
   window_options.width = shot.width;
   window_options.height = shot.height;
   window_options.vsync = false;
   Result<std::unique_ptr<Window>> window = Window::Open(window_options);
   RegisterScenes();
+  RegisterRoadScenes();
   AppSettings settings;
   settings.name = "client";
   settings.dataDirectory = options.dataDirectory;
   App app(settings);  // after the window: the window outlives the App's renderer
+  app.EmplaceService<ClientSettings>(client_settings.value());
   Result<std::unique_ptr<SdlRenderBackend>> backend =
       window.ok() ? window.value()->CreateBackend() : SdlRenderBackend::Offscreen(shot.width, shot.height);
   if (!backend.ok()) return Fail(backend.error().message);

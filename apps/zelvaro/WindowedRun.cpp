@@ -5,6 +5,7 @@
 
 #include "apps/zelvaro/ClientAssets.h"
 #include "apps/zelvaro/ClientRenderer.h"
+#include "apps/zelvaro/RoadBot.h"
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
@@ -13,11 +14,17 @@
 #include "engine/audio/MixerOutput.h"
 #include "presentation/SoundSettings.h"
 #include "engine/window/Window.h"
+#include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
 
 namespace zelvaro {
 
 int RunWindowed(const ClientOptions& options) {
+  Result<ClientSettings> client_settings = ClientSettingsOf(options);
+  if (!client_settings.ok()) {
+    std::fprintf(stderr, "zelvaro: %s\n", client_settings.error().message.c_str());
+    return 2;
+  }
   Result<std::unique_ptr<Window>> window = Window::Open(WindowOptions{});
   if (!window.ok()) {
     std::fprintf(stderr, "zelvaro: %s; run with --headless to play without a window\n",
@@ -25,10 +32,12 @@ int RunWindowed(const ClientOptions& options) {
     return 1;
   }
   RegisterScenes();
+  RegisterRoadScenes();
   AppSettings settings;
   settings.name = "client";
   settings.dataDirectory = options.dataDirectory;
   App app(settings);  // after the window: the window outlives the App's renderer
+  app.EmplaceService<ClientSettings>(client_settings.value());
   Result<std::unique_ptr<SdlRenderBackend>> backend = window.value()->CreateBackend();
   if (!backend.ok()) {
     std::fprintf(stderr, "zelvaro: %s\n", backend.error().message.c_str());

@@ -118,5 +118,48 @@ TEST(ClientProgram, the_gallery_screenshot_is_letterboxed_and_shows_its_widgets)
   EXPECT_GT(stand, 1000) << "the picture inside the bars is not the bar colour";
 }
 
+// The boot screen on a 16:9 screen: letterboxed above and below, its loading bar filled in the
+// primary colour and its status line written on the bar's panel.
+TEST(ClientProgram, the_boot_screen_screenshot_is_letterboxed_and_draws_the_bar_and_its_status) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("zelvaro-boot-" + std::to_string(::getpid()) + ".png")).string();
+  const Outcome outcome = RunClient(
+      "--screenshot " + path + " --scene load_game3 --size 1920x1080 --frames 30", kVirtualDisplay);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  auto image = ReadPng(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(image.ok()) << image.error().message;
+  const PixelImage& shot = image.value();
+  ASSERT_EQ(shot.width, 1920);
+  ASSERT_EQ(shot.height, 1080);
+  int bar_pixels = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    bar_pixels += Black(shot, x, 0) + Black(shot, x, shot.height - 1) + Black(shot, x, 70);
+  }
+  EXPECT_EQ(bar_pixels, 3 * shot.width) << "the top and bottom rows are the bar colour";
+  // Rows crossing the loading bar's panel hold mostly the panel's colours (its fill, the bar's
+  // well); in them, the bar's fill and the status line's white letters.
+  int panel_rows = 0, fill = 0, letters = 0;
+  for (int y = 80; y < shot.height - 80; ++y) {
+    int panel = 0;
+    for (int x = 360; x < shot.width - 360; ++x) {
+      const std::uint8_t* p = shot.pixel(x, y);
+      panel += (p[0] == 0x24 && p[1] == 0x3B && p[2] == 0x55) ||  // panel
+               (p[0] == 0x16 && p[1] == 0x28 && p[2] == 0x3D);    // the bar's well
+    }
+    if (panel < 400) continue;
+    ++panel_rows;
+    for (int x = 360; x < shot.width - 360; ++x) {
+      const std::uint8_t* p = shot.pixel(x, y);
+      fill += p[0] == 0xFF && p[1] == 0x9F && p[2] == 0x1C;        // button_primary
+      letters += p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;     // panel_text
+    }
+  }
+  EXPECT_GT(panel_rows, 100) << "the loading bar's panel is drawn";
+  EXPECT_GT(fill, 500) << "the bar shows its progress";
+  EXPECT_GT(letters, 300) << "the status line is written";
+}
+
 }  // namespace
 }  // namespace zelvaro

@@ -23,7 +23,9 @@
 #include "matchmaking/MatchPortFetcher.h"
 #include "matchmaking/WeakConnectionChecker.h"
 #include "matchmaking/manager_load_game2.h"
-#include "presentation/ScreenWidgets.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PressByName.h"
+#include "engine/ui/Slider.h"
 #include "shell/GlobalFlagFetcher.h"
 #include "shell/manager_load_game4.h"
 #include "scenes/RoadScenes.h"
@@ -102,11 +104,11 @@ class RoadFaults : public ::testing::Test {
   float Bar() {
     return In([] {
       GameObject* slider = GameObject::Find("sliderr");
-      return slider != nullptr ? slider->GetComponent<screen::Slider>()->value() : -1.0f;
+      return slider != nullptr ? slider->GetComponent<Slider>()->value() : -1.0f;
     });
   }
   void Type(const char* field, const std::string& text) {
-    In([&] { GameObject::Find(field)->GetComponent<screen::InputField>()->text = text; });
+    In([&] { GameObject::Find(field)->GetComponent<InputField>()->SetText(text); });
   }
   // A registered player of this device, as after a login.
   void Registered(const std::string& name) {
@@ -182,7 +184,7 @@ TEST_F(RoadFaults, a_wrong_password_or_an_unknown_user_shows_its_notice_and_keep
                     std::string(R"({"status":"error","error_code":")") + c.code + R"("})");
     Type("_username", "sara");
     Type("_pass", "not-it");
-    ASSERT_TRUE(PressByName(*app_, "load_acount"));
+    ASSERT_TRUE(ui::Press(*app_, "load_acount").ok());
     EXPECT_TRUE(RunUntil([&] { return GameObject::Find(c.notice) != nullptr; }, 2)) << c.code;
     In([] { EXPECT_FALSE(SecurePlayerPrefs::Has(keys::Username())); });
   }
@@ -280,8 +282,8 @@ TEST_F(RoadFaults, the_search_walks_the_leagues_in_windows_and_a_cancel_withdraw
   backend_.OnJson(endpoints::kMatchmakingWait, R"({"matchStatus":"Matched"})");
   Load(kMenuSceneName);
   Run(1);
-  ASSERT_TRUE(PressByName(*app_, "play_online"));
-  ASSERT_TRUE(PressByName(*app_, "play_online"));
+  ASSERT_TRUE(ui::Press(*app_, "play_online").ok());
+  ASSERT_TRUE(ui::Press(*app_, "play_online").ok());
   Run(1.2f + 20 + 0.5f);
   std::vector<std::string> leagues;
   for (const LoopbackRequest& join : backend_.RequestsTo(endpoints::kMatchmakingJoin)) {
@@ -304,7 +306,7 @@ TEST_F(RoadFaults, the_search_walks_the_leagues_in_windows_and_a_cancel_withdraw
   const auto joined = backend_.RequestsTo(endpoints::kMatchmakingJoin);
   const std::string heldLeague = FormField(joined.back().body, "league");
   const std::string heldTicket = "t" + std::to_string(joined.size()) + "L" + heldLeague;
-  ASSERT_TRUE(PressByName(*app_, "cancel_matching"));
+  ASSERT_TRUE(ui::Press(*app_, "cancel_matching").ok());
   Run(1);
   const auto cancels = backend_.RequestsTo(endpoints::kMatchmakingCancel);
   ASSERT_EQ(cancels.size(), cancelsBefore + 1);
@@ -325,7 +327,7 @@ TEST_F(RoadFaults, a_match_found_hands_role_match_and_ticket_over_and_switches_t
   backend_.OnJson(endpoints::kMatchPort, R"({"port":7011})");
   Load(kMenuSceneName);
   Run(1);
-  ASSERT_TRUE(PressByName(*app_, "play_online"));
+  ASSERT_TRUE(ui::Press(*app_, "play_online").ok());
   ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == kMatchLoadingSceneName; }, 4));
   Run(0.3f);
   In([] {
@@ -345,7 +347,7 @@ TEST_F(RoadFaults, leaving_the_menu_while_searching_withdraws_the_held_ticket_on
   backend_.OnJson(endpoints::kMatchmakingWait, R"({"matchStatus":"waiting"})");
   Load(kMenuSceneName);
   Run(1);
-  ASSERT_TRUE(PressByName(*app_, "play_online"));
+  ASSERT_TRUE(ui::Press(*app_, "play_online").ok());
   ASSERT_TRUE(RunUntil([&] { return !backend_.RequestsTo(endpoints::kMatchmakingWait).empty(); }, 3));
   In([] { SceneManager::UnloadSceneAsync(kMenuSceneName); });
   Run(1);
@@ -403,7 +405,7 @@ TEST_F(RoadFaults, the_online_mode_is_kept_and_picks_the_other_match_scene) {
   EXPECT_EQ(log.Count("[OnlineModeSync] Updated game_online_mode to: 1"), 1u);
   Run(5);
   EXPECT_EQ(log.Count("[OnlineModeSync] Updated"), 1u) << "the same mode again writes nothing";
-  ASSERT_TRUE(PressByName(*app_, "play_online"));
+  ASSERT_TRUE(ui::Press(*app_, "play_online").ok());
   EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == "game_play2_2"; }, 12));
 }
 
@@ -413,7 +415,8 @@ TEST_F(RoadFaults, the_second_loading_screen_holds_for_maintenance_and_then_open
   SceneManager::Register("load_game4", [](Scene& scene) {
     GameObject* canvas = GameObject::Create("Canvas", scene);
     auto* loading = canvas->AddComponent<manager_load_game4>();
-    loading->sliderr = screen::AddWidget<screen::Slider>(*canvas, "sliderr");
+    loading->sliderr = GameObject::Create("sliderr", canvas)->AddComponent<Slider>();
+    loading->sliderr->maxValue = 100;
     loading->tamir = GameObject::Create("tamir", canvas);
     loading->SimpleWebView = GameObject::Create("SimpleWebView", canvas);
   });
