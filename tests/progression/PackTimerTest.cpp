@@ -173,7 +173,7 @@ TEST(PackTimer, garbage_answers_and_damaged_anchors_never_open_a_pack_sooner) {
   ASSERT_TRUE(t.AllReady());
   EXPECT_NEAR(t.timer(1).currentTimer, 900, 0.1);
   EXPECT_NEAR(t.timer(2).currentTimer, rules::kLongestWaitSeconds - 4000, 0.1);
-  EXPECT_FLOAT_EQ(t.timer(3).currentTimer, 300);
+  EXPECT_NEAR(t.timer(3).currentTimer, 300, 0.1);  // a frame may tick between the answers
 }
 
 // Slots as the pack screen keeps them, with the timers beside it.
@@ -241,7 +241,7 @@ TEST(PackTimer, a_countdown_started_while_the_back_end_is_down_waits_its_pack_s_
   s.backend.clock = 5000;
   s.BuildScreen();
   ASSERT_TRUE(s.AllReady());
-  EXPECT_FLOAT_EQ(s.timer().currentTimer, 72000);
+  EXPECT_NEAR(s.timer().currentTimer, 72000, 0.1);  // a frame may tick after the answer
   EXPECT_EQ(s.phone.Get(Chest(1)), "opening");
 }
 
