@@ -1,8 +1,8 @@
 // Prints the downstream bandwidth one client needs while the server moves three bodies (two
 // avatars and a ball) at 50 Hz physics with the default replication settings, next to the floor
 // that packet headers alone set at the snapshot rate; then how 100-second matches fare on a slow
-// lossy link (300 ms ± 50 ms each way at 0, 5, 10 and 20 % loss each way, in memory, and at 20 %
-// over real ENet through a relay): the share of matches without a dropped connection, the
+// lossy link (300 ms ± 50 ms each way at 0, 5, 10 and 20 % loss each way, in memory and over
+// real ENet through a relay): the share of matches without a dropped connection, the
 // longest gap between packets a phone sees, the time the server takes to notice a phone that is
 // gone, and the wire bytes per second; then times the snapshot encoder and the client's state
 // decoder.
@@ -349,7 +349,7 @@ void MeasureLossyMatchesInMemory() {
 }
 
 // Real ENet on loopback through a relay that delays, jitters and drops, in real time: one match
-// of two phones at 20 % loss each way.
+// of two phones at the given loss each way.
 void MeasureLossyMatchOverEnet(double loss) {
   Node server = MakeNode("server", std::make_unique<EnetTransport>());
   server.manager->transport().set_port(0);
@@ -435,7 +435,7 @@ int main(int argc, char** argv) {
   // Each match ends with a phone going silent on purpose; its warning is no news.
   zelvaro::Logger::SetMinimumLevel(zelvaro::LogLevel::Error);
   zelvaro::MeasureLossyMatchesInMemory();
-  zelvaro::MeasureLossyMatchOverEnet(0.2);
+  for (double loss : {0.0, 0.05, 0.1, 0.2}) zelvaro::MeasureLossyMatchOverEnet(loss);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
