@@ -3,20 +3,27 @@
 #include <prometheus/counter.h>
 #include <prometheus/family.h>
 #include <prometheus/gauge.h>
-#include <prometheus/histogram.h>
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
 #include <algorithm>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace zelvaro::backend {
 namespace {
 
 // From a static answer's fraction of a millisecond to a slow password hash.
-const prometheus::Histogram::BucketBoundaries& LatencyBuckets() {
-  static const prometheus::Histogram::BucketBoundaries buckets = {
-      0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5};
-  return buckets;
+constexpr std::array<double, 12> kLatencyBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                   0.05,   0.1,   0.25,   0.5,   1,    2.5};
+constexpr const char* kLatencyName = "zelvaro_http_request_duration_seconds";
+
+std::string Number(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::setprecision(17) << value;
+  return text.str();
 }
 
 }  // namespace
@@ -27,10 +34,6 @@ BackendMetrics::BackendMetrics(const std::vector<std::string>& routes)
                    .Name("zelvaro_http_requests_total")
                    .Help("Requests answered, by route and status")
                    .Register(*registry_);
-  latency_ = &prometheus::BuildHistogram()
-                  .Name("zelvaro_http_request_duration_seconds")
-                  .Help("Time from reading a request to its answer, by route")
-                  .Register(*registry_);
   tickets_ = &prometheus::BuildGauge()
                   .Name("zelvaro_tickets_waiting")
                   .Help("Matchmaking tickets waiting, by league")
@@ -59,7 +62,6 @@ BackendMetrics::BackendMetrics(const std::vector<std::string>& routes)
   for (const std::string& name : names) {
     auto series = std::make_unique<RouteSeries>();
     series->name = name;
-    series->latency = &latency_->Add({{"route", name}}, LatencyBuckets());
     series_.push_back(std::move(series));
   }
 }
@@ -84,7 +86,13 @@ void BackendMetrics::RecordRequest(int route, int status, std::chrono::nanosecon
   const bool known = route >= 0 && route < static_cast<int>(series_.size()) - 1;
   RouteSeries& series = *series_[known ? route : series_.size() - 1];
   CounterFor(series, status).Increment();
-  series.latency->Observe(std::chrono::duration<double>(latency).count());
+  const double seconds = std::chrono::duration<double>(latency).count();
+  std::size_t bucket = 0;
+  while (bucket < kLatencyBounds.size() && seconds > kLatencyBounds[bucket]) ++bucket;
+  series.latency[bucket].fetch_add(1, std::memory_order_relaxed);
+  series.latencySumNanoseconds.fetch_add(static_cast<std::uint64_t>(std::max<std::int64_t>(
+                                             latency.count(), 0)),
+                                         std::memory_order_relaxed);
 }
 
 void BackendMetrics::RecordLaunchFailure() { launch_failures_->Increment(); }
@@ -115,7 +123,28 @@ std::string BackendMetrics::Scrape() {
       pool_waits_seen_ = snapshot.pool_waits_total;
     }
   }
-  return prometheus::TextSerializer().Serialize(registry_->Collect());
+  std::string text = prometheus::TextSerializer().Serialize(registry_->Collect());
+  AppendLatency(text);
+  return text;
+}
+
+void BackendMetrics::AppendLatency(std::string& text) const {
+  static_assert(kLatencyBounds.size() == kLatencyBuckets);
+  text += std::string("# HELP ") + kLatencyName + " Time from reading a request to its answer, by route\n";
+  text += std::string("# TYPE ") + kLatencyName + " histogram\n";
+  for (const auto& series : series_) {
+    const std::string label = "route=\"" + series->name + "\"";
+    std::uint64_t cumulative = 0;
+    for (std::size_t i = 0; i <= kLatencyBounds.size(); ++i) {
+      cumulative += series->latency[i].load(std::memory_order_relaxed);
+      const std::string bound = i < kLatencyBounds.size() ? Number(kLatencyBounds[i]) : "+Inf";
+      text += std::string(kLatencyName) + "_bucket{" + label + ",le=\"" + bound + "\"} " +
+              std::to_string(cumulative) + "\n";
+    }
+    const double sum = static_cast<double>(series->latencySumNanoseconds.load()) / 1e9;
+    text += std::string(kLatencyName) + "_sum{" + label + "} " + Number(sum) + "\n";
+    text += std::string(kLatencyName) + "_count{" + label + "} " + std::to_string(cumulative) + "\n";
+  }
 }
 
 }  // namespace zelvaro::backend

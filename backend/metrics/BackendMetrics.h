@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +15,6 @@
 namespace prometheus {
 class Counter;
 class Gauge;
-class Histogram;
 class Registry;
 template <typename T>
 class Family;
@@ -51,16 +51,20 @@ class BackendMetrics {
  private:
   // One route's series. Counters per status are made on first use; a recorded request then
   // touches no lock.
+  // The latency histogram is ours, not the library's: its Observe takes a mutex, which every
+  // I/O thread answering the same route would queue on.
+  static constexpr std::size_t kLatencyBuckets = 12;
   struct RouteSeries {
     std::string name;
-    prometheus::Histogram* latency = nullptr;
+    std::array<std::atomic<std::uint64_t>, kLatencyBuckets + 1> latency{};  // the last: +Inf
+    std::atomic<std::uint64_t> latencySumNanoseconds{0};
     std::array<std::atomic<prometheus::Counter*>, 500> by_status{};  // status 100 to 599
   };
+  void AppendLatency(std::string& text) const;
   prometheus::Counter& CounterFor(RouteSeries& series, int status);
 
   std::shared_ptr<prometheus::Registry> registry_;
   prometheus::Family<prometheus::Counter>* requests_;
-  prometheus::Family<prometheus::Histogram>* latency_;
   prometheus::Family<prometheus::Gauge>* tickets_;
   prometheus::Family<prometheus::Gauge>* matches_;
   prometheus::Counter* launch_failures_;
