@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/LoopbackServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -139,18 +141,6 @@ bool UdpPortTaken(int port) {
 
 // A TCP port nothing listens on now. The back-end is given a fixed port, not 0: it tells its
 // match servers where to report their end from the configured port.
-int FreeTcpPort() {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
 // A zelvaro-backend process on SQLite in a fresh folder, with the bot fallback and match servers
 // that play 6-second matches and wait 10 s for their players.
 class BackendProcess {
@@ -163,7 +153,7 @@ class BackendProcess {
     std::ofstream(settings) << DumpJson(Json{
         {"listen_address", "127.0.0.1"},
         {"metrics_listen", "127.0.0.1:0"},
-        {"port", FreeTcpPort()},
+        {"port", zelvaro::testing::LoopbackServer::UnusedPort()},
         {"database", "sqlite:" + (folder_ / "backend.db").string()},
         {"bot_fallback_seconds", bot_fallback_seconds},
         {"match_program", Program("zelvaro-match")},

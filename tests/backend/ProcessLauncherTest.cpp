@@ -7,6 +7,8 @@
 #include "tests/backend/Endpoints.h"
 #include "tests/backend/TestBackend.h"
 
+#include "tests/support/LoopbackServer.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -225,18 +227,6 @@ TEST(MatchServerLaunch, a_matched_pair_gets_the_port_the_real_match_server_liste
   server.Stop();
 }
 
-int FreeTcpPort() {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
 // Nobody joins, so the pre-match wait of one second ends the match; its server says so itself.
 TEST(MatchServerLaunch, the_real_match_server_reports_its_end_to_the_back_end) {
   const std::string program = std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro-match";
@@ -245,7 +235,7 @@ TEST(MatchServerLaunch, the_real_match_server_reports_its_end_to_the_back_end) {
   BackendSettings settings = DefaultSettings();
   settings.metrics_listen = "127.0.0.1:0";
   settings.database = database.url();
-  settings.port = FreeTcpPort();
+  settings.port = zelvaro::testing::LoopbackServer::UnusedPort();
   ManualClock clock(static_cast<std::int64_t>(std::time(nullptr)) * 1000);
   std::vector<std::string> arguments = settings.match_arguments;
   for (const char* extra : {"--pregame-seconds", "1", "--exit-grace", "0"}) arguments.push_back(extra);

@@ -2,6 +2,8 @@
 #include "backend/store/ConnectionPool.h"
 #include "tests/backend/TestClient.h"
 
+#include "tests/support/LoopbackServer.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <netinet/in.h>
@@ -23,25 +25,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int FreeTcpPort() {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
 // A real zelvaro-backend process on SQLite with cheap password hashing.
 class BackendProcess {
  public:
   // extra_settings: more members of the settings file, each followed by a comma.
   explicit BackendProcess(int drain_seconds, const std::string& extra_settings = "",
                           std::string directory = "", int port = 0)
-      : port_(port ? port : FreeTcpPort()), directory_(std::move(directory)) {
+      : port_(port ? port : zelvaro::testing::LoopbackServer::UnusedPort()), directory_(std::move(directory)) {
     if (directory_.empty()) {
       char pattern[] = "/tmp/zelvaro-shutdown-XXXXXX";
       directory_ = ::mkdtemp(pattern);
