@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "match/BallController.h"
 #include "match/BallSticky.h"
+#include "match/EmoteManager.h"
 #include "match/KickReachArea.h"
 #include "match/PlayerMovement.h"
 #include "match/manager_online.h"
@@ -123,6 +124,13 @@ GameObject* BuildMatchState(const MatchSceneSettings& settings) {
   manager->timer = settings.matchSeconds;
   manager->pregameDuration = settings.pregameSeconds;
   return state;
+}
+
+GameObject* BuildEmoteManager() {
+  GameObject* relay = GameObject::Create("EmoteManager");
+  relay->AddComponent<NetworkIdentity>();
+  relay->AddComponent<EmoteManager>();
+  return relay;
 }
 
 }  // namespace zelvaro

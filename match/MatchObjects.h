@@ -24,4 +24,7 @@ GameObject* BuildBall(const MatchSceneSettings& settings);
 // The match-state object: tag "manager_online", with the match length and pre-match wait.
 GameObject* BuildMatchState(const MatchSceneSettings& settings);
 
+// The emote relay "EmoteManager", owned by no client.
+GameObject* BuildEmoteManager();
+
 }  // namespace zelvaro

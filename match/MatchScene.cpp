@@ -6,11 +6,12 @@
 #include "engine/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "match/EmoteSet.h"
 #include "match/MatchObjects.h"
-#include "match/MatchScene.h"
 #include "match/MatchSceneSettings.h"
 #include "match/NetworkManagerFootball.h"
 #include "match/ScreenText.h"
+#include "match/emute_effect.h"
 #include "match/templates/MatchLayers.h"
 #include "match/templates/StadiumLayout.h"
 #include "presentation/SoundManager.h"
@@ -48,6 +49,23 @@ GameObject* Point(Scene& scene, const char* name, const ScenePoint& point) {
   return object;
 }
 
+// Two hidden bubbles per emote under the canvas, "_pl1" for the own player's and "_pl2" for the
+// opponent's, each with its sound on "emote_sounds" (sources there stay active while the
+// bubbles are hidden).
+void BuildEmoteBubbles(Scene& scene, GameObject& canvas) {
+  GameObject* sounds = GameObject::Create("emote_sounds", scene);
+  for (const EmoteKind& emote : kEmotes) {
+    for (const char* side : {"_pl1", "_pl2"}) {
+      const std::string name = std::string(emote.name) + side;
+      auto* source = GameObject::Create(name + "_sound", sounds)->AddComponent<AudioSource>();
+      source->clip = {std::string(emote.clip), emote.seconds};
+      GameObject* bubble = GameObject::Create(name, &canvas);
+      bubble->SetActive(false);
+      bubble->AddComponent<emute_effect>()->sound = source;
+    }
+  }
+}
+
 void BuildScreen(Scene& scene) {
   GameObject* canvas = GameObject::Create("Canvas", scene);
   for (const char* text :
@@ -57,6 +75,7 @@ void BuildScreen(Scene& scene) {
   for (const char* hidden : {"gool_me", "gool_you", "tach2head_set"}) {
     GameObject::Create(hidden, canvas)->SetActive(false);
   }
+  BuildEmoteBubbles(scene, *canvas);
   GameObject* shadow = GameObject::Create("ball_shadow", scene);
   shadow->tag = "ball_shadow";
   GameObject::Create("shadow_head", shadow)->SetActive(false);
@@ -73,7 +92,7 @@ void BuildSounds(Scene& scene) {
   GameObject* bank = GameObject::Create("sounds_manager", scene);
   for (int index = 1; index <= 13; ++index) Sound(bank, "sound" + std::to_string(index), 1.0f);
   GameObject* named = GameObject::Create("SoundManager", scene);
-  for (const char* name : {"Referee", "Goal", "Kick", "Jump"}) Sound(named, name, 0.5f);
+  for (const char* name : {"Referee", "Goal", "Kick", "Jump", "Ball_Hit"}) Sound(named, name, 0.5f);
   named->AddComponent<SoundManager>();  // after its children: it reads them when it wakes
 }
 
@@ -92,6 +111,7 @@ void BuildNetworkManager(Scene& scene, const MatchSceneSettings& settings) {
       &manager->RegisterTemplate("Ball", [settings] { return BuildBall(settings); });
   manager->managerTemplate = &manager->RegisterTemplate(
       "manager_online", [settings] { return BuildMatchState(settings); });
+  manager->emoteTemplate = &manager->RegisterTemplate("EmoteManager", [] { return BuildEmoteManager(); });
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ void SetTextOf(GameObject* element, const std::string& text);
 // Starts (play) or stops the audio source on the child of `bank` at a 1-based position.
 void PlayBankSound(GameObject* bank, int soundIndex1Based, bool play);
 
-// Plays a named sound ("Referee", "Goal", "Kick", "Jump") of the scene's SoundManager; an
-// unknown name logs "Sound not found: " and the name.
+// Plays a named sound ("Referee", "Goal", "Kick", "Jump", "Ball_Hit") of the scene's
+// SoundManager; an unknown name logs "Sound not found: " and the name.
 void PlayNamedSound(std::string_view name);
 
 }  // namespace zelvaro

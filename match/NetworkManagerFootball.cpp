@@ -52,6 +52,7 @@ void NetworkManagerFootball::OnStartServer() {
   managerGO = manager;
   server().Spawn(manager);
   LogInfo("[SERVER] Manager spawned.");
+  if (emoteTemplate != nullptr) server().Spawn(Instantiate(*emoteTemplate));
 }
 
 AuthDecision NetworkManagerFootball::Authenticate(NetworkConnection& connection,

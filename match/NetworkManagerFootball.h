@@ -20,7 +20,7 @@ namespace zelvaro {
 class NetworkManagerFootball : public NetworkManager {
  public:
   // Scene settings: start points (scene objects whose position and rotation are used) and the
-  // templates of the two avatars, the ball and the match-state object.
+  // templates of the two avatars, the ball, the match-state object and the emote relay.
   GameObject* leftRacketSpawn = nullptr;   // Player1's start
   GameObject* rightRacketSpawn = nullptr;  // Player2's start
   GameObject* ballSpawn = nullptr;
@@ -28,6 +28,7 @@ class NetworkManagerFootball : public NetworkManager {
   const NetworkTemplate* player2Template = nullptr;
   const NetworkTemplate* ballTemplate = nullptr;
   const NetworkTemplate* managerTemplate = nullptr;
+  const NetworkTemplate* emoteTemplate = nullptr;  // spawned with the match-state object
 
   // Server: seconds a side is held for its phone after its network goes mid-match (its
   // connection fell silent; a phone that leaves on purpose frees its side at once): the

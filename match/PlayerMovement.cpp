@@ -10,6 +10,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "match/BallController.h"
+#include "match/EmoteManager.h"
 #include "match/MatchScreen.h"
 #include "match/rules/BackWall.h"
 #include "match/rules/CardPower.h"
@@ -211,6 +212,16 @@ void PlayerMovement::GroundShootButton() {
 }
 void PlayerMovement::FreezeOpponentButton() {
   if (Owned()) CmdFreezeOpponent();
+}
+
+void PlayerMovement::SendEmote(const std::string& emoteName) {
+  if (!Owned()) return;
+  auto* relay = FindObjectOfType<EmoteManager>();
+  if (relay == nullptr) {
+    LogWarning("EmoteManager not found in scene!");
+    return;
+  }
+  relay->CmdSendEmote(emoteName);
 }
 
 // The phone plays the kick at once, whether or not the server accepts it.

@@ -68,6 +68,9 @@ class PlayerMovement : public NetworkBehaviour {
   void shootButton();
   void GroundShootButton();
   void FreezeOpponentButton();
+  // Sends an emote through the scene's EmoteManager (warns "EmoteManager not found in scene!"
+  // without one).
+  void SendEmote(const std::string& emoteName);
 
   // Server: the bodies of the commands above, with the checks a phone's commands meet. The
   // server calls them itself for a side it plays with its bot.

@@ -1,6 +1,7 @@
 #include "match/screen/MatchPresenter.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/App.h"
@@ -12,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "match/PlayerMovement.h"
+#include "match/MatchScreen.h"
 #include "match/ScreenText.h"
 #include "match/manager_online.h"
 #include "match/screen/AvatarArt.h"
@@ -42,6 +44,7 @@ void MatchPresenter::LateUpdate() {
   PresentBall();
   WobbleNets();
   FadeDust();
+  FadeStars();
   PresentTexts();
   HideGoalPanelsInTime();
 }
@@ -66,13 +69,14 @@ void MatchPresenter::PresentAvatars() {
     GameObject* ballObject = GameObject::FindWithTag("Ball");
     const Vector3 at = player->transform().position();
     const float ballX = ballObject ? ballObject->transform().position().x : at.x;
+    const bool airborne = !player->IsGrounded();
+    NoticeHeadHit(side, player->gameObject(), ballObject, airborne);
     if (auto* head = art->FindChild("Head")->GetComponent<SpriteRenderer>()) {
       const std::string name = HeadSpriteName(
           key, visuals::HeadExpression(sideOne, at.x, ballX, player->isFrozen, now < laughUntil_[side],
-                                       now < cryUntil_[side]));
+                                       now < cryUntil_[side], now < struckUntil_[side]));
       if (head->sprite.name != name) head->sprite = atlas.Get(name);
     }
-    const bool airborne = !player->IsGrounded();
     if (airborne_[side] && !airborne) RaiseDust(side, player->gameObject());
     airborne_[side] = airborne;
     (sideOne == localIsP1 ? mine : theirs) = &player->gameObject();
@@ -94,6 +98,7 @@ void MatchPresenter::PresentBall() {
   }
   Follow(shadowBall.get(), ballObject, ball.radius, 0.5f);
   PointKickArrow(ballObject);
+  NoticeNetTouch(ballObject);
 }
 
 // A goal makes the scorer laugh, the other cry, and shakes the net it went into (side 1 scores
@@ -107,11 +112,70 @@ void MatchPresenter::NoticeGoals() {
     if (goals_[side] >= 0 && goals[side] > goals_[side]) {
       laughUntil_[side] = now + expressionSeconds;
       cryUntil_[1 - side] = now + expressionSeconds;
-      wobbling_ = side == 0 ? leftNet.get() : rightNet.get();
-      wobbleDirection_ = side == 0 ? -1 : 1;
-      wobbleStart_ = now;
+      StartWobble(side == 0 ? leftNet.get() : rightNet.get(), side == 0 ? -1.0f : 1.0f);
     }
     goals_[side] = goals[side];
+  }
+}
+
+// A new wobble restarts from the beginning; a net left mid-swing for the other is set straight.
+void MatchPresenter::StartWobble(SpriteRenderer* net, float direction) {
+  if (net == nullptr) return;
+  if (wobbling_ != nullptr && wobbling_ != net) wobbling_->skew = {};
+  wobbling_ = net;
+  wobbleDirection_ = direction;
+  wobbleStart_ = Time::time();
+}
+
+// The ball striking a goal's roof shakes that net, away from the side the ball came from.
+void MatchPresenter::NoticeNetTouch(GameObject* ballObject) {
+  int touched = 0;
+  if (ballObject != nullptr) {
+    const Vector3 at = ballObject->transform().position();
+    touched = visuals::NetTouchedByBall({at.x, at.y}, ball.radius, goal, halfLength);
+  }
+  if (touched != 0 && touched != netTouched_) {
+    SpriteRenderer* net = touched < 0 ? leftNet.get() : rightNet.get();
+    const float ballX = ballObject->transform().position().x;
+    if (net != nullptr) StartWobble(net, ballX > net->transform().position().x ? 1.0f : -1.0f);
+  }
+  netTouched_ = touched;
+}
+
+// The ball coming onto a head: a star where it struck and the header's sound; in the air, the
+// hit face for a moment.
+void MatchPresenter::NoticeHeadHit(int side, const GameObject& avatarObject, GameObject* ballObject,
+                                   bool airborne) {
+  std::optional<Vector2> contact;
+  if (ballObject != nullptr) {
+    const Vector3 head = avatarObject.transform().position();
+    const Vector3 at = ballObject->transform().position();
+    contact = visuals::HeadContact({at.x, at.y}, ball.radius, {head.x, head.y + avatar.headOffsetY},
+                                   avatar.headAreaRadius);
+  }
+  const bool touching = contact.has_value();
+  if (touching && !headTouched_[side]) {
+    PlayNamedSound("Ball_Hit");
+    if (SpriteRenderer* star = stars[side].get()) {
+      star->transform().SetPosition({contact->x, contact->y, 0});
+      starStart_[side] = Time::time();
+    }
+    if (airborne) struckUntil_[side] = Time::time() + headHitSeconds;
+  }
+  headTouched_[side] = touching;
+}
+
+void MatchPresenter::FadeStars() {
+  for (int side = 0; side < 2; ++side) {
+    SpriteRenderer* star = stars[side].get();
+    if (star == nullptr) continue;
+    const float age = starStart_[side] < 0 ? starSeconds : Time::time() - starStart_[side];
+    const float left = std::clamp(1 - age / starSeconds, 0.0f, 1.0f);
+    star->SetEnabled(left > 0);
+    star->color.a = left;
+    // A quick pop: full size at once, shrinking a little as it fades.
+    const float size = 0.35f + 0.15f * left;
+    star->transform().localScale = {size, size, 1};
   }
 }
 

@@ -17,9 +17,12 @@
 #include "match/MatchSceneSettings.h"
 #include "match/manager_online.h"
 #include "match/screen/FreezeCooldownFill.h"
+#include "match/screen/EmoteView.h"
 #include "match/screen/MatchPresenter.h"
 #include "match/screen/PlayerButtonsHandler.h"
+#include "match/screen/PrematchHeader.h"
 #include "match/screen/StadiumArt.h"
+#include "match/screen/tach2head_set.h"
 #include "persistence/SavedStateKeys.h"
 #include "presentation/camresoulotion.h"
 
@@ -106,11 +109,7 @@ void BuildTexts(GameObject& canvas, const Theme& theme, const SpriteAtlas& atlas
   Place(*clock, {0.5f, 0.5f}, {0, 4}, {220, 120});
   TextOn(*clock, theme.text("clock"));
 
-  TextStyle big = theme.text("score");
-  GameObject* pregame = find::name(&canvas, "pregame_text");
-  Place(*pregame, {0.5f, 0.5f}, {0, 160}, {700, 200});
-  big.size = 140;
-  TextOn(*pregame, big);
+  // "pregame_text" stays undrawn: the waiting panel of the header shows the countdown.
   GameObject* banner = find::name(&canvas, "banner_goal_text");
   Place(*banner, {0.5f, 0.5f}, {0, 60}, {1100, 160});
   TextOn(*banner, theme.text("score"));
@@ -198,6 +197,31 @@ void BuildControls(GameObject& canvas, const Theme& theme) {
   auto* shade = cooldown->AddComponent<FreezeCooldownFill>();
   shade->handler = handler;
   shade->fill = fill;
+  BuildEmoteView(canvas, *handler, kMargin + buttonSize.y);
+}
+
+// The head-squeeze countdown above the ball: a dark disc under a bright sweep that runs out.
+void BuildSqueezeCountdown(GameObject& canvas, Camera& camera) {
+  const SpriteAtlas& atlas = canvas.app().Service<SpriteAtlas>();
+  GameObject* indicator = find::name(&canvas, "tach2head_set");
+  RectTransform::Of(*indicator).Place({0, 0}, {0, 0}, {100, 100});
+  auto* back = ImageOn(*indicator, atlas.Get("squeeze_ring"), Color{0.09f, 0.16f, 0.24f, 0.7f});
+  back->preserveAspect = true;
+  back->raycastTarget = false;
+  GameObject* sweep = GameObject::Create("tach2head_fill", indicator);
+  RectTransform::Of(*sweep).StretchToParent(12, 12, 12, 12);
+  auto* fill = ImageOn(*sweep, atlas.Get("squeeze_ring"), Color{1.0f, 0.82f, 0.4f, 1});
+  fill->preserveAspect = true;
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Radial360;
+  fill->raycastTarget = false;
+  const bool shown = indicator->activeSelf();
+  indicator->SetActive(false);
+  auto* countdown = indicator->AddComponent<tach2head_set>();
+  countdown->targetImage = fill;
+  countdown->camera = &camera;
+  countdown->canvas = canvas.GetComponent<Canvas>();
+  indicator->SetActive(shown);
 }
 
 void BuildShadows(Scene& scene, MatchPresenter& presenter, float ground) {
@@ -226,12 +250,16 @@ void BuildMatchView(Scene& scene, const MatchSceneSettings& settings) {
   auto* canvas = canvasObject->AddComponent<Canvas>();
   canvas->worldCamera = camera;
   BuildTexts(*canvasObject, theme, app.Service<SpriteAtlas>());
+  BuildPrematchHeader(*canvasObject, theme, app.Service<SpriteAtlas>());
   BuildControls(*canvasObject, theme);
+  BuildSqueezeCountdown(*canvasObject, *camera);
 
   auto* presenter = GameObject::Create("MatchPresenter", scene)->AddComponent<MatchPresenter>();
   presenter->avatar = settings.avatar;
   presenter->ball = settings.ball;
   presenter->groundTop = settings.stadium.groundTop;
+  presenter->goal = settings.goal;
+  presenter->halfLength = settings.stadium.halfLength;
   presenter->shirtOwn = theme.color("shirt_own");
   presenter->shirtOpponent = theme.color("shirt_opponent");
   presenter->canvas = canvasObject;
@@ -245,6 +273,10 @@ void BuildMatchView(Scene& scene, const MatchSceneSettings& settings) {
     puff = Picture(effects, "dust_puff", {0, settings.stadium.groundTop}, {0.3f, 0.3f},
                    SortingLayer::Effects, 0);
     puff->SetEnabled(false);
+  }
+  for (ObjectRef<SpriteRenderer>& star : presenter->stars) {
+    star = Picture(effects, "hit_star", {0, 0}, {0.4f, 0.4f}, SortingLayer::Effects, 1);
+    star->SetEnabled(false);
   }
 }
 

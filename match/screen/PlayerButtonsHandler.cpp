@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchArea.h"
+#include "match/EmoteSet.h"
 #include "match/PlayerMovement.h"
 #include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
@@ -28,6 +30,17 @@ KeyRole RoleOf(Key key) {
     case Key::K: case Key::PadEast: return KeyRole::GroundKick;
     case Key::F: case Key::PadNorth: return KeyRole::Freeze;
     default: return KeyRole::None;
+  }
+}
+
+// Keys 1 to 4 send the emotes in the order of the screen's emote buttons; -1 for other keys.
+int EmoteOf(Key key) {
+  switch (key) {
+    case Key::Digit1: return 0;
+    case Key::Digit2: return 1;
+    case Key::Digit3: return 2;
+    case Key::Digit4: return 3;
+    default: return -1;
   }
 }
 
@@ -119,7 +132,12 @@ void PlayerButtonsHandler::OnMovePointer(const TouchEvent& event) {
 }
 
 void PlayerButtonsHandler::OnKey(const KeyEvent& event) {
-  if (event.repeat || !buttonsAreSet) return;
+  if (event.repeat) return;
+  if (const int emote = EmoteOf(event.key); emote >= 0) {
+    if (event.down) OnEmoteButton(std::string(kEmotes[static_cast<std::size_t>(emote)].name));
+    return;
+  }
+  if (!buttonsAreSet) return;
   const KeyRole role = RoleOf(event.key);
   const int step = event.down ? 1 : -1;
   switch (role) {
@@ -195,6 +213,14 @@ void PlayerButtonsHandler::HighKick() {
 
 void PlayerButtonsHandler::GroundKick() {
   if (localPlayer) localPlayer->GroundShootButton();
+}
+
+void PlayerButtonsHandler::OnEmoteButton(const std::string& emoteName) {
+  if (!localPlayer) {
+    LogWarning("Local player not found for emote!");
+    return;
+  }
+  localPlayer->SendEmote(emoteName);
 }
 
 void PlayerButtonsHandler::set_evulotion_button(const std::string& player) {

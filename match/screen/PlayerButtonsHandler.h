@@ -20,7 +20,8 @@ enum class MoveDir { None = 0, Left = 1, Right = 2 };
 // wires the move pad, jump, high-kick and ground-kick touch areas to it, each with a highlight
 // shown while held. The keyboard and game controller keys press the same operations: a move key
 // is a press on that half of the pad (so side 2's mirrored screen turns it round alike), and
-// the pad's touch wins while both are held. Losing focus releases everything held.
+// the pad's touch wins while both are held; keys 1 to 4 press the emote buttons. Losing focus
+// releases everything held.
 class PlayerButtonsHandler : public Behaviour {
  public:
   ObjectRef<TouchArea> moveButton;
@@ -40,6 +41,10 @@ class PlayerButtonsHandler : public Behaviour {
 
   // The freeze-power button: sends the freeze only for the power card with its evolution on.
   void set_evulotion_button(const std::string& player);
+
+  // An emote button (and keys 1 to 4): sends the emote for the local avatar; before the avatar
+  // exists it only warns "Local player not found for emote!".
+  void OnEmoteButton(const std::string& emoteName);
 
   // The direction a press at a screen point gives on the pad (None without a pad rectangle).
   MoveDir DirectionFromPointer(Vector2 screenPosition) const;

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace zelvaro {
+
+class GameObject;
+class PlayerButtonsHandler;
+
+// The emote buttons in a row above the move pad, within the left thumb's reach, each pressing
+// PlayerButtonsHandler::OnEmoteButton with its emote; and the pictures of the canvas's emote
+// bubbles: the own player's ("_pl1") on the right, where his avatar stands on every phone, the
+// opponent's ("_pl2") on the left.
+void BuildEmoteView(GameObject& canvas, PlayerButtonsHandler& handler, float padTop);
+
+}  // namespace zelvaro
