@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "match/PlayerMovement.h"
+#include "match/manager_online.h"
 #include "net/NetworkTransform.h"
 
 namespace zelvaro {
@@ -30,6 +31,19 @@ void BotDriver::Update() {
   view.canball = player->canball;
   view.now = Time::time();
   Press(*player, brain_.Decide(view));
+  ReactToMatch(*player);
+}
+
+void BotDriver::ReactToMatch(PlayerMovement& player) {
+  GameObject* object = GameObject::FindWithTag("manager_online");
+  auto* state = object ? object->GetComponent<manager_online>() : nullptr;
+  if (state == nullptr) return;
+  const bool sideOne = player.chosenRole.get() == "player1";
+  const int p1 = state->goal_player1.get();
+  const int p2 = state->goal_player2.get();
+  const std::string_view emote =
+      emotes_.Next(state->pregame_done.get(), sideOne ? p1 : p2, sideOne ? p2 : p1);
+  if (!emote.empty()) player.SendEmote(std::string(emote));
 }
 
 void BotDriver::Press(PlayerMovement& player, const rules::BotIntent& intent) {

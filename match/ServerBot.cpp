@@ -2,8 +2,10 @@
 
 #include "common/base/Log.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "match/EmoteManager.h"
 #include "match/NetworkManagerFootball.h"
 #include "match/PlayerMovement.h"
 #include "match/manager_online.h"
@@ -37,6 +39,7 @@ void ServerBot::Update() {
   PlayerMovement* avatar = Avatar();
   if (state == nullptr || avatar == nullptr) return;
   SubmitDetailsWhenDue(*state);
+  SendEmotes(*state);
   const bool opponentHere = GameObject::FindWithTag(RoleTag(OtherRole(side))) != nullptr;
   if (opponentHere && !state->finish_game) {
     Play(*avatar);
@@ -64,6 +67,17 @@ void ServerBot::Play(PlayerMovement& avatar) {
   if (intent.jump) avatar.Jump();
   if (intent.highKick) avatar.KickBall();
   if (intent.groundKick) avatar.KickBallGround();
+}
+
+void ServerBot::SendEmotes(const manager_online& state) {
+  const int p1 = state.goal_player1.get();
+  const int p2 = state.goal_player2.get();
+  const bool sideOne = side == Role::Player1;
+  const std::string_view emote = emotes_.Next(state.pregame_done.get(), sideOne ? p1 : p2, sideOne ? p2 : p1);
+  if (emote.empty()) return;
+  if (auto* relay = FindObjectOfType<EmoteManager>()) {
+    relay->Relay(std::string(RoleTag(side)), std::string(emote));
+  }
 }
 
 void ServerBot::SubmitDetailsWhenDue(manager_online& state) {

@@ -7,6 +7,7 @@
 #include "engine/ObjectRef.h"
 #include "match/Role.h"
 #include "match/rules/BotBrain.h"
+#include "match/rules/BotEmotes.h"
 
 namespace zelvaro {
 
@@ -20,7 +21,8 @@ class manager_online;
 // move every frame, jumps and kicks. It plays only while the opponent's avatar is on the pitch
 // and the match is not finished, so it never scores into an empty goal. Its player details are
 // submitted for its side like a phone's, once the opponent's are known (to take their league)
-// or, at the latest, when the pre-match wait is over.
+// or, at the latest, when the pre-match wait is over. Its emotes go through the match's emote
+// relay as a phone's would.
 class ServerBot : public Behaviour {
  public:
   Role side = Role::Player2;
@@ -32,10 +34,12 @@ class ServerBot : public Behaviour {
   PlayerMovement* Avatar();
   void Play(PlayerMovement& avatar);
   void SubmitDetailsWhenDue(manager_online& state);
+  void SendEmotes(const manager_online& state);
 
   ObjectRef<PlayerMovement> avatar_;
   rules::BotBrain brain_;
   bool detailsSubmitted_ = false;
+  rules::BotEmotes emotes_;
 };
 
 // Puts the bot on `side` of a started match server: its avatar is spawned there as if a phone

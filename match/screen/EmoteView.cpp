@@ -15,7 +15,7 @@
 namespace zelvaro {
 namespace {
 
-constexpr float kEdge = 40;
+constexpr float kEdge = 40;  // from the canvas's bottom, as the move pad
 constexpr Vector2 kButton{120, 124};
 constexpr float kButtonGap = 20;
 constexpr Vector2 kBubble{220, 200};
@@ -43,13 +43,13 @@ void Bubble(GameObject& canvas, const SpriteAtlas& atlas, const std::string& emo
 
 }  // namespace
 
-void BuildEmoteView(GameObject& canvas, PlayerButtonsHandler& handler, float padTop) {
+void BuildEmoteView(GameObject& canvas, PlayerButtonsHandler& handler, float padRight) {
   const SpriteAtlas& atlas = canvas.app().Service<SpriteAtlas>();
-  float x = kEdge;
+  float x = padRight + 2 * kButtonGap;
   for (const EmoteKind& emote : kEmotes) {
     const std::string name(emote.name);
     GameObject* button = GameObject::Create(name + "_button", &canvas);
-    RectTransform::Of(*button).Place({0, 0}, {x, padTop + 30}, kButton);
+    RectTransform::Of(*button).Place({0, 0}, {x, kEdge}, kButton);
     auto* frame = button->AddComponent<Image>();
     frame->sprite = atlas.Get("emote_button");
     frame->preserveAspect = true;

@@ -147,7 +147,8 @@ TouchArea* Control(GameObject& canvas, const char* name, const char* sprite, Vec
   return object->AddComponent<TouchArea>();
 }
 
-// Move pad bottom left; jump nearest the right thumb, then the kicks, then the smaller freeze.
+// Move pad bottom left with the emotes beside it; jump nearest the right thumb, then the kicks,
+// then the smaller freeze.
 void BuildControls(GameObject& canvas, const Theme& theme) {
   const SpriteAtlas& atlas = canvas.app().Service<SpriteAtlas>();
   auto* handler = GameObject::Create("PlayerButtonsHandler", canvas.scene())
@@ -197,7 +198,7 @@ void BuildControls(GameObject& canvas, const Theme& theme) {
   auto* shade = cooldown->AddComponent<FreezeCooldownFill>();
   shade->handler = handler;
   shade->fill = fill;
-  BuildEmoteView(canvas, *handler, kMargin + buttonSize.y);
+  BuildEmoteView(canvas, *handler, kMargin + padWidth);
 }
 
 // The head-squeeze countdown above the ball: a dark disc under a bright sweep that runs out.

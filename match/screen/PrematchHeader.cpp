@@ -56,7 +56,7 @@ PlayerBlock Block(GameObject& canvas, const Theme& theme, const SpriteAtlas& atl
   const float inwards = right ? -1 : 1;
   GameObject* block = Widget(canvas, right ? "HeaderOwn" : "HeaderOpponent", {side, 1},
                              {inwards * kEdge, -34}, {kBlockWidth, kBlockHeight});
-  Image* back = Picture(*block, atlas.Get("panel"), Color{1, 1, 1, 0.9f});
+  Image* back = Picture(*block, atlas.Get("panel"));
   back->type = ImageType::Sliced;
   back->preserveAspect = false;
   GameObject* emblem = Widget(*block, "LeagueEmblem", {side, 0.5f}, {inwards * 14, 0}, {96, 110});

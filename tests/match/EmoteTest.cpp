@@ -13,8 +13,10 @@
 #include "engine/input/KeyInput.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/PressByName.h"
+#include "match/BotDriver.h"
 #include "match/EmoteManager.h"
 #include "match/emute_effect.h"
+#include "match/rules/BotEmotes.h"
 #include "match/rules/EmoteBubbles.h"
 #include "match/screen/MatchView.h"
 #include "match/screen/PlayerButtonsHandler.h"
@@ -124,6 +126,31 @@ TEST(Emotes, a_bubble_without_a_sound_hides_after_one_second) {
   EXPECT_TRUE(EmoteMatch::Up(reza, "emote_angry_pl1"));
   match.world.Run(0.2);
   EXPECT_FALSE(EmoteMatch::Up(reza, "emote_angry_pl1"));
+}
+
+TEST(BotEmotes, the_bot_greets_once_the_match_begins_and_answers_each_goal) {
+  rules::BotEmotes bot;
+  struct Step {
+    bool begun;
+    int own, opponent;
+    std::string_view emote;
+  };
+  for (Step s : {Step{false, 0, 0, ""}, Step{true, 0, 0, "emote_cool"}, Step{true, 0, 0, ""},
+                 Step{true, 1, 0, "emote_laugh"}, Step{true, 1, 0, ""}, Step{true, 1, 1, "emote_angry"},
+                 Step{true, 1, 1, ""}}) {
+    EXPECT_EQ(bot.Next(s.begun, s.own, s.opponent), s.emote) << s.own << ":" << s.opponent;
+  }
+  rules::BotEmotes late;
+  EXPECT_EQ(late.Next(true, 2, 1), "emote_cool") << "a score it joins in on is no news";
+}
+
+TEST(Emotes, the_bot_phone_greets_at_kick_off_on_the_other_phone) {
+  MatchWorld world;
+  world.StartServer();
+  MatchNode& sara = world.StartPhone("sara", "player1");
+  MatchNode& bot = world.StartPhone("bot", "player2");
+  bot.In([] { GameObject::Find("NetworkManager")->AddComponent<BotDriver>(); });
+  EXPECT_TRUE(world.RunUntil([&] { return EmoteMatch::Up(sara, "emote_cool_pl2"); }, 3));
 }
 
 TEST(Emotes, before_the_own_avatar_exists_an_emote_only_warns) {

@@ -29,6 +29,15 @@ bool Listed(std::span<const std::string_view> list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+TEST(ServerBot, the_bot_greets_through_the_emote_relay_at_kick_off) {
+  MatchWorld world;
+  StartBotServer(world);
+  MatchNode& phone = world.StartPhone("sara", "player1");
+  EXPECT_TRUE(world.RunUntil(
+      [&] { return phone.In([] { return GameObject::Find("emote_cool_pl2") != nullptr; }); }, 3))
+      << "the bot's greeting shows on the phone's opponent side";
+}
+
 TEST(ServerBot, the_bot_waits_for_the_phone_then_plays_the_match_to_its_end) {
   MatchWorld world;
   MatchNode& server = StartBotServer(world);
