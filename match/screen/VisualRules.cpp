@@ -34,7 +34,7 @@ std::string_view HeadExpression(bool sideOne, float headX, float ballX, bool fro
 std::optional<Vector2> HeadContact(Vector2 ball, float ballRadius, Vector2 head, float headRadius) {
   const Vector2 towards{head.x - ball.x, head.y - ball.y};
   const float apart = std::sqrt(towards.x * towards.x + towards.y * towards.y);
-  if (apart >= ballRadius + headRadius) return std::nullopt;
+  if (apart >= ballRadius + headRadius || ball.y < head.y - 0.5f * headRadius) return std::nullopt;
   if (apart <= 0) return ball;
   return Vector2{ball.x + towards.x / apart * ballRadius, ball.y + towards.y / apart * ballRadius};
 }

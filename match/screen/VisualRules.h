@@ -27,8 +27,9 @@ float KickArrowDegrees(int side, float ahead);
 std::string_view HeadExpression(bool sideOne, float headX, float ballX, bool frozen, bool laughing,
                                 bool crying, bool struckInAir = false);
 
-// Where the ball touches a head: the point of the ball's circle nearest the head circle's centre
-// while the two circles overlap (world units); nothing while they are apart.
+// Where the ball strikes a head: the point of the ball's circle nearest the head circle's centre
+// while the two circles overlap (world units); nothing while they are apart, or while the ball
+// is below the head's lower half (a ball on the ground against the chin is no hit).
 std::optional<Vector2> HeadContact(Vector2 ball, float ballRadius, Vector2 head, float headRadius);
 
 // Which goal's net the ball rests against: -1 the goal at -x, +1 the one at +x, 0 neither. The net

@@ -78,6 +78,8 @@ TEST(MatchVisualRules, the_ball_touches_a_head_at_its_point_nearest_the_head) {
   ASSERT_TRUE(beside.has_value());
   EXPECT_NEAR(beside->x, 0.5f, 1e-5);
   EXPECT_FALSE(HeadContact({0.95f, 0.2f}, 0.3f, {0, 0.2f}, 0.6f).has_value()) << "apart";
+  EXPECT_FALSE(HeadContact({0.5f, -0.4f}, 0.3f, {0, 0.2f}, 0.6f).has_value())
+      << "a ball on the ground against the chin";
 }
 
 TEST(MatchVisualRules, the_ball_touches_a_goals_roof_from_above_in_front_and_below) {
