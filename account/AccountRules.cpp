@@ -102,6 +102,13 @@ RenamePanel RenamePanelFor(std::int32_t fake_username, std::int32_t change_user)
   return RenamePanel::NoMoreChanges;
 }
 
+std::string PersianDigits(int value) {
+  static constexpr std::array<std::string_view, 10> kDigits = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+  std::string out;
+  for (char c : std::to_string(std::max(value, 0))) out += kDigits[static_cast<std::size_t>(c - '0')];
+  return out;
+}
+
 std::string AsciiDigits(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -37,6 +37,9 @@ RenamePanel RenamePanelFor(std::int32_t fake_username, std::int32_t change_user)
 // An invalid, expired or used invite: one of the eleven codes, after trimming blanks and lower-casing.
 bool IsInviteExpiredError(std::string_view error_code);
 
+// A count in Persian digits ("۱۲" for 12); negative values as 0.
+std::string PersianDigits(int value);
+
 // Persian and Arabic-Indic digits written as ASCII digits; everything else kept.
 std::string AsciiDigits(std::string_view text);
 

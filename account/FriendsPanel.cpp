@@ -1,10 +1,10 @@
 #include "account/FriendsPanel.h"
 
 #include "account/AccountPanelFrame.h"
+#include "account/AccountRules.h"
 #include "account/friend_manager.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
-#include "engine/art/SpriteAtlas.h"
 #include "engine/art/Theme.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -26,16 +26,13 @@ void Row(const ScreenKit& kit, GameObject& list, int i, Color dot) {
                                      {kRowWidth, kRowHeight});
   Image* ground = ui::AddImage(*row, look.panelEdge);
   row->AddComponent<Button>()->targetGraphic = ground;
-  GameObject* head = ui::CreateWidget(name + "_badge", *row, {1, 0.5f}, {-16, 0}, {80, 80});
-  Image* badge = ui::AddImage(*head, Color::White());
-  badge->sprite = row->app().Service<SpriteAtlas>().Get("badge");
-  badge->preserveAspect = true;
-  badge->raycastTarget = false;
-  ui::AddImage(*ui::CreateWidget(name + "_dot", *row, {1, 0.5f}, {-76, -24}, {28, 28}), dot)->raycastTarget = false;
+  kit.Caption(*row, name + "_number", PersianDigits(i + 1), look.button, look.notice, {1, 0.5f}, {-16, 0},
+              {80, kRowHeight - 16});
+  ui::AddImage(*ui::CreateWidget(name + "_dot", *row, {1, 0.5f}, {-690, 0}, {24, 24}), dot)->raycastTarget = false;
   ui::CreateWidget(name + "_spacer", *row, kMiddle, {0, 0}, {0, 0});
   kit.Caption(*row, name + "_name", "", look.button, look.panelText, {1, 0.5f}, {-120, 0}, {560, 80},
               TextAnchor::MiddleRight);
-  kit.Caption(*row, name + "_presence", "", look.small, dot, {1, 0.5f}, {-700, 0}, {160, 60},
+  kit.Caption(*row, name + "_presence", "", look.small, dot, {1, 0.5f}, {-730, 0}, {160, 60},
               TextAnchor::MiddleRight);
   ui::CreateWidget(name + "_spacer2", *row, kMiddle, {0, 0}, {0, 0});
   Color selected = look.notice;

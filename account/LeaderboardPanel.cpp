@@ -1,6 +1,7 @@
 #include "account/LeaderboardPanel.h"
 
 #include "account/AccountPanelFrame.h"
+#include "account/AccountRules.h"
 #include "account/TopPlayersManager.h"
 #include "account/manager_rank.h"
 #include "engine/App.h"
@@ -17,14 +18,7 @@ namespace zelvaro {
 namespace {
 
 constexpr Vector2 kSize{2000, 940};
-constexpr float kRowHeight = 66, kRowGap = 6;
-
-std::string PersianNumber(int value) {
-  static const char* kDigits[] = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
-  std::string out;
-  for (char c : std::to_string(value)) out += kDigits[c - '0'];
-  return out;
-}
+constexpr float kRowHeight = 60, kRowGap = 6;
 
 // A row: its own picture (the frame colour) and Button; child 0 the position, 1 the cup icon,
 // 2 a spacer, 3 the name, 4 the cups.
@@ -34,7 +28,7 @@ void Row(const ScreenKit& kit, GameObject& list, const std::string& name, int po
   GameObject* row = ui::CreateWidget(name, list, kTopRight, {0, y}, {width, kRowHeight});
   Image* picture = ui::AddImage(*row, color);
   row->AddComponent<Button>()->targetGraphic = picture;
-  kit.Caption(*row, name + "_position", PersianNumber(position), look.button, look.notice, {1, 0.5f}, {-16, 0},
+  kit.Caption(*row, name + "_position", PersianDigits(position), look.button, look.notice, {1, 0.5f}, {-16, 0},
               {70, kRowHeight - 8});
   GameObject* cup = ui::CreateWidget(name + "_cup", *row, {0, 0.5f}, {20, 0}, {54, 54});
   Image* icon = ui::AddImage(*cup, Color::White());

@@ -53,7 +53,7 @@ void BuildLeagueBadge(const ScreenKit& kit, GameObject& content, setting_profile
 }
 
 void BuildSelectedCard(GameObject& content, setting_profile& screen) {
-  Image* frame = Art(content, "selected_cart", "card_frame_common", {0, 1}, {60, -60}, {330, 460});
+  Image* frame = Art(content, "selected_cart", "card_frame_common", {0, 1}, {60, -170}, {330, 460});
   screen.selected_cart = &frame->gameObject();
   Art(*screen.selected_cart, "head", "tolvar_idle", kTop, {0, -70}, {240, 240});
 }
@@ -88,7 +88,7 @@ setting_profile& BuildProfilePanel(GameObject& parent, const ScreenKit& kit, std
   screen->un_goals = Stat(kit, content, "profile_un_goals", "گل خورده", 2, -370);
   screen->cart_unable = Stat(kit, content, "profile_cards", "کارت‌ها", 0, -560);
   BuildSelectedCard(content, *screen);
-  kit.Caption(content, "selected_cart_caption", "بازیکن انتخابی", look.small, look.panelText, {0, 1}, {60, -540},
+  kit.Caption(content, "selected_cart_caption", "بازیکن انتخابی", look.small, look.panelText, {0, 1}, {60, -650},
               {330, 50});
   return *screen;
 }

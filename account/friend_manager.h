@@ -13,8 +13,8 @@ class setting_profile;
 // The friends panel: the list with each friend's presence, the invite button, the link-copied,
 // invalid-invite and own-invite notices, and a guest's register-first panel.
 //
-// A row of list_friends is a prepared object pressed to show its actions: child 1 the presence
-// dot, child 3 the name text, child 4 the presence text, child 6 the selection frame and child 7
+// A row of list_friends is a prepared object pressed to show its actions: child 0 its number,
+// child 1 the presence dot, child 3 the name text, child 4 the presence text, child 6 the selection frame and child 7
 // the actions (children 0 "view profile" and 1 "remove" buttons). Children 6 and 7 are hidden
 // whenever the rows are rebuilt.
 class friend_manager : public Behaviour {

@@ -70,9 +70,9 @@ void setting_profile::profile_me2() {
 void setting_profile::profile_you(const std::string& user) {
   SecurePlayerPrefs::Set(saved_state::SetProf(), "you");
   if (_ProfileViewLoader != nullptr) _ProfileViewLoader->LoadProfileForUsername(user);
+  Opened();  // first: the fill routine runs on the shown screen
   StopCoroutine(filling_);
   filling_ = StartCoroutine(FillOther());
-  Opened();
 }
 
 void setting_profile::close() {
