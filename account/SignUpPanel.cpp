@@ -53,6 +53,7 @@ SignUpPanelLinks BuildSignUpPanel(GameObject& parent, const ScreenKit& kit) {
               look.small, look.panelText, kTopRight, {-60, -130}, {kSignUpSize.x - 120, 60},
               TextAnchor::MiddleRight);
   links.username = LabelledField(kit, *signUp.box, "username", "نام کاربری", "۳ تا ۳۲ حرف، بدون فاصله", false, -220);
+  links.username->characterLimit = 0;  // a long name is told, not silently cut
   links.number = LabelledField(kit, *signUp.box, "number", "شماره تلفن", "مثلا 09121234567", false, -350);
   links.number->contentType = InputContentType::IntegerNumber;
   links.number->characterLimit = static_cast<int>(kMaxPhoneDigits);

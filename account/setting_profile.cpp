@@ -69,8 +69,8 @@ void setting_profile::profile_me2() {
 
 void setting_profile::profile_you(const std::string& user) {
   SecurePlayerPrefs::Set(saved_state::SetProf(), "you");
+  Opened();  // first: the loader's and the fill's routines run on the shown screen
   if (_ProfileViewLoader != nullptr) _ProfileViewLoader->LoadProfileForUsername(user);
-  Opened();  // first: the fill routine runs on the shown screen
   StopCoroutine(filling_);
   filling_ = StartCoroutine(FillOther());
 }
