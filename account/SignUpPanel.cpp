@@ -34,6 +34,17 @@ class SignUpBinding : public Behaviour {
   }
 };
 
+// The registered player's name, as the store holds it now.
+class RegisteredNameBinding : public Behaviour {
+ public:
+  Text* name = nullptr;
+
+  void LateUpdate() override {
+    const std::string shown = "نام کاربری: " + SecurePlayerPrefs::Get(saved_state::Username());
+    if (name->text != shown) name->text = shown;
+  }
+};
+
 InputField* LabelledField(const ScreenKit& kit, GameObject& box, const char* name, const char* label,
                           const char* hint, bool password, float y) {
   const ScreenLook& look = kit.look();
@@ -81,8 +92,10 @@ SignUpPanelLinks BuildSignUpPanel(GameObject& parent, const ScreenKit& kit) {
 
   PanelFrame registered = BuildPanelFrame(kit, parent, "nulluser", "حساب کاربری", {1100, 520});
   links.nulluser = registered.cover;
+  registered.cover->AddComponent<RegisteredNameBinding>()->name =
+      kit.Caption(*registered.box, "nulluser_name", "", look.button, look.notice, kMiddle, {0, 40}, {980, 80});
   kit.Caption(*registered.box, "nulluser_text", "شما ثبت نام کرده‌اید و پیشرفتتان روی سرور ذخیره می‌شود.",
-              look.body, look.panelText, kMiddle, {0, -10}, {980, 90});
+              look.body, look.panelText, kMiddle, {0, -70}, {980, 90});
   return links;
 }
 

@@ -48,7 +48,6 @@ class friend_manager : public Behaviour {
   void BindRow(GameObject& row, std::size_t index, const std::string& name, bool is_online);
   void HideRowActions(std::size_t count);
   RoutineHandle rebuild_;
-  bool reloadFailed_ = false;
 };
 
 }  // namespace zelvaro

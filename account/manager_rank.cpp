@@ -26,8 +26,6 @@ void WriteChild(GameObject& row, std::size_t index, const std::string& value) {
 
 }  // namespace
 
-void manager_rank::Awake() { ForceUpdateUI(); }
-
 void manager_rank::Update() {
   Show(net_error, _TopPlayersManager != nullptr && _TopPlayersManager->lastFetchFailed);
   uiCheckTimer += Time::deltaTime();
@@ -49,7 +47,6 @@ std::string manager_rank::Signature() const {
 }
 
 void manager_rank::ForceUpdateUI() {
-  ++rebuilds;
   Rebuild(list_player, loading, 10);
   Rebuild(list_player2, loading2, 5);
 }

@@ -31,11 +31,10 @@ class manager_rank : public Behaviour {
   std::string lastTopPlayersSignature;
   float uiCheckInterval = 0.5f;
   float uiCheckTimer = 0;
-  int rebuilds = 0;  // how many times the lists were rebuilt
 
+  // Rebuilds both lists now (its builder calls it once the links are set).
   void ForceUpdateUI();
 
-  void Awake() override;
   void Update() override;
 
  private:

@@ -15,7 +15,6 @@
 #include "account/AccountPanels.h"
 #include "account/ClientSettings.h"
 #include "account/FriendsClient_NoAuth.h"
-#include "account/FullProfileSenderV2.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
 #include "engine/SceneSet.h"

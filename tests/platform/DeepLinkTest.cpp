@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/App.h"
+#include "engine/GameObject.h"
 #include "platform/DeepLinkListener.h"
 
 namespace zelvaro {
@@ -112,6 +114,20 @@ TEST_F(HandOver, a_socket_left_by_a_client_that_is_gone_is_replaced) {
     EXPECT_TRUE(HandToRunningClient(folder_, "zelvaro://invite?code=AB").value());
   }
   EXPECT_FALSE(std::filesystem::exists(path)) << "a closed listener removes its socket";
+}
+
+TEST_F(HandOver, a_running_app_delivers_handed_over_links_to_its_listeners_in_its_frame) {
+  App app(AppSettings{});
+  App::Scope scope(app);
+  auto listener = DeepLinkListener::Open(folder_);
+  ASSERT_TRUE(listener.ok());
+  auto* inbox = GameObject::Create("DeepLinkInbox")->AddComponent<DeepLinkInbox>();
+  inbox->listener = std::move(listener).value();
+  std::vector<std::string> got;
+  AppDeepLinks(app).Subscribe([&](const std::string& url) { got.push_back(url); });
+  ASSERT_TRUE(HandToRunningClient(folder_, "zelvaro://invite?code=AB").value());
+  for (int frame = 0; frame < 50 && got.empty(); ++frame) app.Step(1.0f / 60);
+  EXPECT_EQ(got, std::vector<std::string>{"zelvaro://invite?code=AB"});
 }
 
 }  // namespace
