@@ -12,10 +12,38 @@
 #include "account/manager_rank.h"
 #include "common/wire/Endpoints.h"
 #include "engine/Application.h"
+#include "engine/App.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "platform/DeepLink.h"
 
 namespace zelvaro {
 namespace {
+
+// An invite link that arrives while the menu is up opens the friends panel once its redemption
+// has ended, so the player sees the new friend in the list or the invalid-invite notice.
+class InviteArrival : public Behaviour {
+ public:
+  friend_manager* friends = nullptr;
+
+  void OnEnable() override {
+    listener_ = AppDeepLinks(App::Current()).Subscribe([this](const std::string& url) {
+      if (ParseInviteLink(url)) StartCoroutine(OpenWhenRedeemed());
+    });
+  }
+  void OnDisable() override { AppDeepLinks(App::Current()).Unsubscribe(listener_); }
+
+ private:
+  Routine OpenWhenRedeemed() {
+    co_await NextFrame();
+    co_await WaitUntil([] {
+      FriendsClient_NoAuth* client = FriendsClient_NoAuth::Instance();
+      return client == nullptr || !client->isRedeeming();
+    });
+    friends->set_avtive();
+  }
+  int listener_ = 0;
+};
 
 std::string WithSelector(const ClientSettings& settings, const char* path, const char* selector) {
   return settings.BackendUrl(path) + "?" + selector;
@@ -63,6 +91,7 @@ AccountPanels BuildAccountPanels(GameObject& canvas, const ScreenKit& kit, const
   panels.profile->_ProfileViewLoader->serverUrl = settings.BackendUrl(endpoints::kProfileView);
   panels.leaderboard.rank->_setting_profile = panels.profile;
   panels.friends->_setting_profile = panels.profile;
+  canvas.AddComponent<InviteArrival>()->friends = panels.friends;
   return panels;
 }
 

@@ -5,6 +5,8 @@
 // leaderboard and the friends panel, with their URLs from the client settings, and the one
 // friends client of the App (made here when there is none yet).
 //
+// An invite link arriving while the panels live opens the friends panel once it was redeemed.
+//
 // A menu binds its buttons to the open functions:
 //   "save_acc_button" -> OpenAccount, "profile_button" -> OpenProfile,
 //   "leaderboard_button" -> OpenLeaderboard, "friends_button" -> OpenFriends,

@@ -41,6 +41,7 @@ class FriendsClient_NoAuth : public Behaviour {
   void SetUsername(const std::string& username);
   void SetDeviceId(const std::string& device_id);
   void HandleDeepLink(const std::string& url);
+  bool isRedeeming() const { return redeeming_; }
 
   void Awake() override;
   void Update() override;

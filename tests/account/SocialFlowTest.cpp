@@ -94,9 +94,15 @@ TEST_F(SocialFlow, two_players_become_friends_by_an_invite_link_and_a_removal_en
 
   const std::string link = InviteLinkOf(*sara);
   ASSERT_TRUE(link.starts_with(endpoints::kInviteLinkPrefix)) << link;
+  LogCapture log;
   OpenLink(*reza, link);
-  EXPECT_EQ(reza->friends().lastStatus, "Friend added: sara_goal");
+  EXPECT_TRUE(log.Contains("[Friends] Friend added: sara_goal"));
   EXPECT_TRUE(reza->friends().pendingInviteCode.empty());
+  // The link opened reza's friends panel, which lists the new friend.
+  ASSERT_TRUE(reza->StepUntil([&] { return reza->Shown("friend_row_0"); }));
+  EXPECT_EQ(RowText(*reza, "friend_row_0_name"), "sara_goal");
+  EXPECT_EQ(RowText(*reza, "friend_row_0_presence"), "آفلاین");
+  reza->Press("friends_close");
 
   Reload(*sara);
   EXPECT_EQ(RowText(*sara, "friend_row_0_name"), "رضا_کله");
@@ -129,7 +135,7 @@ TEST_F(SocialFlow, unusable_invites_show_their_notice_and_add_no_friend) {
   auto nima = Registered("نیما_توپ");
   const std::string used = InviteLinkOf(*sara);
   OpenLink(*reza, used);
-  ASSERT_EQ(reza->friends().lastStatus, "Friend added: sara_goal");
+  ASSERT_TRUE(reza->friends().pendingInviteCode.empty()) << "redeemed";
   const std::string own = InviteLinkOf(*nima);
   const std::string expiring = InviteLinkOf(*sara);
   backend_.clock.Advance(std::int64_t{backend_.settings.invite_hours + 1} * 3600 * 1000);
