@@ -43,6 +43,7 @@ void friend_manager::set_avtive() {
 
 void friend_manager::close() {
   StopCoroutine(rebuild_);
+  StopCoroutine(removal_);
   Show(friends, false);
   Show(set_username, false);
 }
@@ -107,6 +108,15 @@ void friend_manager::HideRowActions(std::size_t count) {
   }
 }
 
+// A list asked for while the removal is under way could be read before the removal is stored.
+Routine friend_manager::ReloadAfterRemoval() {
+  co_await WaitUntil([] {
+    FriendsClient_NoAuth* client = FriendsClient_NoAuth::Instance();
+    return client == nullptr || client->removeFriendDone;
+  });
+  list_friends_reload();
+}
+
 Routine friend_manager::RebuildRows() {
   co_await WaitUntil([] {
     FriendsClient_NoAuth* client = FriendsClient_NoAuth::Instance();
@@ -158,7 +168,11 @@ void friend_manager::BindRow(GameObject& row, std::size_t index, const std::stri
     if (client == nullptr || index >= client->friendsUsernames.size()) return;
     client->RemoveFriendByUsername(client->friendsUsernames[index]);
     HideRowActions(list_friends->childCount());
-    list_friends_reload();
+    Show(loading, true);
+    Show(list_friends, false);
+    StopCoroutine(rebuild_);
+    StopCoroutine(removal_);
+    removal_ = StartCoroutine(ReloadAfterRemoval());
   });
 }
 

@@ -44,10 +44,12 @@ class friend_manager : public Behaviour {
 
  private:
   Routine RebuildRows();
+  Routine ReloadAfterRemoval();
   Routine WaitForCopiedLink();
   void BindRow(GameObject& row, std::size_t index, const std::string& name, bool is_online);
   void HideRowActions(std::size_t count);
   RoutineHandle rebuild_;
+  RoutineHandle removal_;
 };
 
 }  // namespace zelvaro
