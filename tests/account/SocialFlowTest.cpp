@@ -269,6 +269,16 @@ TEST_F(SocialFlow, a_double_tap_sends_one_request) {
   ASSERT_TRUE(ui::Press(phone.app(), "send_friend").ok());
   phone.Settle();
   EXPECT_EQ(log.Count("Invite Link: "), 1u);
+  phone.Press("friends_close");
+
+  phone.In([&] { phone.panels.OpenRename(); });
+  phone.Type("change_user_input", "sara_new");
+  phone.Step();
+  ASSERT_TRUE(ui::Press(phone.app(), "change_username_btn").ok());
+  ASSERT_TRUE(ui::Press(phone.app(), "change_username_btn").ok());
+  phone.Settle();
+  EXPECT_EQ(log.Count("[UsernameChangeSender] server response"), 1u);
+  phone.In([] { EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::ChangeUser()), 1); });
 }
 
 TEST_F(SocialFlow, the_leaderboard_orders_the_uploaded_cups_and_frames_the_own_row) {
