@@ -100,9 +100,11 @@ Result<ClientSettings> ResolveClientSettings(ClientSettings settings) {
   settings.serverIp = Or(settings.serverIp, UrlHost(settings.backend));
   settings.sceneReadyHost = Or(settings.sceneReadyHost, settings.backend);
   settings.matchingApiHost = Or(settings.matchingApiHost, settings.backend);
+  settings.friendsHost = Or(settings.friendsHost, settings.backend);
   settings.heartbeatApiKey = Or(settings.heartbeatApiKey, endpoints::kDefaultHeartbeatApiKey);
   for (const std::string* url : {&settings.matchmakingHost, &settings.portLookupHost,
-                                 &settings.sceneReadyHost, &settings.matchingApiHost}) {
+                                 &settings.sceneReadyHost, &settings.matchingApiHost,
+                                 &settings.friendsHost}) {
     if (Result<void> checked = CheckTransport(*url); !checked) return checked.error();
   }
   return settings;
@@ -123,6 +125,7 @@ Result<ClientSettings> ReadClientSettingsFile(const std::string& path, ClientSet
       {"server_ip", &base.serverIp},
       {"scene_ready_host", &base.sceneReadyHost},
       {"matching_api_host", &base.matchingApiHost},
+      {"friends_host", &base.friendsHost},
       {"heartbeat_api_key", &base.heartbeatApiKey},
       {"port_lookup_token", &base.portLookupToken},
       {"current_version", &base.currentVersion}};

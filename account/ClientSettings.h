@@ -33,6 +33,7 @@ struct ClientSettings {
   std::string serverIp;          // match-server address; default: the back-end's host name
   std::string sceneReadyHost;    // base of "/mm/scene_ready.php"
   std::string matchingApiHost;   // base of "/api_matching/api.php"
+  std::string friendsHost;       // base of "/zelvaro/friends/..."
   std::string heartbeatApiKey;   // the key every heartbeat carries; default the built-in one
   std::string portLookupToken;   // "X-Auth-Token" of the port lookup; empty: none
   std::string currentVersion = "1.0.0";  // this app's version, for the version check
@@ -43,6 +44,7 @@ struct ClientSettings {
   std::string PortLookupUrl(int row) const;
   std::string SceneReadyUrl() const;
   std::string MatchingApiUrl() const;
+  std::string FriendsBase() const { return friendsHost + "/zelvaro/friends"; }
 };
 
 // The host part of an "scheme://host[:port][/...]" URL ("[::1]" keeps its brackets off).
@@ -54,7 +56,7 @@ Result<void> CheckTransport(std::string_view url);
 Result<ClientSettings> ResolveClientSettings(ClientSettings settings);
 
 // Reads the JSON settings file (members "backend", "matchmaking_host", "port_lookup_host",
-// "port_lookup_ports", "server_ip", "scene_ready_host", "matching_api_host",
+// "port_lookup_ports", "server_ip", "scene_ready_host", "matching_api_host", "friends_host",
 // "heartbeat_api_key", "port_lookup_token", "current_version"; all optional) over the defaults.
 Result<ClientSettings> ReadClientSettingsFile(const std::string& path, ClientSettings base = {});
 

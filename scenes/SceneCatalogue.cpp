@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalogue.h"
 
 #include "engine/SceneManager.h"
+#include "scenes/AccountGalleryScene.h"
 #include "scenes/GamePlay2Scene.h"
 #include "scenes/LoadGameScene.h"
 #include "scenes/ProgressionGalleryScene.h"
@@ -14,6 +15,9 @@ void RegisterScenes() {
   SceneManager::Register(kUiGallerySceneName, BuildUiGalleryScene);
   for (const std::string& name : ProgressionGalleryScenes()) {
     SceneManager::Register(name, [name](Scene& scene) { BuildProgressionGalleryScene(scene, name); });
+  }
+  for (const std::string& name : AccountGalleryScenes()) {
+    SceneManager::Register(name, [name](Scene& scene) { BuildAccountGalleryScene(scene, name); });
   }
 }
 

@@ -6,7 +6,7 @@
 namespace zelvaro {
 
 const char* const kClientUsage =
-    "usage: zelvaro [--backend URL] [--settings FILE] [--data-dir DIR]\n"
+    "usage: zelvaro [--backend URL] [--settings FILE] [--data-dir DIR] [--url LINK]\n"
     "       zelvaro --screenshot FILE [--scene NAME] [--size WxH] [--frames N] [--backend URL]\n"
     "       zelvaro --connect HOST:PORT [--side SIDE] [--screenshot FILE --frames N]\n"
     "       zelvaro --headless --bot --backend URL --data-dir DIR [--login NAME --password-stdin]\n"
@@ -21,6 +21,8 @@ const char* const kClientUsage =
     "  --headless          run the game's scenes without a window\n"
     "  --data-dir DIR      keep the game's files in DIR (default $XDG_DATA_HOME/zelvaro,\n"
     "                      else ~/.local/share/zelvaro)\n"
+    "  --url LINK          open the app with a link (\"zelvaro://invite?code=...\"); a client\n"
+    "                      already running on the same data directory takes it instead\n"
     "  --bot               let the built-in player play and print \"final G1:G2\" per match\n"
     "  --backend URL       the back-end every host derives from (default\n"
     "                      http://127.0.0.1:8080; http only to loopback, else https)\n"
@@ -164,6 +166,9 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
         return MakeError("bad value for " + std::string(argument));
       }
       ++i;
+    } else if (argument == "--url") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return MakeError("--url needs a link");
+      options.deepLink = argv[++i];
     } else if (argument == "--data-dir") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
         return MakeError("--data-dir needs a directory");

@@ -44,6 +44,7 @@ struct ClientOptions {
   bool headless = false;      // --headless: the same scenes with no window
   bool bot = false;           // --bot: the built-in player plays one match
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
+  std::string deepLink;       // --url LINK: a link that opens the app ("zelvaro://invite?code=...")
   BotOptions bot_options;
   ScreenshotOptions screenshot;
   RoadOptions road_options;

@@ -6,6 +6,7 @@
 #include "common/base/Log.h"
 #include "engine/App.h"
 #include "engine/SceneManager.h"
+#include "apps/zelvaro/DeepLinkStart.h"
 #include "apps/zelvaro/RoadBot.h"
 #include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
@@ -30,6 +31,7 @@ int RunHeadless(const ClientOptions& options) {
   settings.dataDirectory = options.dataDirectory;
   App app(settings);
   app.EmplaceService<ClientSettings>(client.value());
+  InstallDeepLinks(app, options);
   std::shared_ptr<AsyncOperation> load;
   {
     App::Scope scope(app);

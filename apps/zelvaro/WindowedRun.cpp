@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "apps/zelvaro/ClientAssets.h"
+#include "apps/zelvaro/DeepLinkStart.h"
 #include "apps/zelvaro/ClientRenderer.h"
 #include "apps/zelvaro/RoadBot.h"
 #include "common/base/Log.h"
@@ -38,6 +39,7 @@ int RunWindowed(const ClientOptions& options) {
   settings.dataDirectory = options.dataDirectory;
   App app(settings);  // after the window: the window outlives the App's renderer
   app.EmplaceService<ClientSettings>(client_settings.value());
+  InstallDeepLinks(app, options);
   Result<std::unique_ptr<SdlRenderBackend>> backend = window.value()->CreateBackend();
   if (!backend.ok()) {
     std::fprintf(stderr, "zelvaro: %s\n", backend.error().message.c_str());

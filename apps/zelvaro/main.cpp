@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "apps/zelvaro/BotRun.h"
 #include "apps/zelvaro/ClientOptions.h"
+#include "apps/zelvaro/DeepLinkStart.h"
 #include "apps/zelvaro/HeadlessRun.h"
 #include "apps/zelvaro/MatchRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     std::fputs(zelvaro::kClientUsage, stdout);
     return 0;
   }
+  if (std::optional<int> handed = zelvaro::HandOverDeepLink(options.value())) return *handed;
   if (options.value().bot && options.value().HandPointedBot()) {
     return zelvaro::RunBot(options.value());
   }
