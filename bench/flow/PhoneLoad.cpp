@@ -73,6 +73,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
       options.matchSeconds = std::atof(value.c_str());
     else if (flag == "--sources")
       options.sources = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--server-pid")
+      options.serverPid = std::atoi(value.c_str());
     else
       return false;
   }
