@@ -37,7 +37,9 @@ struct Options {
   int threads = 4;
   double ramp = 10;     // seconds over which a step's phones start
   double measure = 20;  // seconds of the step that count, after the ramp and the first boot
-  double pause = 16;    // between steps, so that the tickets left behind expire
+  // Between steps. The phones of a step vanish at once, tickets held; 16 s later the back-end
+  // stalled every worker route for about 3 s (both storages), so the next step waits that out.
+  double pause = 45;
   double matchSeconds = 0;
   int sources = 64;  // loopback source addresses 127.0.1.1 ...
   int serverPid = 0;  // the back-end, for its CPU time in each measured window
