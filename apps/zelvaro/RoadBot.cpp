@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PressByName.h"
+#include "engine/ui/Text.h"
 #include "match/BotDriver.h"
 #include "match/manager_online.h"
 #include "net/NetworkManager.h"
@@ -40,6 +41,7 @@ class RoadDriver {
   void Fail(const std::string& reason);
   void OnBootScreen();
   void OnMenu();
+  void ReportNotice();
   void OnMatch();
   void TimeStages(const std::string& scene, float now);
   bool Shown(const char* name) const { return GameObject::Find(name) != nullptr; }
@@ -54,6 +56,7 @@ class RoadDriver {
   float waitingSince_ = 0;
   bool pressed_ = false;
   bool printed_ = false;
+  bool noticeReported_ = false;
   int played_ = 0;
   // Real seconds of the stages from the play press to the match connection, for bench/flow.
   struct Stages {
@@ -78,6 +81,7 @@ void RoadDriver::Frame() {
     sceneSince_ = now;
     pressed_ = false;
     printed_ = false;
+    noticeReported_ = false;
   }
   TimeStages(scene, now);
   if (scene == kBootSceneName) OnBootScreen();
@@ -145,7 +149,18 @@ bool RoadDriver::UploadDone() {
   return full->acceptedUploads > forcedAt_;
 }
 
+// The menu's notice on arrival (a lost match server), once a visit on standard output as
+// "notice TEXT", for those who watch the road from outside.
+void RoadDriver::ReportNotice() {
+  GameObject* notice = GameObject::Find("server_lost_text");
+  if (noticeReported_ || notice == nullptr) return;
+  noticeReported_ = true;
+  std::printf("notice %s\n", notice->GetComponent<Text>()->text.c_str());
+  std::fflush(stdout);
+}
+
 void RoadDriver::OnMenu() {
+  ReportNotice();
   if (played_ >= road_.matches) {
     if (UploadDone()) {
       exit_code_ = 0;

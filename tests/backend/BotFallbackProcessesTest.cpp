@@ -6,14 +6,12 @@
 #include "tests/backend/Endpoints.h"
 #include "tests/backend/TestClient.h"
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -22,112 +20,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace zelvaro::backend::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-std::string Program(const char* name) {
-  return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name;
-}
-
-// A child process: `input` on its standard input, its standard output on a pipe or in a file,
-// its standard error in a file.
-class Process {
- public:
-  Process(const std::vector<std::string>& arguments, const std::string& input,
-          const std::string& output_file, const std::string& error_file) {
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    if (output_file.empty()) {
-      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(),
-                                       O_WRONLY | O_CREAT | O_APPEND, 0644);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) {
-      std::string line = input + "\n";
-      EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    }
-    close(in[1]);
-    output_ = fdopen(out[0], "r");
-  }
-  ~Process() {
-    if (!waited_) {
-      kill(pid_, SIGKILL);
-      Wait(5);
-    }
-    fclose(output_);
-  }
-
-  std::string ReadLine() {
-    char buffer[256];
-    if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-  }
-  void Signal(int signal_number) { kill(pid_, signal_number); }
-  // The exit code, or -1 when it did not exit within the time.
-  int Wait(double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  FILE* output_ = nullptr;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Looks every 100 ms until `done` holds, for at most `seconds`; whether it held.
-bool Eventually(const std::function<bool()>& done, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
+using zelvaro::testing::ChildOptions;
+using zelvaro::testing::ChildProcess;
+using zelvaro::testing::Eventually;
+using zelvaro::testing::Program;
+using zelvaro::testing::ReadFile;
 
 bool UdpPortTaken(int port) {
   int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -163,10 +66,10 @@ class BackendProcess {
         {"match_port_first", first_port},
         {"match_port_last", first_port + 9},
     });
-    process_ =
-        std::make_unique<Process>(std::vector<std::string>{Program("zelvaro-backend"), "serve",
-                                                           "--settings", settings.string()},
-                                  "", log().string(), log().string());
+    process_ = std::make_unique<ChildProcess>(ChildOptions{
+        .arguments = {Program("zelvaro-backend"), "serve", "--settings", settings.string()},
+        .outputFile = log().string(),
+        .errorFile = log().string()});
     const std::string serving = "[Backend] serving on 127.0.0.1 port ";
     EXPECT_TRUE(Eventually([&] { return Log().find(serving) != std::string::npos; }, 15)) << Log();
     const std::string text = Log();
@@ -191,7 +94,7 @@ class BackendProcess {
 
  private:
   fs::path folder_;
-  std::unique_ptr<Process> process_;
+  std::unique_ptr<ChildProcess> process_;
   std::unique_ptr<TestClient> client_;
   int port_ = 0;
 };
@@ -260,13 +163,13 @@ TEST(BotFallbackProcesses, a_lone_phone_plays_a_whole_match_against_the_servers_
       << "nothing listens on UDP port " << match_port << "\n"
       << backend.Log();
 
-  Process phone({Program("zelvaro"), "--headless", "--bot", "--connect",
-                 "127.0.0.1:" + std::to_string(match_port), "--side",
-                 matched["playerRole"].get<std::string>(), "--data-dir",
-                 (backend.folder() / "phone").string(), "--username", "ava", "--season", "1",
-                 "--timeout", "60", "--credential-stdin"},
-                matched["joinToken"].get<std::string>(), "",
-                (backend.folder() / "phone.log").string());
+  ChildProcess phone({.arguments = {Program("zelvaro"), "--headless", "--bot", "--connect",
+                                    "127.0.0.1:" + std::to_string(match_port), "--side",
+                                    matched["playerRole"].get<std::string>(), "--data-dir",
+                                    (backend.folder() / "phone").string(), "--username", "ava",
+                                    "--season", "1", "--timeout", "60", "--credential-stdin"},
+                      .input = matched["joinToken"].get<std::string>(),
+                      .errorFile = (backend.folder() / "phone.log").string()});
   const std::string final_line = phone.ReadLine();
   EXPECT_EQ(phone.Wait(30), 0) << ReadFile(backend.folder() / "phone.log");
   int goals1 = -1, goals2 = -1;

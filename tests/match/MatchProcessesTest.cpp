@@ -1,19 +1,13 @@
 // The real programs on loopback: one zelvaro-match and two headless bot phones (zelvaro --headless
 // --bot).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,89 +16,16 @@
 #include "engine/App.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LossyUdpRelay.h"
-
-extern char** environ;
 
 namespace zelvaro {
 namespace {
 
-// A child process with its standard input and output on pipes.
-class Child {
- public:
-  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-        const std::string& input) {
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    // A child that exits at once closes its input: no SIGPIPE for the test then.
-    signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) {
-      std::string line = input + "\n";
-      EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    }
-    close(in[1]);
-    output_ = fdopen(out[0], "r");
-  }
-  ~Child() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      Wait(1);
-    }
-    if (output_ != nullptr) fclose(output_);
-  }
-
-  std::string ReadLine() {
-    char buffer[256];
-    if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-  }
-
-  // The exit code, or -1 when it did not exit within the time.
-  int Wait(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  FILE* output_ = nullptr;
-};
-
-std::string Program(const char* name) {
-  return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name;
-}
+using testing::ChildOptions;
+using testing::ChildProcess;
+using testing::Program;
 
 int Saved(const std::filesystem::path& folder, const IntKey& key) {
   AppSettings settings;
@@ -115,24 +36,24 @@ int Saved(const std::filesystem::path& folder, const IntKey& key) {
 }
 
 // The "host:port" a started match server announces on its first line.
-std::string ListeningAddress(Child& server) {
+std::string ListeningAddress(ChildProcess& server) {
   std::string listening = server.ReadLine();
   EXPECT_EQ(listening.rfind("[SERVER] Listening on port ", 0), 0u) << listening;
   return "127.0.0.1:" + listening.substr(listening.rfind(' ') + 1);
 }
 
 // A headless bot phone that joins `address` with a join token of `match_id` under `secret`.
-std::unique_ptr<Child> BotPhone(const std::string& address, const std::filesystem::path& folder,
-                                const std::string& match_id, const std::string& secret,
-                                const char* side, const char* name, const char* timeout) {
+std::unique_ptr<ChildProcess> BotPhone(const std::string& address,
+                                       const std::filesystem::path& folder,
+                                       const std::string& match_id, const std::string& secret,
+                                       const char* side, const char* name, const char* timeout) {
   const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
   std::string token = IssueJoinToken({match_id, name, side, expiry}, secret);
-  return std::make_unique<Child>(
-      std::vector<std::string>{Program("zelvaro"), "--headless", "--bot", "--connect", address,
-                               "--side", side, "--data-dir", (folder / side).string(),
-                               "--username", name, "--season", "4", "--timeout", timeout,
-                               "--credential-stdin"},
-      std::vector<std::string>{}, token);
+  return std::make_unique<ChildProcess>(ChildOptions{
+      .arguments = {Program("zelvaro"), "--headless", "--bot", "--connect", address, "--side", side,
+                    "--data-dir", (folder / side).string(), "--username", name, "--season", "4",
+                    "--timeout", timeout, "--credential-stdin"},
+      .input = token});
 }
 
 TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own_goals) {
@@ -141,9 +62,10 @@ TEST(MatchProcesses, two_bots_play_a_twenty_second_match_and_each_counts_its_own
   std::filesystem::remove_all(folder);
   const std::string secret = "e2e per-match secret";
 
-  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
-                "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "e2e-1"},
-               {"ZELVARO_MATCH_SECRET=" + secret}, "");
+  ChildProcess server(
+      {.arguments = {Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
+                     "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "e2e-1"},
+       .environment = {"ZELVARO_MATCH_SECRET=" + secret}});
   const std::string address = ListeningAddress(server);
   if (HasFailure()) return;
   auto one = BotPhone(address, folder, "e2e-1", secret, "player1", "sara", "90");
@@ -175,12 +97,14 @@ TEST(MatchProcesses, two_bots_play_a_match_to_its_end_through_a_lossy_slow_link)
   std::filesystem::remove_all(folder);
   const std::string secret = "lossy per-match secret";
 
-  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
-                "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "lossy-1"},
-               {"ZELVARO_MATCH_SECRET=" + secret}, "");
+  ChildProcess server(
+      {.arguments = {Program("zelvaro-match"), "--port", "0", "--match-seconds", "20",
+                     "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "lossy-1"},
+       .environment = {"ZELVARO_MATCH_SECRET=" + secret}});
   const std::string address = ListeningAddress(server);
   if (HasFailure()) return;
-  const auto serverPort = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+  const auto serverPort =
+      static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
   testing::LossyUdpRelay relay(serverPort, {.loss = 0.2, .latency = 0.25, .jitter = 0.1});
   const std::string relayed = "127.0.0.1:" + std::to_string(relay.port());
   auto one = BotPhone(relayed, folder, "lossy-1", secret, "player1", "sara", "90");
@@ -205,17 +129,17 @@ TEST(MatchProcesses, a_fleet_server_plays_the_match_its_allocation_names_and_rep
     if (request.target != "/gameserver") return testing::LoopbackResponse{.body = "{}"};
     return testing::LoopbackResponse{
         .body = R"({"object_meta":{"annotations":{"zelvaro.dev/match-id":"fleet-7",)"
-                R"("zelvaro.dev/match-secret":")" + secret + R"("}},"status":{"state":"Allocated"}})"};
+                R"("zelvaro.dev/match-secret":")" +
+                secret + R"("}},"status":{"state":"Allocated"}})"};
   });
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zelvaro-fleet-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
 
-  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "3",
-                "--pregame-seconds", "10", "--exit-grace", "1"},
-               {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port()),
-                "ZELVARO_MATCH_SECRET=not this one"},
-               "");
+  ChildProcess server({.arguments = {Program("zelvaro-match"), "--port", "0", "--match-seconds",
+                                     "3", "--pregame-seconds", "10", "--exit-grace", "1"},
+                       .environment = {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port()),
+                                       "ZELVARO_MATCH_SECRET=not this one"}});
   const std::string address = ListeningAddress(server);
   if (HasFailure()) return;
   auto one = BotPhone(address, folder, "fleet-7", secret, "player1", "sara", "60");
@@ -256,9 +180,9 @@ TEST(MatchProcesses, a_fleet_server_plays_the_bots_side_its_allocation_names_aga
       std::filesystem::temp_directory_path() / ("zelvaro-fleet-bot-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
 
-  Child server({Program("zelvaro-match"), "--port", "0", "--match-seconds", "4",
-                "--pregame-seconds", "10", "--exit-grace", "1"},
-               {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port())}, "");
+  ChildProcess server({.arguments = {Program("zelvaro-match"), "--port", "0", "--match-seconds",
+                                     "4", "--pregame-seconds", "10", "--exit-grace", "1"},
+                       .environment = {"AGONES_SDK_HTTP_PORT=" + std::to_string(gateway.port())}});
   const std::string address = ListeningAddress(server);
   if (HasFailure()) return;
   auto phone = BotPhone(address, folder, "fleet-8", secret, "player1", "sara", "60");
@@ -270,7 +194,7 @@ TEST(MatchProcesses, a_fleet_server_plays_the_bots_side_its_allocation_names_aga
 }
 
 TEST(MatchProcesses, the_server_refuses_a_secret_on_its_command_line) {
-  Child server({Program("zelvaro-match"), "--secret", "visible-to-everyone"}, {}, "");
+  ChildProcess server({.arguments = {Program("zelvaro-match"), "--secret", "visible-to-everyone"}});
   EXPECT_EQ(server.Wait(10), 2);
 }
 

@@ -1,18 +1,20 @@
 // The client's whole road as processes on loopback: a zelvaro-backend on SQLite starting real
 // match servers, and headless full-road phones (zelvaro --headless --bot --backend ...) that
 // boot, sign in or play as guests, search, pass the match-loading scene, play and come back.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,80 +29,26 @@
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "tests/backend/PostgresCluster.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
-
-extern char** environ;
 
 namespace zelvaro {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A child process with its standard input and output on pipes.
-class Child {
- public:
-  // `withErrors`: standard error goes to the same pipe as standard output.
-  Child(const std::vector<std::string>& arguments, const std::string& input,
-        bool withErrors = false) {
-    int in[2], out[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) {
-      std::string line = input + "\n";
-      EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    }
-    close(in[1]);
-    output_ = fdopen(out[0], "r");
-  }
-  ~Child() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGTERM);
-      if (Wait(5) < 0) kill(pid_, SIGKILL), Wait(1);
-    }
-    if (output_ != nullptr) fclose(output_);
-  }
-  std::string ReadLine() {
-    char buffer[256];
-    if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-  }
-  int Wait(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
+using testing::ChildOptions;
+using testing::ChildProcess;
+using testing::Program;
 
- private:
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  FILE* output_ = nullptr;
-};
-
-std::string Program(const char* name) { return std::string(ZELVARO_BINARY_DIR) + "/apps/" + name; }
+// Every child of these tests is given 5 s to end on SIGTERM: a back-end stops its match servers.
+std::unique_ptr<ChildProcess> Start(std::vector<std::string> arguments, const std::string& input,
+                                    bool withErrors = false) {
+  return std::make_unique<ChildProcess>(ChildOptions{.arguments = std::move(arguments),
+                                                     .input = input,
+                                                     .errorsWithOutput = withErrors,
+                                                     .terminateGrace = 5});
+}
 
 // One blocking call to the back-end.
 std::shared_ptr<HttpRequest> Call(std::shared_ptr<HttpRequest> request) {
@@ -117,20 +65,21 @@ std::shared_ptr<HttpRequest> Call(std::shared_ptr<HttpRequest> request) {
 // A back-end process on SQLite in `folder`, with short matches on real match servers.
 class BackendProcess {
  public:
-  // `database`: a database URL, or empty for SQLite in the folder.
-  BackendProcess(const fs::path& folder, std::string database)
+  // `database`: a database URL, or empty for SQLite in the folder; `matchSeconds`: the length
+  // of every match it starts.
+  BackendProcess(const fs::path& folder, std::string database, int matchSeconds = 6)
       : port_(testing::LoopbackServer::UnusedPort()) {
     if (database.empty()) database = "sqlite:" + (folder / "zelvaro.db").string();
     const fs::path settings = folder / "backend.json";
-    std::ofstream(settings) << R"({"password_ops":1,"password_memory":8192,"metrics_listen":"127.0.0.1:0",)"
-                            << R"("match_arguments":["--port","{port}","--match-id","{match_id}",)"
-                            << R"("--match-seconds","6","--pregame-seconds","15","--exit-grace","2"]})";
-    child_ = std::make_unique<Child>(
-        std::vector<std::string>{Program("zelvaro-backend"), "serve", "--settings", settings.string(),
-                                 "--listen", "127.0.0.1:" + std::to_string(port_), "--db",
-                                 database, "--match-program",
-                                 Program("zelvaro-match")},
-        "");
+    std::ofstream(settings)
+        << R"({"password_ops":1,"password_memory":8192,"metrics_listen":"127.0.0.1:0",)"
+        << R"("match_arguments":["--port","{port}","--match-id","{match_id}",)"
+        << R"("--match-seconds",")" << matchSeconds
+        << R"(","--pregame-seconds","15","--exit-grace","2"]})";
+    child_ = Start({Program("zelvaro-backend"), "serve", "--settings", settings.string(),
+                    "--listen", "127.0.0.1:" + std::to_string(port_), "--db", database,
+                    "--match-program", Program("zelvaro-match")},
+                   "");
     for (int attempt = 0; attempt < 200; ++attempt) {
       if (Call(HttpRequest::Get(Url(endpoints::kPing)))->outcome() == HttpOutcome::Success) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -141,21 +90,22 @@ class BackendProcess {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
   }
   int port() const { return port_; }
+  pid_t pid() const { return child_->pid(); }
 
   // The session token of the new account.
   std::string SignUp(const std::string& name, const std::string& password) {
-    auto answer = Call(HttpRequest::Post(Url(endpoints::kUserAuth) + "?" + endpoints::kSetAuthSelector,
-                                         ToJsonText(wire::AuthPayload{name, "0912", password}),
-                                         "application/json"));
+    auto answer = Call(HttpRequest::Post(
+        Url(endpoints::kUserAuth) + "?" + endpoints::kSetAuthSelector,
+        ToJsonText(wire::AuthPayload{name, "0912", password}), "application/json"));
     Result<wire::SetAuthResponse> created =
         FromJsonText<wire::SetAuthResponse>(answer->response_body());
     EXPECT_TRUE(created && created.value().status == wire::kSuccess) << answer->response_body();
     return created ? created.value().token : "";
   }
   wire::LoginResponse Login(const std::string& name, const std::string& password) {
-    auto answer = Call(HttpRequest::Post(
-        Url(endpoints::kLoginProfile) + "?" + endpoints::kLoginSelector,
-        ToJsonText(wire::LoginPayload{name, password}), "application/json"));
+    auto answer =
+        Call(HttpRequest::Post(Url(endpoints::kLoginProfile) + "?" + endpoints::kLoginSelector,
+                               ToJsonText(wire::LoginPayload{name, password}), "application/json"));
     Result<wire::LoginResponse> login = FromJsonText<wire::LoginResponse>(answer->response_body());
     EXPECT_TRUE(login.ok()) << answer->response_body();
     return login ? login.value() : wire::LoginResponse{};
@@ -163,26 +113,35 @@ class BackendProcess {
 
  private:
   int port_;
-  std::unique_ptr<Child> child_;
+  std::unique_ptr<ChildProcess> child_;
 };
 
 // A full-road phone with its own data directory; the port lookup goes to the back-end's port.
-std::unique_ptr<Child> Phone(const BackendProcess& backend, const fs::path& folder,
-                             const std::string& login, const std::string& password,
-                             const char* matches = "1", const char* timeout = "90",
-                             bool withErrors = false) {
+std::unique_ptr<ChildProcess> Phone(const BackendProcess& backend, const fs::path& folder,
+                                    const std::string& login, const std::string& password,
+                                    const char* matches = "1", const char* timeout = "90",
+                                    bool withErrors = false) {
   fs::create_directories(folder);
   const std::string port = std::to_string(backend.port());
-  std::ofstream(folder / "client.json") << R"({"port_lookup_ports":[)" << port << "," << port << ","
-                                        << port << "]}";
-  std::vector<std::string> arguments{Program("zelvaro"), "--headless", "--bot", "--backend",
-                                     backend.Url(""), "--settings", (folder / "client.json").string(),
-                                     "--data-dir", (folder / "data").string(), "--timeout", timeout,
-                                     "--matches", matches};
+  std::ofstream(folder / "client.json")
+      << R"({"port_lookup_ports":[)" << port << "," << port << "," << port << "]}";
+  std::vector<std::string> arguments{Program("zelvaro"),
+                                     "--headless",
+                                     "--bot",
+                                     "--backend",
+                                     backend.Url(""),
+                                     "--settings",
+                                     (folder / "client.json").string(),
+                                     "--data-dir",
+                                     (folder / "data").string(),
+                                     "--timeout",
+                                     timeout,
+                                     "--matches",
+                                     matches};
   if (!login.empty()) {
     arguments.insert(arguments.end(), {"--login", login, "--password-stdin"});
   }
-  return std::make_unique<Child>(arguments, password, withErrors);
+  return Start(std::move(arguments), password, withErrors);
 }
 
 // Runs `read` on the saved-state store of a phone's data directory.
@@ -197,7 +156,7 @@ auto InStore(const fs::path& folder, Read read) {
 
 // Reads a phone's output and log up to its "final" line (empty when it ended without one),
 // keeping every line read in `seen`.
-std::string FinalLine(Child& phone, std::vector<std::string>& seen) {
+std::string FinalLine(ChildProcess& phone, std::vector<std::string>& seen) {
   for (std::string line; !(line = phone.ReadLine()).empty();) {
     seen.push_back(line);
     if (line.rfind("final ", 0) == 0) return line;
@@ -205,8 +164,27 @@ std::string FinalLine(Child& phone, std::vector<std::string>& seen) {
   return "";
 }
 
-void ReadRest(Child& phone, std::vector<std::string>& seen) {
+void ReadRest(ChildProcess& phone, std::vector<std::string>& seen) {
   for (std::string line; !(line = phone.ReadLine()).empty();) seen.push_back(line);
+}
+
+// Reads `phone`'s lines into `seen` until one holds `text`, for at most `seconds`; whether one did.
+bool ReadUntil(ChildProcess& phone, std::string_view text, double seconds,
+               std::vector<std::string>& seen) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const double left =
+        std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    std::optional<std::string> line = left > 0 ? phone.ReadLine(left) : std::nullopt;
+    if (!line) return false;
+    seen.push_back(*line);
+    if (line->find(text) != std::string::npos) return true;
+  }
+}
+
+bool AnyLineWith(const std::vector<std::string>& lines, std::string_view text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 fs::path TestFolder(const char* name) {
@@ -248,8 +226,8 @@ TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_t
   const std::string phoneTokens[] = {storedToken(folder / "sara"), storedToken(folder / "reza")};
   EXPECT_FALSE(phoneTokens[0].empty());
   for (const std::string& line : seen) {
-    for (const std::string& secret : {std::string("pass-sara"), std::string("pass-reza"),
-                                      tokens[0], tokens[1], phoneTokens[0], phoneTokens[1]}) {
+    for (const std::string& secret : {std::string("pass-sara"), std::string("pass-reza"), tokens[0],
+                                      tokens[1], phoneTokens[0], phoneTokens[1]}) {
       EXPECT_EQ(line.find(secret), std::string::npos) << "a credential in the log: " << line;
     }
   }
@@ -271,7 +249,8 @@ TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_t
       const std::int32_t season = SecurePlayerPrefs::Get(saved_state::SeasonNumber());
       EXPECT_EQ(stored.seasonal.number_crown,
                 SecurePlayerPrefs::Get(saved_state::NumberCrown(season)));
-      EXPECT_EQ(stored.seasonal.champ_value, SecurePlayerPrefs::Get(saved_state::ChampValue(season)));
+      EXPECT_EQ(stored.seasonal.champ_value,
+                SecurePlayerPrefs::Get(saved_state::ChampValue(season)));
       EXPECT_FALSE(SecurePlayerPrefs::Has(saved_state::InGameOnline()));
       return 0;
     });
@@ -351,6 +330,74 @@ TEST(RoadProcesses, a_phone_without_an_opponent_gives_up_and_leaves_no_ticket_th
   EXPECT_EQ(two->Wait(60), 0);
   EXPECT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
   EXPECT_EQ(finalOne, finalTwo);
+  fs::remove_all(folder);
+}
+
+// kill -9 of the match server mid-match. Each phone's link gives up after 10 s of silence and
+// holds its match scene through its 20 s reconnect window, then goes back to the menu with the
+// server-lost notice; nothing hangs: both search again and play the next match on a new server.
+// Their saved state decodes, still holds the account, and its profile is the one the back-end
+// was sent.
+TEST(RoadProcesses, a_match_server_killed_mid_match_sends_both_phones_to_the_menu_with_the_notice) {
+  const fs::path folder = TestFolder("zelvaro-server-dies-");
+  BackendProcess backend(folder, "", 15);
+  if (HasFailure()) return;
+  backend.SignUp("sara", "pass-sara");
+  backend.SignUp("reza", "pass-reza");
+  auto one = Phone(backend, folder / "sara", "sara", "pass-sara", "1", "180", true);
+  auto two = Phone(backend, folder / "reza", "reza", "pass-reza", "1", "180", true);
+  std::vector<std::string> seen[2];
+  ChildProcess* phones[] = {one.get(), two.get()};
+  for (int phone = 0; phone < 2; ++phone) {
+    ASSERT_TRUE(ReadUntil(*phones[phone], "[BOT] flow ms:", 90, seen[phone]))
+        << "phone " << phone + 1 << " never got into its match";
+  }
+  // Into the match: the pre-match wait ends as soon as both avatars are in.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::vector<pid_t> servers = testing::ChildrenNamed(backend.pid(), "zelvaro-match");
+  ASSERT_EQ(servers.size(), 1u);
+  ASSERT_EQ(kill(servers[0], SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+
+  const std::string notice = "notice ارتباط با سرور بازی قطع شد";
+  for (int phone = 0; phone < 2; ++phone) {
+    std::vector<std::string> after;
+    const bool back = ReadUntil(*phones[phone], notice, 45, after);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    ASSERT_TRUE(back) << "phone " << phone + 1 << " is not back in the menu with the notice";
+    EXPECT_FALSE(AnyLineWith(after, "final ")) << "the match was over before the kill";
+    EXPECT_TRUE(AnyLineWith(after, "Connection lost mid-match; reconnecting."));
+    EXPECT_GE(seconds, 20) << "the phone left before its reconnect window was out";
+    EXPECT_LE(seconds, 10 + 20 + 10) << "the link's time-out, the window and a margin";
+    seen[phone].insert(seen[phone].end(), after.begin(), after.end());
+  }
+
+  const std::string finalOne = FinalLine(*one, seen[0]);
+  const std::string finalTwo = FinalLine(*two, seen[1]);
+  ASSERT_EQ(finalOne.rfind("final ", 0), 0u) << finalOne;
+  EXPECT_EQ(finalOne, finalTwo);
+  ReadRest(*one, seen[0]);
+  ReadRest(*two, seen[1]);
+  EXPECT_EQ(one->Wait(60), 0);
+  EXPECT_EQ(two->Wait(60), 0);
+  for (const char* name : {"sara", "reza"}) {
+    ChildProcess verify({.arguments = {Program("zelvaro"), "prefs", "verify", "--data-dir",
+                                       (folder / name / "data").string()}});
+    EXPECT_EQ(verify.Wait(30), 0) << verify.ReadLine();
+    const wire::LoginResponse stored = backend.Login(name, std::string("pass-") + name);
+    InStore(folder / name, [&] {
+      EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::Username()), name);
+      EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::FakeUsername()), 0);
+      EXPECT_FALSE(SecurePlayerPrefs::Get(saved_state::SessionToken()).empty());
+      EXPECT_FALSE(SecurePlayerPrefs::Has(saved_state::InGameOnline()));
+      EXPECT_EQ(stored.profile.goals, SecurePlayerPrefs::Get(saved_state::GoalsScored()));
+      EXPECT_EQ(stored.profile.goals_un, SecurePlayerPrefs::Get(saved_state::GoalsConceded()));
+      EXPECT_EQ(stored.profile.coins, SecurePlayerPrefs::Get(saved_state::Coins()));
+      EXPECT_EQ(stored.profile.level, SecurePlayerPrefs::Get(saved_state::Level()));
+      return 0;
+    });
+  }
   fs::remove_all(folder);
 }
 
