@@ -36,10 +36,12 @@ Result<std::string> MatchStore::Join(const std::string& player_id,
   Transaction transaction(connection_);
   if (auto begun = transaction.Begin(); !begun) return begun.error();
   if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
+  // Written so that the planner looks among the player's live tickets (tickets_by_player): "+ 0"
+  // keeps it from walking the whole league by tickets_by_age, cancelled tickets and all.
   auto live = connection_.Query(
-      "UPDATE tickets SET last_seen = ? WHERE player_id = ? AND idempotency_key = ?"
-      " AND league = ? AND (state IN ('matched', 'pairing') OR (state = 'waiting'"
-      " AND last_seen >= ?)) RETURNING ticket",
+      "UPDATE tickets SET last_seen = ? WHERE player_id = ?"
+      " AND state IN ('matched', 'pairing', 'waiting') AND idempotency_key = ?"
+      " AND league + 0 = ? AND (state <> 'waiting' OR last_seen >= ?) RETURNING ticket",
       {now, player_id, idempotency_key, std::int64_t{league}, now - policy.expiry_ms});
   if (!live) return live.error();
   if (!live.value().empty()) {
@@ -78,9 +80,11 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
   if (mine.value().empty()) return std::optional<PairClaim>();
   const std::string me = mine.value().front().Text(0);
   const std::int64_t joined_at = mine.value().front().Int(1);
+  // The queue's waiting tickets in their order (tickets_by_queue), the first fresh one taken;
+  // "+ 0" keeps the planner from reading every ticket of the league seen lately instead.
   auto other = connection_.Query(
       "SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"
-      " AND last_seen >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
+      " AND last_seen + 0 >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
       {std::int64_t{league}, fresh_since, me});
   if (!other) return other.error();
   const bool against_bot = other.value().empty();
