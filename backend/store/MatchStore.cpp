@@ -65,6 +65,24 @@ Result<std::string> MatchStore::Join(const std::string& player_id,
   return new_ticket;
 }
 
+Result<MatchStore::PairChance> MatchStore::ChanceToPair(const std::string& ticket, int league,
+                                                      std::int64_t now,
+                                                      const QueuePolicy& policy) {
+  const std::int64_t fresh_since = now - policy.expiry_ms;
+  auto rows = connection_.Query(
+      "SELECT t.created_at, CASE WHEN EXISTS (SELECT 1 FROM tickets o WHERE o.league = ?"
+      " AND o.state = 'waiting' AND o.last_seen + 0 >= ? AND o.player_id <> t.player_id)"
+      " THEN 1 ELSE 0 END FROM tickets t WHERE t.ticket = ? AND t.league = ? AND t.state = 'waiting'"
+      " AND t.last_seen >= ?",
+      {std::int64_t{league}, fresh_since, ticket, std::int64_t{league}, fresh_since});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return PairChance::NotWaiting;
+  const SqlRow& row = rows.value().front();
+  const bool someone_waits = row.Int(1) != 0;
+  const bool bot_due = policy.bot_fallback_ms > 0 && now - row.Int(0) >= policy.bot_fallback_ms;
+  return someone_waits || bot_due ? PairChance::Possible : PairChance::NobodyToPair;
+}
+
 Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, int league,
                                                      const std::string& secret, std::int64_t now,
                                                      const QueuePolicy& policy) {
