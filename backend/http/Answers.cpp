@@ -61,6 +61,16 @@ OrRefusal<Json> ReadJsonObject(const HttpRequest& request) {
   return json;
 }
 
+OrRefusal<JsonDocument> ReadJsonDocument(const HttpRequest& request) {
+  if (NestsTooDeep(request.body)) return ErrorAnswer(400, "bad_json", "the body nests too deeply");
+  auto document = JsonDocument::Parse(request.body);
+  if (!document) return ErrorAnswer(400, "bad_json", "the body is not JSON");
+  if (!document.value().root().is_object()) {
+    return ErrorAnswer(400, "bad_json", "the body is not a JSON object");
+  }
+  return std::move(document).value();
+}
+
 OrRefusal<FormFieldsByName> ReadForm(std::string_view text) {
   auto fields = FormDecodeByName(text);
   if (!fields) return ErrorAnswer(400, "bad_form", "the form has a broken escape");

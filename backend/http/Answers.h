@@ -38,6 +38,8 @@ OrRefusal<T> OrStorageFailure(std::string_view tag, Result<T> stored) {
 
 // The request's body as a JSON object, or the 400 answer explaining why it is not one.
 OrRefusal<Json> ReadJsonObject(const HttpRequest& request);
+// The same, read by the fast parser: the same refusals; the root is an object.
+OrRefusal<JsonDocument> ReadJsonDocument(const HttpRequest& request);
 
 // A form body (or query) by field name, or the 400 answer.
 OrRefusal<FormFieldsByName> ReadForm(std::string_view text);
@@ -50,11 +52,18 @@ OrRefusal<Record> ReadRecord(const Json& json) {
   return std::move(record).value();
 }
 
+template <typename Record>
+OrRefusal<Record> ReadRecord(const JsonNode& json) {
+  auto record = FromJson<Record>(json);
+  if (!record) return ErrorAnswer(400, "bad_request", record.error().message);
+  return std::move(record).value();
+}
+
 // The request's JSON object body read as a record, or the 400 answer.
 template <typename Record>
 OrRefusal<Record> ReadJsonBody(const HttpRequest& request) {
-  ZELVARO_TRY(json, ReadJsonObject(request));
-  return ReadRecord<Record>(json);
+  ZELVARO_TRY(document, ReadJsonDocument(request));
+  return ReadRecord<Record>(document.root());
 }
 
 }  // namespace zelvaro::backend

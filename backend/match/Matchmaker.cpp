@@ -17,12 +17,17 @@ SweepPolicy SweepPolicyOf(const BackendSettings& settings) {
                      std::int64_t{settings.match_lifetime_seconds} * 1000};
 }
 
-Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, int league) {
+Result<bool> PairAndLaunch(RequestContext& context, const std::string& ticket, int league) {
   MatchStore matches(context.db());
-  auto claim = matches.TryPair(ticket, league, RandomHex(32), context.now(),
-                               QueuePolicyOf(context.settings()));
+  const QueuePolicy policy = QueuePolicyOf(context.settings());
+  // Most calls find nobody to pair with: they end after one read, without the write lock.
+  auto chance = matches.ChanceToPair(ticket, league, context.now(), policy);
+  if (!chance) return chance.error();
+  if (chance.value() == MatchStore::PairChance::NobodyToPair) return false;
+  if (chance.value() == MatchStore::PairChance::NotWaiting) return true;
+  auto claim = matches.TryPair(ticket, league, RandomHex(32), context.now(), policy);
   if (!claim) return claim.error();
-  if (!claim.value()) return {};
+  if (!claim.value()) return true;
   const PairClaim& paired = *claim.value();
   const std::int64_t match_id = paired.match_id;
   auto server = context.launcher().Launch({match_id, paired.secret, paired.bot_side});
@@ -30,12 +35,19 @@ Result<void> PairAndLaunch(RequestContext& context, const std::string& ticket, i
     LogError("[Matchmaker] match " + std::to_string(match_id) +
              ": no match server: " + server.error().message);
     if (BackendMetrics* metrics = context.metrics()) metrics->RecordLaunchFailure();
-    return matches.AbandonPairing(match_id, context.now());
+    if (auto abandoned = matches.AbandonPairing(match_id, context.now()); !abandoned) {
+      return abandoned.error();
+    }
+    return true;
   }
   LogInfo("[Matchmaker] match " + std::to_string(match_id) + " in league " +
           std::to_string(league) + (paired.bot_side.empty() ? "" : " against a bot") + " on port " +
           std::to_string(server.value().port));
-  return matches.FinishPairing(match_id, server.value().host, server.value().port);
+  if (auto finished = matches.FinishPairing(match_id, server.value().host, server.value().port);
+      !finished) {
+    return finished.error();
+  }
+  return true;
 }
 
 }  // namespace zelvaro::backend

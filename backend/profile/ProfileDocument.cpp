@@ -10,7 +10,7 @@
 namespace zelvaro::backend {
 namespace {
 
-using Check = std::function<bool(const Json&)>;
+using Check = std::function<bool(const JsonNode&)>;
 
 struct MemberRule {
   const char* name;
@@ -18,36 +18,37 @@ struct MemberRule {
 };
 
 Check Integer(long long min, long long max) {
-  return [=](const Json& value) {
-    if (!value.is_number_integer()) return false;
-    // Unsigned values beyond the signed range would wrap when read as signed.
-    if (value.is_number_unsigned() && value.get<unsigned long long>() > LLONG_MAX) return false;
-    long long number = value.get<long long>();
+  return [=](const JsonNode& value) {
+    // Unsigned values are beyond the signed range, hence beyond any rule's.
+    if (value.type() != JsonNode::Type::Integer) return false;
+    const std::int64_t number = value.as_integer();
     return number >= min && number <= max;
   };
 }
 
 Check Boolean() {
-  return [](const Json& value) { return value.is_boolean(); };
+  return [](const JsonNode& value) { return value.is_boolean(); };
 }
 
 Check Text(std::size_t max_bytes) {
-  return [=](const Json& value) {
-    return value.is_string() && PlainText(value.get_ref<const std::string&>(), max_bytes);
+  return [=](const JsonNode& value) {
+    return value.is_string() && PlainText(value.as_string(), max_bytes);
   };
 }
 
 Check Username() {
-  return [](const Json& value) {
-    return value.is_string() && ValidUsername(value.get_ref<const std::string&>());
+  return [](const JsonNode& value) {
+    return value.is_string() && ValidUsername(value.as_string());
   };
 }
 
 // An array whose length lies in [min_length, max_length] and whose every element passes.
 Check Array(std::size_t min_length, std::size_t max_length, Check element) {
-  return [=](const Json& value) {
-    if (!value.is_array() || value.size() < min_length || value.size() > max_length) return false;
-    for (const Json& item : value) {
+  return [=](const JsonNode& value) {
+    if (!value.is_array()) return false;
+    const std::vector<JsonNode> items = value.Elements();
+    if (items.size() < min_length || items.size() > max_length) return false;
+    for (const JsonNode& item : items) {
       if (!element(item)) return false;
     }
     return true;
@@ -55,19 +56,22 @@ Check Array(std::size_t min_length, std::size_t max_length, Check element) {
 }
 
 Check Real(double min, double max) {
-  return [=](const Json& value) {
+  return [=](const JsonNode& value) {
     if (!value.is_number()) return false;
-    double number = value.get<double>();
+    double number = value.as_real();
     return std::isfinite(number) && number >= min && number <= max;
   };
 }
 
 Check KeyValue(long long max_value) {
-  return [=](const Json& value) {
-    if (!value.is_object() || !value.contains("key") || !value.contains("value")) return false;
-    const Json& key = value["key"];
-    return key.is_string() && !key.get_ref<const std::string&>().empty() && Text(32)(key) &&
-           Integer(0, max_value)(value["value"]);
+  return [=](const JsonNode& value) {
+    if (!value.is_object()) return false;
+    const auto members = value.Members();
+    const JsonNode* key = FindMember(members, "key");
+    const JsonNode* number = FindMember(members, "value");
+    if (!key || !number) return false;
+    return key->is_string() && !key->as_string().empty() && Text(32)(*key) &&
+           Integer(0, max_value)(*number);
   };
 }
 
@@ -124,10 +128,11 @@ const std::vector<MemberRule>& ChampRules() {
   return rules;
 }
 
-Result<void> CheckMembers(const Json& document, const std::vector<MemberRule>& rules) {
+Result<void> CheckMembers(const JsonNode& document, const std::vector<MemberRule>& rules) {
+  const auto members = document.Members();
   for (const MemberRule& rule : rules) {
-    auto found = document.find(rule.name);
-    if (found == document.end()) return MakeError(std::string("member ") + rule.name + " is missing");
+    const JsonNode* found = FindMember(members, rule.name);
+    if (!found) return MakeError(std::string("member ") + rule.name + " is missing");
     if (!rule.check(*found)) {
       return MakeError(std::string("member ") + rule.name + " has a wrong type or value");
     }
@@ -156,12 +161,12 @@ void ResetSeason(wire::ProfilePayload& profile) {
 
 }  // namespace
 
-Result<wire::ProfilePayload> ValidateProfileDocument(const Json& document) {
+Result<wire::ProfilePayload> ValidateProfileDocument(const JsonNode& document) {
   if (auto checked = CheckMembers(document, ProfileRules()); !checked) return checked.error();
   return FromJson<wire::ProfilePayload>(document);
 }
 
-Result<wire::ChampPayload> ValidateChampDocument(const Json& document) {
+Result<wire::ChampPayload> ValidateChampDocument(const JsonNode& document) {
   if (auto checked = CheckMembers(document, ChampRules()); !checked) return checked.error();
   return FromJson<wire::ChampPayload>(document);
 }
@@ -171,9 +176,9 @@ wire::ProfilePayload CurrentProfile(const std::optional<StoredProfile>& stored,
   wire::ProfilePayload profile;
   profile.level = 1;
   if (stored) {
-    auto document = Json::parse(stored->document, nullptr, false);
-    if (document.is_object()) {
-      auto valid = ValidateProfileDocument(document);
+    auto document = JsonDocument::Parse(stored->document);
+    if (document && document.value().root().is_object()) {
+      auto valid = ValidateProfileDocument(document.value().root());
       if (valid) profile = std::move(valid).value();
     }
     if (stored->season != current_season) ResetSeason(profile);

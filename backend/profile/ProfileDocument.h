@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/store/ProfileStore.h"
+#include "common/base/JsonDocument.h"
 #include "common/base/Result.h"
 #include "common/wire/AccountRecords.h"
 #include "common/wire/ProfileRecords.h"
@@ -11,8 +12,8 @@ namespace zelvaro::backend {
 
 // Checks every member of an uploaded profile: present, of its JSON type, within its range and,
 // for arrays, of the expected length. The error names the first member that fails.
-Result<wire::ProfilePayload> ValidateProfileDocument(const Json& document);
-Result<wire::ChampPayload> ValidateChampDocument(const Json& document);
+Result<wire::ProfilePayload> ValidateProfileDocument(const JsonNode& document);
+Result<wire::ChampPayload> ValidateChampDocument(const JsonNode& document);
 
 // The stored upload as it stands in `current_season`: the season's members start empty again
 // when the upload belongs to an earlier season. A player without an upload has the empty

@@ -62,10 +62,14 @@ wire::WaitResp WaitAnswer(const TicketState& state, const std::string& player_id
   return answer;
 }
 
-// Pairs the waiting ticket when an opponent waits, then reads its state again.
+// Pairs the waiting ticket when an opponent waits, then reads its state again; `waiting` is its
+// state when nothing changed.
 OrRefusal<TicketState> PairAndPoll(RequestContext& context, MatchStore& matches,
-                                   const QueueFields& fields, const QueuePolicy& policy) {
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, PairAndLaunch(context, fields.ticket, fields.league)));
+                                   const QueueFields& fields, const QueuePolicy& policy,
+                                   TicketState waiting) {
+  ZELVARO_TRY(changed,
+              OrStorageFailure(kTag, PairAndLaunch(context, fields.ticket, fields.league)));
+  if (!changed) return waiting;
   auto state = matches.Poll(fields.ticket, fields.player_id, context.now(), policy);
   if (!state || !state.value()) return StorageFailure(kTag, MakeError("ticket vanished"));
   return std::move(*state.value());
@@ -79,7 +83,7 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
                                                          context.now(), policy)));
   if (!state) return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
   if (state->state == "waiting") {
-    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy));
+    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state));
     state = std::move(polled);
   }
   return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));

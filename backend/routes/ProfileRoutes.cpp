@@ -22,8 +22,8 @@ HttpResponse Accepted() {
 // Parses and checks the document.
 template <typename Document, typename Validate>
 OrRefusal<Document> ReadDocument(const HttpRequest& request, Validate validate) {
-  ZELVARO_TRY(json, ReadJsonObject(request));
-  auto document = validate(json);
+  ZELVARO_TRY(json, ReadJsonDocument(request));
+  auto document = validate(json.root());
   if (!document) return ErrorAnswer(400, "invalid_profile", document.error().message);
   return std::move(document).value();
 }

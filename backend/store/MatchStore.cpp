@@ -36,10 +36,12 @@ Result<std::string> MatchStore::Join(const std::string& player_id,
   Transaction transaction(connection_);
   if (auto begun = transaction.Begin(); !begun) return begun.error();
   if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
+  // Written so that the planner looks among the player's live tickets (tickets_by_player): "+ 0"
+  // keeps it from walking the whole league by tickets_by_age, cancelled tickets and all.
   auto live = connection_.Query(
-      "UPDATE tickets SET last_seen = ? WHERE player_id = ? AND idempotency_key = ?"
-      " AND league = ? AND (state IN ('matched', 'pairing') OR (state = 'waiting'"
-      " AND last_seen >= ?)) RETURNING ticket",
+      "UPDATE tickets SET last_seen = ? WHERE player_id = ?"
+      " AND state IN ('matched', 'pairing', 'waiting') AND idempotency_key = ?"
+      " AND league + 0 = ? AND (state <> 'waiting' OR last_seen >= ?) RETURNING ticket",
       {now, player_id, idempotency_key, std::int64_t{league}, now - policy.expiry_ms});
   if (!live) return live.error();
   if (!live.value().empty()) {
@@ -63,6 +65,24 @@ Result<std::string> MatchStore::Join(const std::string& player_id,
   return new_ticket;
 }
 
+Result<MatchStore::PairChance> MatchStore::ChanceToPair(const std::string& ticket, int league,
+                                                      std::int64_t now,
+                                                      const QueuePolicy& policy) {
+  const std::int64_t fresh_since = now - policy.expiry_ms;
+  auto rows = connection_.Query(
+      "SELECT t.created_at, CASE WHEN EXISTS (SELECT 1 FROM tickets o WHERE o.league = ?"
+      " AND o.state = 'waiting' AND o.last_seen + 0 >= ? AND o.player_id <> t.player_id)"
+      " THEN 1 ELSE 0 END FROM tickets t WHERE t.ticket = ? AND t.league = ? AND t.state = 'waiting'"
+      " AND t.last_seen >= ?",
+      {std::int64_t{league}, fresh_since, ticket, std::int64_t{league}, fresh_since});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return PairChance::NotWaiting;
+  const SqlRow& row = rows.value().front();
+  const bool someone_waits = row.Int(1) != 0;
+  const bool bot_due = policy.bot_fallback_ms > 0 && now - row.Int(0) >= policy.bot_fallback_ms;
+  return someone_waits || bot_due ? PairChance::Possible : PairChance::NobodyToPair;
+}
+
 Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, int league,
                                                      const std::string& secret, std::int64_t now,
                                                      const QueuePolicy& policy) {
@@ -78,9 +98,11 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
   if (mine.value().empty()) return std::optional<PairClaim>();
   const std::string me = mine.value().front().Text(0);
   const std::int64_t joined_at = mine.value().front().Int(1);
+  // The queue's waiting tickets in their order (tickets_by_queue), the first fresh one taken;
+  // "+ 0" keeps the planner from reading every ticket of the league seen lately instead.
   auto other = connection_.Query(
       "SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"
-      " AND last_seen >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
+      " AND last_seen + 0 >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
       {std::int64_t{league}, fresh_since, me});
   if (!other) return other.error();
   const bool against_bot = other.value().empty();

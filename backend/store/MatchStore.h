@@ -71,6 +71,13 @@ class MatchStore {
   Result<std::string> Join(const std::string& player_id, const std::string& idempotency_key,
                            int league, const std::string& new_ticket, std::int64_t now,
                            const QueuePolicy& policy);
+  // Whether TryPair could pair the ticket now, from reads alone (no write lock): it waits
+  // fresh in its league, and another player waits there too or its bot fallback is due. A
+  // ticket that joins later runs the same check and finds this one, so skipping TryPair on
+  // false loses no pair.
+  enum class PairChance { NotWaiting, NobodyToPair, Possible };
+  Result<PairChance> ChanceToPair(const std::string& ticket, int league, std::int64_t now,
+                                  const QueuePolicy& policy);
   // Pairs a waiting ticket with the oldest other waiting player of its league. Both tickets
   // are then "pairing" under a new match id until FinishPairing. With nobody to pair it with, a
   // ticket that has waited the policy's bot fallback since its join is paired with a bot: it

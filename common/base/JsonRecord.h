@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "common/base/Json.h"
+#include "common/base/JsonDocument.h"
 #include "common/base/JsonFields.h"
 #include "common/base/Result.h"
 
@@ -268,6 +269,116 @@ ReadOutcome Read(const Json& json, T& value) {
   return std::nullopt;
 }
 
+// The same reading over a document of the fast parser (JsonDocument.h), member for member.
+
+inline ReadOutcome Mismatch(std::string_view expected, const JsonNode& json) {
+  return ReadFailure{"", "expected " + std::string(expected) + ", got " + json.type_name()};
+}
+
+template <Integer T>
+ReadOutcome ReadInteger(const JsonNode& json, T& value) {
+  switch (json.type()) {
+    case JsonNode::Type::Unsigned: {
+      const std::uint64_t number = json.as_unsigned();
+      if (!std::in_range<T>(number)) return ReadFailure{"", "integer out of range"};
+      value = static_cast<T>(number);
+      break;
+    }
+    case JsonNode::Type::Integer: {
+      const std::int64_t number = json.as_integer();
+      if (!std::in_range<T>(number)) return ReadFailure{"", "integer out of range"};
+      value = static_cast<T>(number);
+      break;
+    }
+    case JsonNode::Type::Real: {
+      const double number = json.as_real();
+      const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+      const double lowest = std::is_signed_v<T> ? -limit : 0.0;
+      if (number != std::floor(number)) return Mismatch("an integer", json);
+      if (!(number >= lowest && number < limit)) return ReadFailure{"", "integer out of range"};
+      value = static_cast<T>(number);
+      break;
+    }
+    default:
+      return Mismatch("an integer", json);
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+ReadOutcome Read(const JsonNode& json, T& value);
+
+struct NodeFieldReader {
+  const std::vector<std::pair<std::string_view, JsonNode>>& members;
+  ReadOutcome failure;
+  template <typename Member>
+  void operator()(std::string_view name, Member& member) {
+    if (failure) return;
+    const JsonNode* found = FindMember(members, name);
+    if (!found || found->is_null()) return;
+    failure = Read(*found, member);
+    if (failure) {
+      const bool nested = !failure->path.empty() && failure->path.front() != '[';
+      failure->path = std::string(name) + (nested ? "." : "") + failure->path;
+    }
+  }
+};
+
+template <typename T>
+ReadOutcome ReadArray(const JsonNode& json, std::vector<T>& values) {
+  if (!json.is_array()) return Mismatch("an array", json);
+  const std::vector<JsonNode> elements = json.Elements();
+  values.assign(elements.size(), T{});
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].is_null()) continue;
+    ReadOutcome failure = Read(elements[i], values[i]);
+    if (failure) {
+      const bool nested = !failure->path.empty() && failure->path.front() != '[';
+      failure->path = "[" + std::to_string(i) + "]" + (nested ? "." : "") + failure->path;
+      return failure;
+    }
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+ReadOutcome Read(const JsonNode& json, T& value) {
+  if constexpr (JsonRecord<T>) {
+    if (!json.is_object()) return Mismatch("an object", json);
+    const auto members = json.Members();
+    NodeFieldReader reader{members, std::nullopt};
+    T::Fields(value, reader);
+    return reader.failure;
+  } else if constexpr (IsVector<T>::value) {
+    return ReadArray(json, value);
+  } else if constexpr (std::same_as<T, Json>) {
+    value = json.ToJson();
+  } else if constexpr (std::same_as<T, bool>) {
+    if (!json.is_boolean()) return Mismatch("a boolean", json);
+    value = json.as_boolean();
+  } else if constexpr (Integer<T>) {
+    return ReadInteger(json, value);
+  } else if constexpr (std::floating_point<T>) {
+    if (!json.is_number()) return Mismatch("a number", json);
+    value = static_cast<T>(json.as_real());
+  } else if constexpr (std::same_as<T, std::string>) {
+    if (!json.is_string()) return Mismatch("a string", json);
+    value = std::string(json.as_string());
+  } else {
+    static_assert(sizeof(T) == 0, "this member type has no JSON mapping");
+  }
+  return std::nullopt;
+}
+
+template <typename T, typename Document>
+Result<T> ReadTopLevel(const Document& json) {
+  T value{};
+  ReadOutcome failure = Read(json, value);
+  if (!failure) return value;
+  if (failure->path.empty()) return MakeError("json: " + failure->what);
+  return MakeError("json: member '" + failure->path + "': " + failure->what);
+}
+
 }  // namespace json_detail
 
 template <typename T>
@@ -286,18 +397,21 @@ std::string ToJsonText(const T& value) {
 // The top-level value must have the right type; null is accepted only below it.
 template <typename T>
 Result<T> FromJson(const Json& json) {
-  T value{};
-  json_detail::ReadOutcome failure = json_detail::Read(json, value);
-  if (!failure) return value;
-  if (failure->path.empty()) return MakeError("json: " + failure->what);
-  return MakeError("json: member '" + failure->path + "': " + failure->what);
+  return json_detail::ReadTopLevel<T>(json);
 }
 
+// The same reading of a value of the fast parser's document.
+template <typename T>
+Result<T> FromJson(const JsonNode& json) {
+  return json_detail::ReadTopLevel<T>(json);
+}
+
+// Parses with the fast parser; the same outcome as FromJson<T>(ParseJson(text)).
 template <typename T>
 Result<T> FromJsonText(std::string_view text) {
-  Result<Json> json = ParseJson(text);
-  if (!json) return json.error();
-  return FromJson<T>(json.value());
+  Result<JsonDocument> document = JsonDocument::Parse(text);
+  if (!document) return document.error();
+  return FromJson<T>(document.value().root());
 }
 
 }  // namespace zelvaro
