@@ -32,6 +32,8 @@ class SnapshotPlayback {
   double Advance(double now);
 
   bool started() const { return !arrivals_.empty(); }
+  // The server time the last Advance returned.
+  double time() const { return playback_; }
   // Seconds behind the newest snapshot's fastest arrival, as measured now.
   double delay() const { return delay_; }
   // Spread of the arrival times over the window (covered share), seconds.
