@@ -45,7 +45,7 @@ bool PlayerMovement::ActsOnBody() const {
 
 void PlayerMovement::OnStartLocalPlayer() {
   SendCardPower();
-  if (!isServer()) {
+  if (!isServer() && !prediction_) {
     prediction_ = gameObject().AddComponent<OwnAvatarPrediction>();
     prediction_->Attach(*this);
   }

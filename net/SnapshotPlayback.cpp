@@ -29,7 +29,9 @@ void SnapshotPlayback::Measure() {
       std::ceil(kCoveredShare * static_cast<double>(transits.size() - 1)));
   jitter_ = transits[covered] - fastest_transit_;
   // The usual gap between snapshots: a lost one makes a gap twice as long, which the median
-  // ignores (and extrapolation bridges).
+  // ignores (and extrapolation bridges); bodies at rest are sent once a second, and such gaps
+  // say nothing of the cadence of moving ones.
+  std::erase_if(gaps, [](double gap) { return gap > kLongestCadence; });
   if (!gaps.empty()) {
     std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2),
                      gaps.end());

@@ -22,6 +22,8 @@ class SnapshotPlayback {
   static constexpr double kCoveredShare = 0.95;
   // Largest change of the clock's rate while it catches up (0.1: 10 % fast or slow).
   static constexpr double kLargestRateChange = 0.1;
+  // Gaps between snapshots longer than this are pauses (bodies at rest), not their cadence.
+  static constexpr double kLongestCadence = 0.2;
   // Further off than this, the clock jumps to its target.
   static constexpr double kJumpBeyond = 0.5;
 

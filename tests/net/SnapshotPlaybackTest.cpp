@@ -15,7 +15,7 @@ constexpr double kInterval = 1.0 / 30;
 // after it was taken, and advances the clock once a frame; returns the last playback time. As
 // on the unreliable channel, a snapshot overtaken by a newer one is dropped.
 double Feed(SnapshotPlayback& playback, double& now, double seconds, double transit, double jitter,
-            std::mt19937& random, double* backwards = nullptr) {
+            std::mt19937& random, double* backwards = nullptr, double interval = kInterval) {
   std::uniform_real_distribution<double> spread(0, jitter);
   struct Pending {
     double arrival, taken;
@@ -27,7 +27,7 @@ double Feed(SnapshotPlayback& playback, double& now, double seconds, double tran
   double newest = -1;
   for (const double end = now + seconds; now < end;) {
     now += 1.0 / 60;
-    for (; next_taken <= now; next_taken += kInterval) {
+    for (; next_taken <= now; next_taken += interval) {
       flying.push_back({next_taken + transit + spread(random), next_taken});
     }
     std::sort(flying.begin(), flying.end(),
@@ -85,6 +85,18 @@ TEST(SnapshotPlayback, a_slower_path_is_caught_up_with_without_running_backwards
   // A change the size of a blackout is jumped, not crept up on.
   Feed(playback, now, 2.5, 2.2, 0.01, random);
   EXPECT_NEAR(playback.Advance(now), now - 2.2 - playback.delay(), 0.03);
+}
+
+// Everything at rest (a goal's pause) is sent once a second: that is no reason to wait longer
+// once play goes on.
+TEST(SnapshotPlayback, a_pause_with_bodies_at_rest_does_not_stretch_the_delay) {
+  SnapshotPlayback playback;
+  std::mt19937 random(5);
+  double now = 0;
+  Feed(playback, now, 3, 0.05, 0.02, random);
+  const double playing = playback.delay();
+  Feed(playback, now, 3, 0.05, 0.02, random, nullptr, 1.0);
+  EXPECT_LE(playback.delay(), playing + 0.01);
 }
 
 }  // namespace
