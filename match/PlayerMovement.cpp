@@ -12,6 +12,7 @@
 #include "match/BallController.h"
 #include "match/EmoteManager.h"
 #include "match/MatchScreen.h"
+#include "match/OwnAvatarPrediction.h"
 #include "match/rules/BackWall.h"
 #include "match/rules/CardPower.h"
 #include "match/rules/CommandInput.h"
@@ -25,11 +26,6 @@
 #include "persistence/SecurePlayerPrefs.h"
 
 namespace zelvaro {
-namespace {
-
-constexpr float kPhysicsStep = 0.02f;
-
-}  // namespace
 
 // A phone shows the server's bodies where the server says; it does not simulate them.
 void PlayerMovement::OnStartClient() {
@@ -50,6 +46,10 @@ bool PlayerMovement::ActsOnBody() const {
 
 void PlayerMovement::OnStartLocalPlayer() {
   SendCardPower();
+  if (!isServer() && !prediction_) {
+    prediction_ = gameObject().AddComponent<OwnAvatarPrediction>();
+    prediction_->Attach(*this);
+  }
 }
 
 void PlayerMovement::SendCardPower() {
@@ -180,8 +180,10 @@ void PlayerMovement::SetFrozenByMatch(bool frozen) {
   isFrozen = frozen;
 }
 
+// The owner's phone keeps its avatar inside the wall itself; a snap a round trip old would pull
+// it back.
 void PlayerMovement::SnapPosition(Vector2 pos, float vy) {
-  if (isServer()) return;
+  if (isServer() || prediction_) return;
   if (rb_) {
     rb_->SetPosition(pos);
     rb_->SetVelocity({0.0f, vy});
@@ -199,7 +201,9 @@ void PlayerMovement::MoveStop() {
   if (Owned()) horizontalInput = 0.0f;
 }
 void PlayerMovement::JumpButton() {
-  if (Owned()) CmdJump();
+  if (!Owned()) return;
+  CmdJump();
+  if (prediction_) prediction_->PressJump();
 }
 void PlayerMovement::TryKick() {
   if (Owned()) CmdKickBall();

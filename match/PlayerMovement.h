@@ -13,6 +13,7 @@
 namespace zelvaro {
 
 class Animator;
+class OwnAvatarPrediction;
 class Rigidbody2D;
 
 // The controller of a player's avatar. On the match server it runs the avatar's commands on
@@ -22,6 +23,9 @@ class Rigidbody2D;
 // and jump animations.
 class PlayerMovement : public NetworkBehaviour {
  public:
+  // Seconds of the physics step the move velocity is worked out for.
+  static constexpr float kPhysicsStep = 0.02f;
+
   // Synchronised, in wire order.
   SyncVar<float> speed{this, 200.0f};     // units/s = speed x input x physics step
   SyncVar<float> jumpForce{this, 11.0f};  // take-off speed, units/s
@@ -118,6 +122,8 @@ class PlayerMovement : public NetworkBehaviour {
 
   ObjectRef<Rigidbody2D> rb_;
   ObjectRef<Animator> animator_;
+  // The owner's phone: moves this avatar ahead of the server.
+  ObjectRef<OwnAvatarPrediction> prediction_;
   rules::FreezeMachine freeze_;
   rules::FreezePowerGate freezeGate_{25.0};
   int lastHorizontalPhase_ = 0;

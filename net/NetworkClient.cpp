@@ -68,6 +68,7 @@ Result<void> NetworkClient::Start(Transport& transport, const std::string& addre
   now_ = next_ping_ = next_ack_ = now;
   clock_ = NetworkClockEstimate();
   snapshots_ = SnapshotReceiver();
+  playback_ = SnapshotPlayback();
   return {};
 }
 
@@ -210,6 +211,7 @@ bool NetworkClient::OnTransformSnapshots(Reader& reader) {
   if (!snapshots_.Read(reader, frame)) return false;
   if (frame == nullptr) return true;
   const double server_time = frame->milliseconds / 1000.0;
+  playback_.AddArrival(server_time, now_);
   for (const TransformSnapshotEntry& entry : frame->entries) {
     NetworkIdentity* identity = FindSpawned(entry.netId);
     if (identity == nullptr) continue;
@@ -248,12 +250,11 @@ void NetworkClient::SendPingIfDue() {
 }
 
 void NetworkClient::InterpolateTransforms() {
-  if (!clock_.hasSample()) return;
-  // Snapshots reach us half a round trip after they were taken; the buffer comes on top.
-  const double network_time = time() - roundTripTime() / 2;
+  if (!playback_.started()) return;
+  const double render_time = playback_.Advance(now_);
   for (const auto& [id, identity] : spawned_.all()) {
     if (auto* transform = identity->gameObject().GetComponent<NetworkTransform>()) {
-      transform->Interpolate(network_time);
+      transform->Interpolate(render_time);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "net/NetworkConnection.h"
 #include "net/NetworkTemplate.h"
 #include "net/NetworkTime.h"
+#include "net/SnapshotPlayback.h"
 #include "net/SnapshotReceiver.h"
 #include "net/SpawnedObjects.h"
 #include "net/Transport.h"
@@ -71,6 +72,8 @@ class NetworkClient {
   // The server's network time as estimated here.
   double time() const;
   double roundTripTime() const { return clock_.roundTrip(); }
+  // The clock remote bodies are shown by, with the delay it keeps behind the snapshots.
+  const SnapshotPlayback& playback() const { return playback_; }
 
   // For behaviours and identities.
   void SendCommand(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,
@@ -104,6 +107,7 @@ class NetworkClient {
   double next_ping_ = 0;
   double next_ack_ = 0;
   SnapshotReceiver snapshots_;
+  SnapshotPlayback playback_;
   std::vector<TransportEvent> events_;
 };
 

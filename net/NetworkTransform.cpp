@@ -70,34 +70,75 @@ bool NetworkTransform::TakeSample(double network_time, TransformSnapshotEntry& e
 void NetworkTransform::AddSnapshot(double server_time, const TransformSnapshotEntry& entry) {
   if (server_time <= newest_) return;
   newest_ = server_time;
-  buffer_.push_back({server_time,
-                     {entry.x / kPositionScale, entry.y / kPositionScale},
-                     Wrap(entry.rotation * kDegreesPerStep),
-                     {entry.velocityX / kVelocityScale, entry.velocityY / kVelocityScale}});
+  Snapshot snapshot{server_time,
+                    {entry.x / kPositionScale, entry.y / kPositionScale},
+                    Wrap(entry.rotation * kDegreesPerStep),
+                    {entry.velocityX / kVelocityScale, entry.velocityY / kVelocityScale}};
+  if (onSnapshot) return onSnapshot(server_time, snapshot.position, snapshot.velocity);
+  if (!buffer_.empty()) {
+    const Snapshot& before = buffer_.back();
+    const auto elapsed = static_cast<float>(server_time - before.time);
+    const Vector2 carried =
+        before.position + (before.velocity + snapshot.velocity) * (0.5f * elapsed);
+    snapshot.teleport = Vector2::Distance(carried, snapshot.position) > kTeleportDistance;
+  }
+  buffer_.push_back(snapshot);
   if (buffer_.size() > kBufferLimit) buffer_.pop_front();
 }
 
-void NetworkTransform::Interpolate(double playback_time) {
-  if (buffer_.empty()) return;
-  const double render_time = playback_time - bufferTime;
-  while (buffer_.size() >= 2 && buffer_[1].time <= render_time) buffer_.pop_front();
-  const Snapshot& from = buffer_.front();
-  if (render_time <= from.time) return Apply(from.position, from.rotation, from.velocity);
-  if (buffer_.size() == 1) {
+NetworkTransform::Snapshot NetworkTransform::Sample(double render_time) const {
+  const Snapshot& first = buffer_.front();
+  if (render_time <= first.time) return first;
+  std::size_t index = 0;
+  while (index + 1 < buffer_.size() && buffer_[index + 1].time <= render_time) ++index;
+  const Snapshot& from = buffer_[index];
+  if (index + 1 == buffer_.size()) {
     // Lost snapshots have run the buffer dry: the object carries on at its last velocity for a
     // little while, so the next snapshot continues the motion instead of jumping ahead.
     const auto ahead = static_cast<float>(std::min(render_time - from.time, kLongestExtrapolation));
-    return Apply(from.position + from.velocity * ahead, from.rotation, from.velocity);
+    Snapshot carried = from;
+    carried.position += from.velocity * ahead;
+    return carried;
   }
-  const Snapshot& to = buffer_[1];
+  const Snapshot& to = buffer_[index + 1];
+  // A teleport is not slid towards: the object stays until it happens.
+  if (to.teleport) return from;
   const float t = static_cast<float>((render_time - from.time) / (to.time - from.time));
-  const float rotation = from.rotation + Wrap(to.rotation - from.rotation) * t;
-  Apply(Vector2::Lerp(from.position, to.position, t), rotation,
-        Vector2::Lerp(from.velocity, to.velocity, t));
+  Snapshot between = from;
+  between.position = Vector2::Lerp(from.position, to.position, t);
+  between.rotation = from.rotation + Wrap(to.rotation - from.rotation) * t;
+  between.velocity = Vector2::Lerp(from.velocity, to.velocity, t);
+  return between;
+}
+
+void NetworkTransform::Interpolate(double render_time) {
+  if (buffer_.empty()) return;
+  if (last_render_time_ >= 0) {
+    // Snapshots that came since the last frame may have moved the path under what is shown:
+    // the picture stays put and the difference fades, unless the object was teleported.
+    const Vector2 moved = last_sample_ - Sample(last_render_time_).position;
+    blend_ = moved.magnitude() > kTeleportDistance ? Vector2{} : blend_ + moved;
+    for (const Snapshot& snapshot : buffer_) {
+      if (snapshot.teleport && snapshot.time > last_render_time_ && snapshot.time <= render_time) {
+        blend_ = {};
+      }
+    }
+    const double elapsed = std::max(0.0, render_time - last_render_time_);
+    // 5 % left after kBlendSeconds: e^-3.
+    blend_ *= static_cast<float>(std::exp(-3 * elapsed / kBlendSeconds));
+    if (blend_.magnitude() < 1e-3f) blend_ = {};
+  }
+  const Snapshot sample = Sample(render_time);
+  last_render_time_ = render_time;
+  last_sample_ = sample.position;
+  while (buffer_.size() >= 2 && buffer_[1].time <= render_time) buffer_.pop_front();
+  Apply(sample.position + blend_, sample.rotation, sample.velocity);
 }
 
 void NetworkTransform::Teleport(Vector2 position, Vector2 velocity) {
   buffer_.clear();
+  last_render_time_ = -1;
+  blend_ = {};
   Apply(position, transform().rotation(), velocity);
 }
 

@@ -12,8 +12,8 @@ namespace zelvaro {
 // among the last ones received, and remembers which to acknowledge.
 class SnapshotReceiver {
  public:
-  // Received snapshots kept as baselines; more than the server can name.
-  static constexpr std::size_t kKept = kMaxBaselineDistance + 1;
+  // Received snapshots kept as baselines and trends; more than the server can name.
+  static constexpr std::size_t kKept = kMaxTrendDistance + 1;
 
   // Reads a TransformSnapshots body to its end. False (the reader failed) when malformed. A
   // snapshot whose baseline is not kept here is read but not usable: frame is then null.
@@ -26,10 +26,11 @@ class SnapshotReceiver {
  private:
   struct Received {
     std::uint8_t sequence = 0;
+    std::uint8_t baselineDistance = 0;
     SnapshotFrame frame;
   };
 
-  const SnapshotFrame* Find(std::uint8_t sequence) const;
+  const Received* Find(std::uint8_t sequence) const;
 
   std::deque<Received> received_;
   bool unacknowledged_ = false;

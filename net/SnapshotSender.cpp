@@ -15,18 +15,22 @@ std::vector<std::uint8_t> SnapshotSender::Encode(SnapshotFrame frame) {
   }
   SnapshotHeader header;
   header.sequence = static_cast<std::uint8_t>(next_sequence_ & 0xFF);
+  const Sent* trend = nullptr;
   if (baseline != nullptr) {
     header.baselineDistance = static_cast<std::uint8_t>(next_sequence_ - baseline->sequence);
+    const int distance = TrendDistance(header.baselineDistance, baseline->baselineDistance);
+    if (distance != 0) trend = Find(next_sequence_ - static_cast<std::uint32_t>(distance));
   }
   BitWriter bits;
-  WriteSnapshotFrame(bits, header, baseline != nullptr ? &baseline->frame : nullptr, frame);
+  WriteSnapshotFrame(bits, header, baseline != nullptr ? &baseline->frame : nullptr,
+                     trend != nullptr ? &trend->frame : nullptr, frame);
   Writer writer;
   writer.WriteU16(MessageType::TransformSnapshots);
   writer.WriteBytes(bits.Finish());
-  sent_.push_back({next_sequence_, std::move(frame)});
+  sent_.push_back({next_sequence_, header.baselineDistance, std::move(frame)});
   ++next_sequence_;
-  // Only what the next snapshot can still name as its baseline is kept.
-  while (next_sequence_ - sent_.front().sequence > kMaxBaselineDistance) sent_.pop_front();
+  // Only what the next snapshot can still name as its baseline or trend is kept.
+  while (next_sequence_ - sent_.front().sequence > kMaxTrendDistance) sent_.pop_front();
   return writer.Take();
 }
 
@@ -39,9 +43,13 @@ void SnapshotSender::Acknowledge(std::uint8_t sequence) {
 }
 
 const SnapshotSender::Sent* SnapshotSender::Baseline() const {
-  if (!acknowledged_) return nullptr;
+  if (!acknowledged_ || next_sequence_ - *acknowledged_ > kMaxBaselineDistance) return nullptr;
+  return Find(*acknowledged_);
+}
+
+const SnapshotSender::Sent* SnapshotSender::Find(std::uint32_t sequence) const {
   for (const Sent& sent : sent_) {
-    if (sent.sequence == *acknowledged_) return &sent;
+    if (sent.sequence == sequence) return &sent;
   }
   return nullptr;
 }

@@ -10,9 +10,9 @@
 namespace zelvaro {
 
 // The server's side of one client's transform snapshots: numbers them, keeps the last ones sent
-// and encodes each new one against the newest of those the client acknowledged. Without such a
-// baseline (the start, or nothing acknowledged for kMaxBaselineDistance snapshots) the
-// snapshot goes out with absolute values.
+// and encodes each new one against the newest of those the client acknowledged, with that one's
+// own baseline as the trend. Without such a baseline (the start, or nothing acknowledged for
+// kMaxBaselineDistance snapshots) the snapshot goes out with absolute values.
 class SnapshotSender {
  public:
   // The whole packet (type and body) for the frame, which is kept as a possible baseline. A
@@ -24,10 +24,12 @@ class SnapshotSender {
  private:
   struct Sent {
     std::uint32_t sequence = 0;
+    std::uint8_t baselineDistance = 0;
     SnapshotFrame frame;
   };
 
   const Sent* Baseline() const;
+  const Sent* Find(std::uint32_t sequence) const;
 
   std::deque<Sent> sent_;
   std::uint32_t next_sequence_ = 0;

@@ -41,11 +41,35 @@ std::uint32_t Travel(std::int32_t from, std::uint32_t to, std::uint32_t millisec
   return static_cast<std::uint32_t>((product >= 0 ? product + 100 : product - 100) / 200);
 }
 
-// The prediction starts as the baseline's sample (all zero without one); once the velocities
-// are known, MoveOn advances its position. All arithmetic wraps modulo 2^32 (rotation modulo
-// 256), the same on both sides.
-Fields Baseline(const TransformSnapshotEntry* base) {
-  return base != nullptr ? ToFields(*base) : Fields{};
+// `value` carried on for `elapsed` ms at the rate it changed by over `span` ms since `earlier`,
+// rounded half away from zero, in 64 bits so nothing overflows.
+std::uint32_t CarryOn(std::int64_t value, std::int64_t earlier, std::int64_t elapsed,
+                      std::int64_t span) {
+  const std::int64_t product = (value - earlier) * elapsed;
+  const std::int64_t half = span / 2;
+  const std::int64_t change = (product >= 0 ? product + half : product - half) / span;
+  return static_cast<std::uint32_t>(value + change);
+}
+
+// The prediction starts as the baseline's sample (all zero without one), its velocities and
+// rotation carried on along the trend when there is one; once the velocities are known, MoveOn
+// advances its position. All arithmetic wraps modulo 2^32 (rotation modulo 256), the same on
+// both sides.
+Fields Baseline(const TransformSnapshotEntry* base, const TransformSnapshotEntry* trend,
+                std::uint32_t elapsed, std::uint32_t span) {
+  if (base == nullptr) return Fields{};
+  Fields fields = ToFields(*base);
+  if (trend == nullptr || span == 0) return fields;
+  fields[kVelocityXField] = CarryOn(base->velocityX, trend->velocityX, elapsed, span);
+  fields[kVelocityYField] = CarryOn(base->velocityY, trend->velocityY, elapsed, span);
+  // The turn from the trend to the baseline the short way round.
+  const auto turned = static_cast<std::int8_t>((base->rotation - trend->rotation) & 0xFF);
+  fields[kRotationField] = CarryOn(base->rotation, base->rotation - turned, elapsed, span) & 0xFF;
+  return fields;
+}
+
+const TransformSnapshotEntry* FindIn(const SnapshotFrame* frame, NetId id) {
+  return frame != nullptr ? frame->Find(id) : nullptr;
 }
 
 void MoveOn(Fields& predicted, const TransformSnapshotEntry* base, const Fields& velocities,
@@ -70,12 +94,21 @@ const TransformSnapshotEntry* SnapshotFrame::Find(NetId id) const {
   return found != entries.end() && found->netId == id ? &*found : nullptr;
 }
 
+int TrendDistance(std::uint8_t baselineDistance, std::uint8_t baselinesOwnDistance) {
+  if (baselineDistance == 0 || baselinesOwnDistance == 0) return 0;
+  const int distance = baselineDistance + baselinesOwnDistance;
+  return distance <= kMaxTrendDistance ? distance : 0;
+}
+
 void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
-                        const SnapshotFrame* baseline, const SnapshotFrame& frame) {
+                        const SnapshotFrame* baseline, const SnapshotFrame* trend,
+                        const SnapshotFrame& frame) {
   writer.Bits(header.sequence, kSequenceBits);
   writer.Bits(header.baselineDistance, kDistanceBits);
   const std::uint32_t elapsed =
       baseline != nullptr ? frame.milliseconds - baseline->milliseconds : 0;
+  const std::uint32_t span =
+      baseline != nullptr && trend != nullptr ? baseline->milliseconds - trend->milliseconds : 0;
   writer.VarBits(baseline != nullptr ? elapsed : frame.milliseconds);
   writer.VarBits(static_cast<std::uint32_t>(frame.entries.size()));
   NetId previous = 0;
@@ -83,8 +116,8 @@ void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
     writer.VarBits(entry.netId - previous);
     previous = entry.netId;
     const Fields actual = ToFields(entry);
-    const TransformSnapshotEntry* base = baseline != nullptr ? baseline->Find(entry.netId) : nullptr;
-    Fields predicted = Baseline(base);
+    const TransformSnapshotEntry* base = FindIn(baseline, entry.netId);
+    Fields predicted = Baseline(base, FindIn(trend, entry.netId), elapsed, span);
     MoveOn(predicted, base, actual, elapsed);
     std::uint32_t mask = 0;
     for (int field = 0; field < kFieldCount; ++field) {
@@ -106,7 +139,8 @@ bool ReadSnapshotHeader(BitReader& reader, SnapshotHeader& header) {
 }
 
 bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
-                       const SnapshotFrame& baseline, SnapshotFrame& frame) {
+                       const SnapshotFrame& baseline, const SnapshotFrame* trend,
+                       SnapshotFrame& frame) {
   const bool delta = header.baselineDistance != 0;
   std::uint32_t time = 0, count = 0;
   if (!reader.VarBits(time) || !reader.VarBits(count)) return false;
@@ -115,6 +149,8 @@ bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
   if (delta && time > 0xFFFFFFFFU - baseline.milliseconds) return reader.Fail("time past 32 bits");
   if (count > reader.remainingBits() / kMinBodyBits) return reader.Fail("more bodies than bytes");
   const std::uint32_t elapsed = delta ? time : 0;
+  if (!delta) trend = nullptr;
+  const std::uint32_t span = trend != nullptr ? baseline.milliseconds - trend->milliseconds : 0;
   frame.milliseconds = delta ? baseline.milliseconds + time : time;
   frame.entries.clear();
   frame.entries.reserve(count);
@@ -126,7 +162,7 @@ bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
     if (gap == 0 || id > 0xFFFFFFFFU) return reader.Fail("net ids not ascending");
     const auto net_id = static_cast<NetId>(id);
     const TransformSnapshotEntry* base = delta ? baseline.Find(net_id) : nullptr;
-    Fields fields = Baseline(base);
+    Fields fields = Baseline(base, FindIn(trend, net_id), elapsed, span);
     for (int field = 0; field < kFieldCount; ++field) {
       if (field == kXField) MoveOn(fields, base, fields, elapsed);
       if (((mask >> field) & 1U) == 0) continue;

@@ -3,9 +3,10 @@
 // The body of a TransformSnapshots message, bit-packed (docs/protocol.md): a sequence number, the
 // distance back to the baseline snapshot it is encoded against (0: none, every value absolute),
 // the server time, then per body its net id, a mask of the fields that differ from the
-// prediction, and those differences. Positions are predicted from the baseline's position moved
-// on at the mean of the baseline's and the new velocity, the other fields are the baseline's; a
-// body missing from the baseline is predicted as all zero.
+// prediction, and those differences. Velocities and rotation are predicted as the baseline's,
+// carried on at the rate they changed from the baseline's own baseline (its trend) when both
+// sides still keep that one; positions from the baseline's position moved on at the mean of the
+// baseline's and the new velocity. A body missing from the baseline is predicted as all zero.
 
 #include <cstdint>
 #include <vector>
@@ -30,16 +31,26 @@ struct SnapshotHeader {
 };
 
 inline constexpr std::uint8_t kMaxBaselineDistance = 31;
+// A baseline's own baseline serves as its trend while it is at most this many snapshots back
+// from the new one; both sides keep that many.
+inline constexpr std::uint8_t kMaxTrendDistance = 2 * kMaxBaselineDistance;
 // A baseline further back than this (about 17 minutes, at low send rates) is not used.
 inline constexpr std::uint32_t kMaxBaselineMilliseconds = 1U << 20;
 
-// Without a baseline the header's distance must be 0; with one, the frame must be later.
+// Without a baseline the header's distance must be 0; with one, the frame must be later. trend:
+// the baseline's own baseline when the trend is used (TrendDistance), else null.
 void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
-                        const SnapshotFrame* baseline, const SnapshotFrame& frame);
+                        const SnapshotFrame* baseline, const SnapshotFrame* trend,
+                        const SnapshotFrame& frame);
 bool ReadSnapshotHeader(BitReader& reader, SnapshotHeader& header);
 // Reads the frame that follows the header; baseline is the frame the header names (an empty one
-// when the distance is 0). Rejects net ids out of order and a time not after the baseline's.
+// when the distance is 0), trend as for WriteSnapshotFrame. Rejects net ids out of order and a
+// time not after the baseline's.
 bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
-                       const SnapshotFrame& baseline, SnapshotFrame& frame);
+                       const SnapshotFrame& baseline, const SnapshotFrame* trend,
+                       SnapshotFrame& frame);
+// Snapshots from a new one back to its baseline's baseline, when the trend is used: both
+// distances are set and add up to at most kMaxTrendDistance. 0 otherwise.
+int TrendDistance(std::uint8_t baselineDistance, std::uint8_t baselinesOwnDistance);
 
 }  // namespace zelvaro

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <numeric>
+#include <vector>
 
+#include "net/MemoryTransport.h"
 #include "net/NetworkTime.h"
 #include "tests/net/NetworkTestWorld.h"
 
@@ -71,8 +73,56 @@ TEST(LossyLink, interpolation_moves_a_body_smoothly_despite_loss_and_jitter) {
     largest_step = std::max(largest_step, step);
   }
   EXPECT_LT(largest_step, expected_step * 3) << "a visible jump";
-  // Shown about the one-way delay plus bufferTime behind the server.
+  // Shown about the one-way delay plus the playback delay behind the server.
   EXPECT_NEAR(body->transform().position().x - shown.back(), kSpeed * 0.2f, kSpeed * 0.1f);
+}
+
+// A body runs at 3 units/s and speeds up to 6 while the phone hears nothing for 0.1 s (with
+// those in flight, about six snapshots lost in a row), then is put back like a ball at kick-off.
+TEST(LossyLink, a_body_keeps_moving_through_lost_snapshots_blends_the_miss_and_snaps_a_teleport) {
+  NetworkWorld world({.loss = 0.05, .latency = 0.05, .jitter = 0.04});
+  world.StartServer();
+  Node& player = world.JoinClient("player");
+  Counter* body = world.SpawnCounter();
+  world.Run(2);
+  Counter* copy = NetworkWorld::CopyOf(player, body->netId());
+  ASSERT_NE(copy, nullptr);
+  auto cut = [&](bool on) {
+    world.network().SetCut(dynamic_cast<MemoryTransport&>(player.manager->transport()).endpoint(), on);
+  };
+  float x = 0;
+  std::vector<float> shown;
+  for (int frame = 0; frame < 240; ++frame) {
+    x += (frame >= 120 && frame < 150 ? 6.0f : 3.0f) / 60;
+    if (frame == 120) cut(true);
+    if (frame == 126) cut(false);
+    body->transform().SetPosition({x, 0, 0});
+    world.Frame();
+    shown.push_back(copy->transform().position().x);
+  }
+  const float usual_step = 3.0f / 60;
+  // What extrapolation at the old speed misses by when the snapshots come back.
+  const float miss = 3.0f * 0.25f;
+  for (std::size_t frame = 60; frame < shown.size(); ++frame) {
+    const float step = shown[frame] - shown[frame - 1];
+    EXPECT_GT(step, 0) << "stood still or went back at frame " << frame;
+    EXPECT_LT(step, usual_step * 2 + miss / 2) << "jumped at frame " << frame;
+  }
+  EXPECT_NEAR(x - shown.back(), 3.0f * 0.2f, 3.0f * 0.1f);
+
+  const float before = shown.back();
+  body->transform().SetPosition({-8, 1, 0});
+  bool arrived = false;
+  for (int frame = 0; frame < 30; ++frame) {
+    world.Frame();
+    const Vector2 at = copy->transform().position().xy();
+    // Either still on its old path or already at the new place: never on the way between.
+    if (at.x < before) {
+      arrived = true;
+      EXPECT_EQ(at, (Vector2{-8, 1})) << frame;
+    }
+  }
+  EXPECT_TRUE(arrived);
 }
 
 TEST(LossyLink, a_teleport_is_not_undone_by_older_snapshots) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <random>
 #include <span>
@@ -84,6 +85,60 @@ TEST(SnapshotDelta, frames_round_trip_against_acknowledged_baselines_on_a_lossy_
   EXPECT_GT(deltas, delivered * 9 / 10);
   // Three moving bodies in well under the 38 bytes they take with absolute values.
   EXPECT_LT(static_cast<double>(delta_bytes) / deltas, 20);
+}
+
+// Three bodies under steady acceleration and spin, 33 ms apart, consistently sampled: position in
+// hundredths, velocity in tenths per second.
+SnapshotFrame AcceleratingFrame(int step) {
+  SnapshotFrame frame{.milliseconds = static_cast<std::uint32_t>(5000 + 33 * step), .entries = {}};
+  const double t = 0.033 * step;
+  for (NetId id : {1u, 2u, 3u}) {
+    const double a = 1.5 * id - 4;  // units/s²
+    const double v0 = 3.0 - id;     // units/s
+    frame.entries.push_back(
+        {.netId = id,
+         .x = static_cast<std::int32_t>(std::lround(100 * (v0 * t + a * t * t / 2))),
+         .y = static_cast<std::int32_t>(std::lround(100 * (-2 + 2 * t - 1.2 * t * t))),
+         .rotation = static_cast<std::uint8_t>((9 * id * step) & 0xFF),
+         .velocityX = static_cast<std::int32_t>(std::lround(10 * (v0 + a * t))),
+         .velocityY = static_cast<std::int32_t>(std::lround(10 * (2 - 2.4 * t)))});
+  }
+  return frame;
+}
+
+// Over a 0.6 s round trip the newest acknowledged baseline is about twenty snapshots old; the
+// change from its own baseline carries the velocities and the spin on, so steady motion still
+// takes few bytes, and both sides agree on every value.
+TEST(SnapshotDelta, far_baselines_predict_along_their_trend_and_round_trip) {
+  SnapshotSender sender;
+  SnapshotReceiver receiver;
+  std::mt19937 random(11);
+  std::bernoulli_distribution lost(0.1);
+  std::deque<std::uint8_t> acks_in_flight;
+  std::size_t late_bytes = 0;
+  int late_deltas = 0;
+  for (int step = 0; step < 400; ++step) {
+    const SnapshotFrame frame = AcceleratingFrame(step);
+    const Bytes packet = sender.Encode(frame);
+    if (!lost(random)) {
+      const SnapshotFrame* decoded = Deliver(receiver, packet);
+      ASSERT_NE(decoded, nullptr) << step;
+      ExpectSameFrame(*decoded, frame);
+      acks_in_flight.push_back(receiver.Acknowledge());
+    }
+    if (acks_in_flight.size() > 18) {
+      sender.Acknowledge(acks_in_flight.front());
+      acks_in_flight.pop_front();
+    }
+    if (step >= 100 && BaselineDistance(packet) >= 15) {
+      late_bytes += packet.size();
+      ++late_deltas;
+    }
+  }
+  ASSERT_GT(late_deltas, 200);
+  // Predicted from the baseline alone, the same motion takes about 22 bytes a snapshot; along the
+  // trend only the rounding of the samples is left to send.
+  EXPECT_LT(static_cast<double>(late_bytes) / late_deltas, 18);
 }
 
 TEST(SnapshotDelta, extreme_values_bodies_coming_and_going_round_trip) {
