@@ -86,16 +86,17 @@ int Serve(const MatchServerSettings& settings, const std::optional<std::string>&
   scene.reconnectSeconds = settings.reconnectSeconds;
   SceneManager::LoadScene(kMatchSceneName);
   app.Step(0.0f);
+  // The players' match matters more than its figures: without its metrics address it plays on.
   std::unique_ptr<MatchServerMetrics> metrics;
   if (!settings.metricsListen.empty()) {
     Result<std::unique_ptr<MatchServerMetrics>> started =
         MatchServerMetrics::Start(app, settings.metricsListen);
-    if (!started) {
-      LogError("[SERVER] Could not start: " + started.error().message);
-      return 1;
+    if (started) {
+      metrics = std::move(started).value();
+      LogInfo("[SERVER] Metrics on port " + std::to_string(metrics->port()));
+    } else {
+      LogError("[SERVER] No metrics: " + started.error().message);
     }
-    metrics = std::move(started).value();
-    LogInfo("[SERVER] Metrics on port " + std::to_string(metrics->port()));
   }
   if (!sdkUrl) {
     if (Result<void> started =

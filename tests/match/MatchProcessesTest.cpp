@@ -3,23 +3,25 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <optional>
-#include <regex>
-#include <sstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -297,18 +299,37 @@ std::optional<std::string> HttpGet(int port, const std::string& path) {
   return answer.substr(body + 4);
 }
 
+// Whether `series` is a metric name with an optional label set: name{label="value",...}.
+bool IsSeriesName(std::string_view series) {
+  const std::size_t brace = series.find('{');
+  const std::string_view name = series.substr(0, brace);
+  const auto nameCharacter = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':';
+  };
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) ||
+      !std::all_of(name.begin(), name.end(), nameCharacter)) {
+    return false;
+  }
+  return brace == std::string_view::npos || (series.back() == '}' && series.size() > brace + 2);
+}
+
 // Every sample of a Prometheus text exposition by its full series name; a line that is neither a
 // comment nor a sample fails the test. The library's own summary shows "Nan" before its first
 // scrape.
 std::map<std::string, double> ParseExposition(const std::string& text) {
-  static const std::regex sample(R"(^([a-zA-Z_:][a-zA-Z0-9_:]*(\{[^}]*\})?) ([-+0-9.eEInfaN]+)$)");
   std::map<std::string, double> series;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line.rfind("# HELP ", 0) == 0 || line.rfind("# TYPE ", 0) == 0) continue;
-    std::smatch match;
-    EXPECT_TRUE(std::regex_match(line, match, sample)) << "not Prometheus text: " << line;
-    if (!match.empty()) series[match[1]] = std::stod(match[3]);
+    const std::size_t space = line.rfind(' ');
+    const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    const bool sample = space != std::string::npos && !value.empty() &&
+                        end == value.c_str() + value.size() &&
+                        IsSeriesName(std::string_view(line).substr(0, space));
+    EXPECT_TRUE(sample) << "not Prometheus text: " << line;
+    if (sample) series[line.substr(0, space)] = number;
   }
   return series;
 }
@@ -379,14 +400,15 @@ TEST(MatchProcesses, metrics_show_the_phones_frames_physics_and_bytes_of_a_runni
   std::filesystem::remove_all(folder);
 }
 
-TEST(MatchProcesses, a_metrics_address_already_taken_stops_the_server_with_the_reason) {
+TEST(MatchProcesses, a_metrics_address_already_taken_leaves_the_match_open_without_metrics) {
   testing::LoopbackServer taken([](const testing::LoopbackRequest&) {
-    return testing::LoopbackResponse{};
+    return testing::LoopbackResponse{.body = "not the match server"};
   });
-  Child server({Program("zelvaro-match"), "--port", "0", "--metrics-port",
-                std::to_string(taken.port())},
+  Child server({Program("zelvaro-match"), "--port", "0", "--pregame-seconds", "1", "--exit-grace",
+                "0", "--metrics-port", std::to_string(taken.port())},
                {}, "");
-  EXPECT_EQ(server.Wait(10), 1);
+  ListeningAddress(server);
+  EXPECT_EQ(server.Wait(20), 0) << "the pre-match wait ends it as any match nobody joined";
 }
 
 TEST(MatchProcesses, the_server_refuses_a_secret_on_its_command_line) {
