@@ -98,7 +98,22 @@ int App::Run() {
   return exit_code_;
 }
 
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
 void App::RunFrame(std::int64_t unscaled_delta) {
+  if (onFrameTimed.empty()) return RunFrameStages(unscaled_delta);
+  const auto start = std::chrono::steady_clock::now();
+  RunFrameStages(unscaled_delta);
+  onFrameTimed.Invoke(SecondsSince(start));
+}
+
+void App::RunFrameStages(std::int64_t unscaled_delta) {
   clock_.BeginFrame(unscaled_delta);
   FixedStage();
   main_thread_->Drain();
@@ -118,11 +133,18 @@ void App::FixedStage() {
   while (clock_.TakeFixedStep()) {
     clock_.SetInFixedStep(true);
     const float step = Clock::ToSeconds(Clock::kFixedStepMicros);
-    if (physics_stepper_) physics_stepper_(step);
+    if (physics_stepper_) StepPhysics(step);
     behaviours_->RunStage<Reach::Started>("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     routines_->ResumeFixedWaiters();
     clock_.SetInFixedStep(false);
   }
+}
+
+void App::StepPhysics(float seconds) {
+  if (onPhysicsStepTimed.empty()) return physics_stepper_(seconds);
+  const auto start = std::chrono::steady_clock::now();
+  physics_stepper_(seconds);
+  onPhysicsStepTimed.Invoke(SecondsSince(start));
 }
 
 void App::RunFramePumps() {

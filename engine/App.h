@@ -126,6 +126,11 @@ class App {
   Event<bool> onPause;
   Event<bool> onFocus;
   Event<> onQuit;
+  // Real seconds of work (the steady clock, whichever clock the frame runs on), raised on the
+  // main thread for operators' figures: each frame's stages 1 to 10 (not the wait for the next
+  // frame), raised after them; each physics step, raised after it. Unmeasured when nobody listens.
+  Event<double> onFrameTimed;
+  Event<double> onPhysicsStepTimed;
 
   AppSettings& settings() { return settings_; }
   const AppSettings& settings() const { return settings_; }
@@ -187,7 +192,9 @@ class App {
   };
 
   void RunFrame(std::int64_t unscaled_delta);
+  void RunFrameStages(std::int64_t unscaled_delta);
   void FixedStage();
+  void StepPhysics(float seconds);
   void RunFramePumps();
   void StartStage();
   void UpdateStage();

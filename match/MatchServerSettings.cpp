@@ -19,6 +19,11 @@ const char* const kMatchServerUsage =
     "  --match-id ID         the match the join tokens must name\n"
     "  --bot-side SIDE       player1 or player2: the server plays that side itself with its\n"
     "                        bot, and waits for one phone only\n"
+    "  --metrics-port P      serve \"/metrics\" (Prometheus text) on TCP port P of loopback\n"
+    "                        (default: no metrics)\n"
+    "  --metrics-listen HOST:PORT\n"
+    "                        serve \"/metrics\" on that address instead (0.0.0.0 for a\n"
+    "                        scraper on another host)\n"
     "  --secret-stdin        read the per-match join-token secret from the first line of\n"
     "                        standard input (otherwise from ZELVARO_MATCH_SECRET; without a\n"
     "                        secret every client is accepted)\n"
@@ -58,6 +63,19 @@ Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag
     auto seconds = ParseNumber<int>(flag, value, 0, 600);
     if (!seconds) return seconds.error();
     settings.exitGraceSeconds = seconds.value();
+  } else if (flag == "--metrics-port") {
+    auto port = ParseNumber<int>(flag, value, 0, 65535);
+    if (!port) return port.error();
+    settings.metricsListen = "127.0.0.1:" + std::to_string(port.value());
+  } else if (flag == "--metrics-listen") {
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) {
+      return MakeError("zelvaro-match: --metrics-listen needs HOST:PORT, not '" +
+                       std::string(value) + "'");
+    }
+    auto port = ParseNumber<int>(flag, value.substr(colon + 1), 0, 65535);
+    if (!port) return port.error();
+    settings.metricsListen = std::string(value);
   } else if (flag == "--bot-side") {
     Result<Role> side = ParseBotSide(value);
     if (!side) return side.error();
@@ -71,7 +89,7 @@ Result<void> ApplyValueFlag(MatchServerSettings& settings, std::string_view flag
 bool TakesValue(std::string_view flag) {
   return flag == "--port" || flag == "--match-seconds" || flag == "--pregame-seconds" ||
          flag == "--exit-grace" || flag == "--reconnect-seconds" || flag == "--match-id" ||
-         flag == "--bot-side";
+         flag == "--bot-side" || flag == "--metrics-port" || flag == "--metrics-listen";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct MatchServerSettings {
   std::string secret;             // the per-match join-token secret; empty: no tokens needed
   std::string reportUrl;          // where the signed end of the match is posted; empty: nowhere
   std::optional<Role> botSide;    // the side the server plays itself with its bot; none: two phones
+  std::string metricsListen;      // "host:port" serving "/metrics"; empty: no metrics
   bool help = false;
 };
 
@@ -35,9 +36,9 @@ inline constexpr std::string_view kMatchSecretVariable = "ZELVARO_MATCH_SECRET";
 inline constexpr std::string_view kMatchReportUrlVariable = "ZELVARO_MATCH_REPORT_URL";
 
 // Reads "--port P", "--match-seconds S", "--pregame-seconds S", "--exit-grace S",
-// "--reconnect-seconds S", "--match-id ID", "--bot-side player1|player2", "--secret-stdin" and
-// "--help"; the secret comes from `environment` of kMatchSecretVariable unless "--secret-stdin"
-// asks the caller to read it.
+// "--reconnect-seconds S", "--match-id ID", "--bot-side player1|player2", "--metrics-port P"
+// (loopback), "--metrics-listen HOST:PORT", "--secret-stdin" and "--help"; the secret comes
+// from `environment` of kMatchSecretVariable unless "--secret-stdin" asks the caller to read it.
 Result<MatchServerSettings> ParseMatchServerSettings(
     const std::vector<std::string_view>& arguments,
     const std::function<std::optional<std::string>(std::string_view)>& environment);

@@ -215,6 +215,10 @@ std::uint64_t EnetTransport::sentWireBytes() const {
   return state_->host != nullptr ? state_->host->totalSentData : 0;
 }
 
+std::uint64_t EnetTransport::receivedWireBytes() const {
+  return state_->host != nullptr ? state_->host->totalReceivedData : 0;
+}
+
 std::uint64_t EnetTransport::sentDatagrams() const {
   return state_->host != nullptr ? state_->host->totalSentPackets : 0;
 }

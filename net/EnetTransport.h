@@ -31,6 +31,8 @@ class EnetTransport final : public Transport {
   // included, IP and UDP headers not) and datagrams.
   std::uint64_t sentWireBytes() const;
   std::uint64_t sentDatagrams() const;
+  // What ENet took off the wire since the transport started, counted as sentWireBytes is.
+  std::uint64_t receivedWireBytes() const;
 
   // timeouts (Transport.h) map onto ENet as follows. giveUpAfter is ENet's time-out, minimum and
   // maximum alike. keepAlive is ENet's ping interval: what a match sends steadily (snapshots,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "match/MatchEndReporter.h"
 #include "match/MatchSceneSettings.h"
 #include "match/MatchServerLifetime.h"
+#include "match/MatchServerMetrics.h"
 #include "match/MatchServerSettings.h"
 #include "match/NetworkManagerFootball.h"
 #include "match/ServerBot.h"
@@ -84,6 +86,18 @@ int Serve(const MatchServerSettings& settings, const std::optional<std::string>&
   scene.reconnectSeconds = settings.reconnectSeconds;
   SceneManager::LoadScene(kMatchSceneName);
   app.Step(0.0f);
+  // The players' match matters more than its figures: without its metrics address it plays on.
+  std::unique_ptr<MatchServerMetrics> metrics;
+  if (!settings.metricsListen.empty()) {
+    Result<std::unique_ptr<MatchServerMetrics>> started =
+        MatchServerMetrics::Start(app, settings.metricsListen);
+    if (started) {
+      metrics = std::move(started).value();
+      LogInfo("[SERVER] Metrics on port " + std::to_string(metrics->port()));
+    } else {
+      LogError("[SERVER] No metrics: " + started.error().message);
+    }
+  }
   if (!sdkUrl) {
     if (Result<void> started =
             StartMatch(settings, settings.matchId, settings.secret, settings.botSide);

@@ -2,6 +2,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,6 +112,33 @@ TEST(App, a_long_frame_runs_at_most_eight_fixed_steps) {
   steps = 0;
   app.Step(0.02f);  // the excess was dropped, not carried over
   EXPECT_EQ(steps, 1);
+}
+
+TEST(App, timing_events_follow_each_frame_and_each_physics_step_with_the_work_they_measured) {
+  App app;
+  std::vector<std::string> order;
+  std::vector<double> steps, frames;
+  app.SetPhysicsStepper([&](float) {
+    order.push_back("physics");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  });
+  app.onPhysicsStepTimed.Subscribe([&](double seconds) {
+    order.push_back("step timed");
+    steps.push_back(seconds);
+  });
+  app.onFrameTimed.Subscribe([&](double seconds) {
+    order.push_back("frame timed");
+    frames.push_back(seconds);
+  });
+  app.Step(0.05f);  // two fixed steps of 0.02 s
+  EXPECT_EQ(order, (std::vector<std::string>{"physics", "step timed", "physics", "step timed",
+                                             "frame timed"}));
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_GE(steps[0], 0.002) << "the real time the step took";
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_GE(frames[0], steps[0] + steps[1]) << "the frame holds its steps";
 }
 
 TEST(App, the_real_clock_runs_frames_until_quit_and_returns_the_exit_code) {

@@ -1,13 +1,24 @@
 // The real programs on loopback: one zelvaro-match and two headless bot phones (zelvaro --headless
 // --bot).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,6 +202,140 @@ TEST(MatchProcesses, a_fleet_server_plays_the_bots_side_its_allocation_names_aga
   EXPECT_EQ(server.Wait(30), 0) << "the match ends as any other";
   EXPECT_EQ(final.rfind("final ", 0), 0u) << final;
   std::filesystem::remove_all(folder);
+}
+
+// The body of a GET of `path` on 127.0.0.1:port, when it answered 200.
+std::optional<std::string> HttpGet(int port, const std::string& path) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
+    }
+  }
+  close(fd);
+  const std::size_t body = answer.find("\r\n\r\n");
+  if (answer.rfind("HTTP/1.1 200", 0) != 0 && answer.rfind("HTTP/1.0 200", 0) != 0) return {};
+  return answer.substr(body + 4);
+}
+
+// Whether `series` is a metric name with an optional label set: name{label="value",...}.
+bool IsSeriesName(std::string_view series) {
+  const std::size_t brace = series.find('{');
+  const std::string_view name = series.substr(0, brace);
+  const auto nameCharacter = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':';
+  };
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) ||
+      !std::all_of(name.begin(), name.end(), nameCharacter)) {
+    return false;
+  }
+  return brace == std::string_view::npos || (series.back() == '}' && series.size() > brace + 2);
+}
+
+// Every sample of a Prometheus text exposition by its full series name; a line that is neither a
+// comment nor a sample fails the test. The library's own summary shows "Nan" before its first
+// scrape.
+std::map<std::string, double> ParseExposition(const std::string& text) {
+  std::map<std::string, double> series;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.rfind("# HELP ", 0) == 0 || line.rfind("# TYPE ", 0) == 0) continue;
+    const std::size_t space = line.rfind(' ');
+    const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    const bool sample = space != std::string::npos && !value.empty() &&
+                        end == value.c_str() + value.size() &&
+                        IsSeriesName(std::string_view(line).substr(0, space));
+    EXPECT_TRUE(sample) << "not Prometheus text: " << line;
+    if (sample) series[line.substr(0, space)] = number;
+  }
+  return series;
+}
+
+std::map<std::string, double> Scrape(int port) {
+  std::optional<std::string> body = HttpGet(port, "/metrics");
+  EXPECT_TRUE(body) << "no /metrics on port " << port;
+  return ParseExposition(body.value_or(""));
+}
+
+// Scrapes until `done` holds, for up to `seconds` of real time; the last scrape.
+template <typename Done>
+std::map<std::string, double> ScrapeUntil(int port, double seconds, Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  std::map<std::string, double> series = Scrape(port);
+  while (!done(series) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    series = Scrape(port);
+  }
+  return series;
+}
+
+TEST(MatchProcesses, metrics_show_the_phones_frames_physics_and_bytes_of_a_running_match) {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvaro-metrics-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  const std::string secret = "metrics per-match secret";
+  const int metricsPort = testing::LoopbackServer::UnusedPort();
+  ChildProcess server(
+      {.arguments = {Program("zelvaro-match"), "--port", "0", "--match-seconds", "6",
+                     "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "metrics-1",
+                     "--metrics-port", std::to_string(metricsPort)},
+       .environment = {"ZELVARO_MATCH_SECRET=" + secret}});
+  const std::string address = ListeningAddress(server);
+  if (HasFailure()) return;
+  const std::string players = "zelvaro_match_players_connected";
+  const std::string frames = "zelvaro_match_frame_duration_seconds_count";
+  const std::string steps = "zelvaro_match_physics_step_duration_seconds_count";
+  const std::string sent = "zelvaro_match_sent_bytes_total";
+  const std::string received = "zelvaro_match_received_bytes_total";
+  std::map<std::string, double> empty = Scrape(metricsPort);
+  EXPECT_EQ(empty[players], 0);
+  for (const std::string& name :
+       {frames, steps, sent, received,
+        std::string(R"(zelvaro_match_frame_duration_seconds_bucket{le="+Inf"})")}) {
+    EXPECT_TRUE(empty.contains(name)) << name;
+  }
+
+  auto one = BotPhone(address, folder, "metrics-1", secret, "player1", "sara", "60");
+  auto two = BotPhone(address, folder, "metrics-1", secret, "player2", "reza", "60");
+  std::map<std::string, double> joined =
+      ScrapeUntil(metricsPort, 20, [&](auto& series) { return series[players] == 2; });
+  EXPECT_EQ(joined[players], 2);
+  std::map<std::string, double> later = ScrapeUntil(metricsPort, 5, [&](auto& series) {
+    return series[sent] > joined[sent] && series[received] > joined[received] &&
+           series[steps] > joined[steps];
+  });
+  EXPECT_GT(later[frames], joined[frames]);
+  EXPECT_GT(later[steps], joined[steps]);
+  EXPECT_GT(later[sent], joined[sent]);
+  EXPECT_GT(later[received], joined[received]);
+  EXPECT_GE(later[sent], 1000) << "a second of snapshots to two phones";
+
+  EXPECT_EQ(one->ReadLine().rfind("final ", 0), 0u);
+  EXPECT_EQ(two->ReadLine().rfind("final ", 0), 0u);
+  EXPECT_EQ(one->Wait(30), 0);
+  EXPECT_EQ(two->Wait(30), 0);
+  EXPECT_EQ(server.Wait(30), 0);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(MatchProcesses, a_metrics_address_already_taken_leaves_the_match_open_without_metrics) {
+  testing::LoopbackServer taken([](const testing::LoopbackRequest&) {
+    return testing::LoopbackResponse{.body = "not the match server"};
+  });
+  ChildProcess server({.arguments = {Program("zelvaro-match"), "--port", "0", "--pregame-seconds",
+                                     "1", "--exit-grace", "0", "--metrics-port",
+                                     std::to_string(taken.port())}});
+  ListeningAddress(server);
+  EXPECT_EQ(server.Wait(20), 0) << "the pre-match wait ends it as any match nobody joined";
 }
 
 TEST(MatchProcesses, the_server_refuses_a_secret_on_its_command_line) {

@@ -62,6 +62,33 @@ TEST(MatchServerSettings, bad_values_unknown_flags_and_secrets_on_the_command_li
   EXPECT_EQ(FirstLine("key"), "key");
 }
 
+TEST(MatchServerSettings, metrics_are_off_unless_asked_for_and_the_port_alone_means_loopback) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* listen;  // null: refused
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--metrics-port", "9465"}, "127.0.0.1:9465"},
+      {{"--metrics-listen", "0.0.0.0:9465"}, "0.0.0.0:9465"},
+      {{"--metrics-listen", "0.0.0.0:9465", "--metrics-port", "9466"}, "127.0.0.1:9466"},
+      {{"--metrics-port", "65536"}, nullptr},
+      {{"--metrics-listen", "9465"}, nullptr},
+      {{"--metrics-listen", "0.0.0.0:port"}, nullptr},
+      {{"--metrics-port"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto settings = ParseMatchServerSettings(c.arguments, NoEnvironment);
+    const std::string shown = c.arguments.empty() ? "(none)" : std::string(c.arguments.back());
+    if (c.listen == nullptr) {
+      EXPECT_FALSE(settings) << shown;
+      continue;
+    }
+    ASSERT_TRUE(settings) << shown << ": " << settings.error().message;
+    EXPECT_EQ(settings.value().metricsListen, c.listen) << shown;
+  }
+}
+
 TEST(JoinGate, without_a_secret_everyone_joins_and_with_one_only_a_valid_token_for_this_match) {
   JoinGate open("", "m7", [] { return 100; });
   auto anyone = open.Judge("whatever");
