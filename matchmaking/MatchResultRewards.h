@@ -32,6 +32,7 @@ struct ResultPanelView {
   std::string coin_win;
   bool parent_chest = false;
   int chest = 0;                                 // the kind granted, 1-4
+  std::string ownHead, opponentHead;             // card keys of the heads on the panel
   bool ownHeadLaughs = false, ownHeadCries = false;
   std::string sound;                             // "Match_Won", "Match_Lost" or none
 };

@@ -41,6 +41,7 @@ class RoadDriver {
   void OnBootScreen();
   void OnMenu();
   void OnMatch();
+  void PressContinue();
   void TimeStages(const std::string& scene, float now);
   bool Shown(const char* name) const { return GameObject::Find(name) != nullptr; }
   bool UploadDone();
@@ -52,6 +53,7 @@ class RoadDriver {
   std::string scene_;
   float sceneSince_ = 0;
   float waitingSince_ = 0;
+  float finalSince_ = 0;
   bool pressed_ = false;
   bool printed_ = false;
   int played_ = 0;
@@ -171,14 +173,24 @@ void RoadDriver::OnMatch() {
   if (manager != nullptr && manager->GetComponent<BotDriver>() == nullptr) {
     manager->AddComponent<BotDriver>();
   }
+  if (printed_) return PressContinue();
   GameObject* object = GameObject::FindWithTag("manager_online");
   auto* state = object != nullptr ? object->GetComponent<manager_online>() : nullptr;
-  if (state == nullptr || !state->finish_game || printed_) return;
+  if (state == nullptr || !state->finish_game) return;
   printed_ = true;
+  finalSince_ = Time::realtimeSinceStartup();
   std::printf("final %d:%d\n", state->goal_player1.get(), state->goal_player2.get());
   std::fflush(stdout);
   ++played_;
   waitingSince_ = Time::realtimeSinceStartup();
+}
+
+// A look at the result panel first, then the thumb presses continue (again each frame until
+// the press lands: the panel opens with a short tween).
+void RoadDriver::PressContinue() {
+  if (pressed_ || Time::realtimeSinceStartup() - finalSince_ < 1) return;
+  pressed_ = ui::Press(app_, "ResultContinue").ok();
+  if (pressed_) LogInfo("[BOT] result panel: continue pressed.");
 }
 
 }  // namespace
