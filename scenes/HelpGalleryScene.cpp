@@ -7,7 +7,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/WidgetKit.h"
+#include "persistence/PlainSettingsKeys.h"
+#include "persistence/PlayerPrefs.h"
 #include "presentation/ScreenKit.h"
+#include "progression/PromoGiftButton.h"
+#include "progression/manager_gift_tiket.h"
 #include "shell/HelpPanel.h"
 #include "shell/manager_help.h"
 
@@ -46,6 +50,10 @@ HelpTargets BuildStandIns(GameObject& canvas, const ScreenKit& kit) {
                                  {-60, -330}, {320, kit.look().buttonHeight})->gameObject();
   targets.leagues = &kit.AddButton(canvas, "GalleryLeagues", "لیگ‌ها", ButtonKind::Secondary, {0, 1},
                                    {60, -330}, {320, kit.look().buttonHeight})->gameObject();
+  // The promotional gift's button as the menu shows it while a gift waits.
+  auto* gift = GameObject::Create("manager_mili_gift", canvas.scene())->AddComponent<manager_mili_gift>();
+  BuildPromoGiftButton(canvas, *gift, {0, 0.5f}, {60, -40});
+  PlayerPrefs::Set(plain_settings::ReciveGiftMili(), 1);
   return targets;
 }
 
