@@ -42,7 +42,8 @@ SoundManager* BuildFinishSounds(Scene& scene) {
 // sender never runs (its periodic upload would send a guest's profile).
 void WireProfileUpload(Scene& scene, manager_finish_online2& finish, const std::string& url) {
   if (url.empty()) return;
-  auto* sender = GameObject::Create("FullProfileSenderV2", scene)->AddComponent<FullProfileSenderV2>();
+  auto* sender =
+      GameObject::Create("FullProfileSenderV2", scene)->AddComponent<FullProfileSenderV2>();
   sender->serverUrl = url;
   sender->SetEnabled(false);
   ObjectRef<FullProfileSenderV2> link(sender);
@@ -71,7 +72,9 @@ MatchResultScreen BuildMatchResultScreen(Scene& scene, const MatchResultScreenSe
     const PanelKit kit{PanelLookFrom(app.Service<Theme>()), app.Service<SpriteAtlas>()};
     screen.panel = &BuildResultPanel(kit, *canvas, *screen.finish);
     manager_finish_online2* finish = screen.finish;
-    screen.panel->afterContinue = [finish, menu = settings.menuScene] { finish->ReturnAfterUpload(menu); };
+    screen.panel->afterContinue = [finish, menu = settings.menuScene] {
+      finish->ReturnAfterUpload(menu);
+    };
   }
 
   screen.exit = GameObject::Create("MatchExitToMenu", scene)->AddComponent<MatchExitToMenu>();

@@ -15,7 +15,8 @@ class manager_mili_gift;
 
 // Builds the button at the anchor point of `parent` (anchor and pivot alike, moved by position,
 // reference pixels) and links it as the component's recive_gift_mili_obj.
-GameObject& BuildPromoGiftButton(GameObject& parent, manager_mili_gift& gift, Vector2 anchor = {0, 0.5f},
-                                 Vector2 position = {40, -120}, Vector2 size = {200, 200});
+GameObject& BuildPromoGiftButton(GameObject& parent, manager_mili_gift& gift,
+                                 Vector2 anchor = {0, 0.5f}, Vector2 position = {40, -120},
+                                 Vector2 size = {200, 200});
 
 }  // namespace zelvaro

@@ -35,23 +35,27 @@ class HelpGalleryPage : public Behaviour {
 HelpTargets BuildStandIns(GameObject& canvas, const ScreenKit& kit) {
   HelpTargets targets;
   targets.play = &kit.AddButton(canvas, "GalleryPlay", "بازی آنلاین", ButtonKind::Primary, kBottom,
-                                {0, 150}, {600, 150})->gameObject();
+                                {0, 150}, {600, 150})
+                      ->gameObject();
   GameObject* slots = ui::CreateWidget("GalleryPacks", canvas, kBottom, {0, 360}, {900, 200});
   const SpriteAtlas& atlas = canvas.app().Service<SpriteAtlas>();
   for (int slot = 0; slot < 4; ++slot) {
-    GameObject* chest = ui::CreateWidget("GalleryPack" + std::to_string(slot + 1), *slots, {1, 0.5f},
-                                         {-slot * 225.0f, 0}, {200, 180});
+    GameObject* chest = ui::CreateWidget("GalleryPack" + std::to_string(slot + 1), *slots,
+                                         {1, 0.5f}, {-slot * 225.0f, 0}, {200, 180});
     Image* picture = ui::AddImage(*chest, Color::White());
     picture->sprite = atlas.Get("chest_" + std::to_string(slot + 1));
     picture->preserveAspect = true;
   }
   targets.packs = slots;
-  targets.cards = &kit.AddButton(canvas, "GalleryCards", "کارت‌ها", ButtonKind::Secondary, {1, 1},
-                                 {-60, -330}, {320, kit.look().buttonHeight})->gameObject();
-  targets.leagues = &kit.AddButton(canvas, "GalleryLeagues", "لیگ‌ها", ButtonKind::Secondary, {0, 1},
-                                   {60, -330}, {320, kit.look().buttonHeight})->gameObject();
+  targets.cards = &kit.AddButton(canvas, "GalleryCards", "کارت‌ها", ButtonKind::Secondary,
+                                 {1, 1}, {-60, -330}, {320, kit.look().buttonHeight})
+                       ->gameObject();
+  targets.leagues = &kit.AddButton(canvas, "GalleryLeagues", "لیگ‌ها", ButtonKind::Secondary,
+                                   {0, 1}, {60, -330}, {320, kit.look().buttonHeight})
+                         ->gameObject();
   // The promotional gift's button as the menu shows it while a gift waits.
-  auto* gift = GameObject::Create("manager_mili_gift", canvas.scene())->AddComponent<manager_mili_gift>();
+  auto* gift =
+      GameObject::Create("manager_mili_gift", canvas.scene())->AddComponent<manager_mili_gift>();
   BuildPromoGiftButton(canvas, *gift, {0, 0.5f}, {60, -40});
   PlayerPrefs::Set(plain_settings::ReciveGiftMili(), 1);
   return targets;

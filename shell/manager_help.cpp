@@ -141,7 +141,8 @@ void manager_help::ShowPath(const std::vector<std::size_t>& path) {
   GameObject* at = help;
   for (std::size_t index : path) {
     if (index >= at->childCount()) {
-      LogWarning("manager_help: Path invalid at '" + at->name + "' index " + std::to_string(index) + ".");
+      LogWarning("manager_help: Path invalid at '" + at->name + "' index " + std::to_string(index) +
+                 ".");
       return;
     }
     at = at->GetChild(index);

@@ -30,8 +30,8 @@ class manager_help : public Behaviour {
   bool protectLastHelpChild = true;
   bool one_time_setting1 = true, one_time_setting2 = true;
   bool one_time3 = true, one_time4 = true, one_time5 = true, one_time6 = true;
-  RoutineHandle co1, co2;         // the delayed reveals of hints 2 and 0
-  int lastSelect = INT_MIN;       // the state seen in the previous frame
+  RoutineHandle co1, co2;    // the delayed reveals of hints 2 and 0
+  int lastSelect = INT_MIN;  // the state seen in the previous frame
   GameObject* protectedChild = nullptr;
 
   void Awake() override;

@@ -32,13 +32,15 @@ TEST(PromoGiftButton, shows_only_for_an_available_gift_and_a_press_takes_it_once
   auto shown = [&] { return gift->recive_gift_mili_obj->activeSelf(); };
   auto store = [&](std::optional<int> value) {
     phone.In([&] {
-      if (value) PlayerPrefs::Set(plain_settings::ReciveGiftMili(), *value);
-      else PlayerPrefs::Delete(plain_settings::ReciveGiftMili());
+      if (value)
+        PlayerPrefs::Set(plain_settings::ReciveGiftMili(), *value);
+      else
+        PlayerPrefs::Delete(plain_settings::ReciveGiftMili());
     });
     phone.Step();
   };
-  for (std::optional<int> value : {std::optional<int>(), std::optional<int>(0), std::optional<int>(2),
-                                   std::optional<int>(3)}) {
+  for (std::optional<int> value : {std::optional<int>(), std::optional<int>(0),
+                                   std::optional<int>(2), std::optional<int>(3)}) {
     store(value);
     EXPECT_FALSE(shown()) << value.value_or(-1);
   }

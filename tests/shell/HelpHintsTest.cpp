@@ -76,8 +76,12 @@ class Hints : public ::testing::Test {
     return In([] { return PlayerPrefs::Get(plain_settings::SelectHelp()); });
   }
   GameObject& Help() { return *hints_->help; }
-  bool Shown(std::size_t hint) { return Help().activeSelf() && Help().GetChild(hint)->activeSelf(); }
-  bool Extra(std::size_t hint) { return Help().GetChild(hint)->GetChild(1)->GetChild(1)->activeSelf(); }
+  bool Shown(std::size_t hint) {
+    return Help().activeSelf() && Help().GetChild(hint)->activeSelf();
+  }
+  bool Extra(std::size_t hint) {
+    return Help().GetChild(hint)->GetChild(1)->GetChild(1)->activeSelf();
+  }
   // Which of the four hints are shown, as "0100".
   std::string Hints4() {
     std::string shown;
@@ -96,7 +100,8 @@ TEST_F(Hints, an_unfinished_tutorial_starts_again_from_hint_0_and_a_finished_one
     int stored, after;
     const char* shown;
   };
-  for (const Case& c : {Case{2, 0, "1000"}, Case{7, 0, "1000"}, Case{0, 0, "1000"}, Case{4, 4, "0000"}}) {
+  for (const Case& c :
+       {Case{2, 0, "1000"}, Case{7, 0, "1000"}, Case{0, 0, "1000"}, Case{4, 4, "0000"}}) {
     Load(c.stored);
     EXPECT_EQ(Stored(), c.after) << c.stored;
     EXPECT_EQ(Hints4(), c.shown) << c.stored;
@@ -145,7 +150,8 @@ TEST_F(Hints, hint_2_reveals_at_4_seconds_even_when_hint_3_came_first_and_the_en
   Write(2);
   Step(1);
   In([&] {
-    for (std::size_t hint : {0, 2}) Help().GetChild(hint)->GetChild(1)->GetChild(1)->SetActive(false);
+    for (std::size_t hint : {0, 2})
+      Help().GetChild(hint)->GetChild(1)->GetChild(1)->SetActive(false);
   });
   Write(4);
   EXPECT_FALSE(Help().activeSelf());
@@ -215,7 +221,8 @@ TEST_F(Hints, missing_links_and_children_log_their_texts_and_change_nothing) {
 TEST_F(Hints, the_hints_buttons_walk_the_tutorial_through_and_skip_ends_it) {
   Load(0);
   for (int hint = 0; hint < 4; ++hint) {
-    ASSERT_TRUE(In([&] { return ui::Press(*app_, "HelpNext" + std::to_string(hint)); }).ok()) << hint;
+    ASSERT_TRUE(In([&] { return ui::Press(*app_, "HelpNext" + std::to_string(hint)); }).ok())
+        << hint;
     Step();
     EXPECT_EQ(Stored(), hint + 1);
   }

@@ -1,6 +1,7 @@
 // The result panel as a phone draws it at the end of a live match (a server, the opponent's
-// phone and the phone on screen, in a window: SDL's offscreen driver when there is no display) with the game's art, after a win, a loss and a draw. The frames are written beside the
-// build (result-win.png, result-loss.png, result-draw.png) for looking at them.
+// phone and the phone on screen, in a window: SDL's offscreen driver when there is no display) with
+// the game's art, after a win, a loss and a draw. The frames are written beside the build
+// (result-win.png, result-loss.png, result-draw.png) for looking at them.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -83,7 +84,8 @@ class ResultPicture : public ::testing::TestWithParam<Ending> {
   PixelImage Frame() {
     std::optional<Result<PixelImage>> pixels;
     phone_->In([&] {
-      renderer_->CaptureNextFrame([&](Result<PixelImage> frame) { pixels.emplace(std::move(frame)); });
+      renderer_->CaptureNextFrame(
+          [&](Result<PixelImage> frame) { pixels.emplace(std::move(frame)); });
     });
     phone_->app->Step(0);
     EXPECT_TRUE(pixels && pixels->ok());
@@ -109,7 +111,8 @@ class ResultPicture : public ::testing::TestWithParam<Ending> {
 
 TEST_P(ResultPicture, the_panel_covers_the_pitch_at_the_final_whistle) {
   const Ending ending = GetParam();
-  ASSERT_TRUE(world_.RunUntil([&] { return phone_->State() && phone_->State()->pregame_done; }, 10));
+  ASSERT_TRUE(
+      world_.RunUntil([&] { return phone_->State() && phone_->State()->pregame_done; }, 10));
   world_.Run(1);
   if (ending.goal != Goal::None) {
     // Player 1 (this phone) scores in the net at -x; the bot's goal is the other one.
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Ending>& param) {
       return std::string(param.param.goal == Goal::Mine     ? "win"
                          : param.param.goal == Goal::Theirs ? "loss"
-                                                           : "draw");
+                                                            : "draw");
     });
 
 }  // namespace

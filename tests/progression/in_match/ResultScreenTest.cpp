@@ -37,12 +37,14 @@ struct Phone {
 // A short match whose only goal is player 1's; both phones dressed as the road dresses them.
 class ResultScreen : public ::testing::Test {
  protected:
-  ResultScreen() : world_(Settings()), uploads_([](const LoopbackRequest&) {
-                     return LoopbackResponse{.body = R"({"status":"success"})"};
-                   }) {
+  ResultScreen()
+      : world_(Settings()), uploads_([](const LoopbackRequest&) {
+          return LoopbackResponse{.body = R"({"status":"success"})"};
+        }) {
     if (!SceneManager::IsRegistered(kMenu)) SceneManager::Register(kMenu, [](Scene&) {});
     world_.StartServer();
-    const std::string upload = uploads_.Url("/tavrin/zelvaro/profile_send/profile_send.php?upsert_user");
+    const std::string upload =
+        uploads_.Url("/tavrin/zelvaro/profile_send/profile_send.php?upsert_user");
     one_ = Dress(world_.StartPhone("sara", "player1"), upload);
     two_ = Dress(world_.StartPhone("reza", "player2"), upload);
     two_.node->In([] { SecurePlayerPrefs::Set(saved_state::FakeUsername(), 1); });  // a guest
@@ -98,7 +100,8 @@ class ResultScreen : public ::testing::Test {
 TEST_F(ResultScreen, continue_pays_once_uploads_for_a_registered_player_and_returns_to_the_menu) {
   PlayToTheWhistle();
   EXPECT_TRUE(one_.finish().finish.victory);
-  EXPECT_EQ(one_.finish().finish.ownHead, one_.node->In([&] { return one_.node->State()->head_player1.get(); }));
+  EXPECT_EQ(one_.finish().finish.ownHead,
+            one_.node->In([&] { return one_.node->State()->head_player1.get(); }));
   EXPECT_TRUE(one_.node->In([] { return SecurePlayerPrefs::Has(saved_state::Pack(1)); }))
       << "the chest of a win goes to the free slot when the panel shows it";
   EXPECT_EQ(uploads_.RequestCount(), 0u) << "the sender sleeps through the match";
@@ -109,8 +112,10 @@ TEST_F(ResultScreen, continue_pays_once_uploads_for_a_registered_player_and_retu
   one_.node->In([&] { one_.finish().continue_rult(); });  // and the rule itself pays once
   EXPECT_EQ(one_.node->SavedInt(saved_state::Coins()), 120);
   EXPECT_EQ(one_.node->SavedInt(saved_state::Wins()), 1);
-  EXPECT_EQ(one_.node->In([] { return SecurePlayerPrefs::Get(saved_state::UsernameOpponent(1)); }), "reza");
-  EXPECT_TRUE(one_.node->In([] { return SecurePlayerPrefs::Has(saved_state::LeagueStep(1, 2, 3)); }));
+  EXPECT_EQ(one_.node->In([] { return SecurePlayerPrefs::Get(saved_state::UsernameOpponent(1)); }),
+            "reza");
+  EXPECT_TRUE(
+      one_.node->In([] { return SecurePlayerPrefs::Has(saved_state::LeagueStep(1, 2, 3)); }));
   EXPECT_FALSE(one_.node->In([] { return SecurePlayerPrefs::Has(saved_state::InGameOnline()); }));
 
   ASSERT_TRUE(FramesUntil([&] { return one_.Scene() == kMenu; }));
@@ -139,7 +144,8 @@ TEST_F(ResultScreen, a_loss_is_paid_after_the_match_server_has_gone_and_a_guest_
   EXPECT_EQ(two_.node->In([] { return App::Current().Service<MatchEntry>().menuNotice; }), "");
   EXPECT_EQ(two_.node->SavedInt(saved_state::Coins()), 110);
   EXPECT_EQ(two_.node->SavedInt(saved_state::Losses()), 1);
-  EXPECT_EQ(two_.node->In([] { return SecurePlayerPrefs::Get(saved_state::UsernameOpponent(1)); }), "sara");
+  EXPECT_EQ(two_.node->In([] { return SecurePlayerPrefs::Get(saved_state::UsernameOpponent(1)); }),
+            "sara");
   EXPECT_EQ(two_.node->SavedInt(saved_state::GoalOpponent(1)), 1);
   EXPECT_EQ(uploads_.RequestCount(), 0u);
 }
