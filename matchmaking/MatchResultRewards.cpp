@@ -35,6 +35,7 @@ ResultPanelView FillResultPanel(const MatchFinalState& final, int emblems,
   const MatchOutcome outcome = rules::OutcomeOf(seen);
   panel.coin_win = rules::ResultCoinText(outcome);
   const rules::LadderStanding standing = progress::ReadStanding(progress::Season());
+  panel.add_cupsAreCups = standing.league == 4;
   switch (outcome) {
     case MatchOutcome::Draw:
       panel.mosavi = true;

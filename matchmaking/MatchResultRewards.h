@@ -28,6 +28,7 @@ struct ResultPanelView {
   int cup_previw = 1;                            // my league emblem, 1-based
   bool victory = false, loss = false, mosavi = false;
   std::optional<std::string> add_cups;           // none: left as the panel has it
+  bool add_cupsAreCups = false;                  // league 4 counts cups, the others steps
   Color add_cupsColor{1, 1, 1, 1};
   std::string coin_win;
   bool parent_chest = false;

@@ -57,7 +57,9 @@ ResultPanel& BuildResultPanel(const PanelKit& kit, GameObject& parent, manager_f
   TextStyle cups = kit.look.title;
   cups.outlineWidth = 4;
   cups.outlineColor = kit.look.panelEdge;
-  panel->cups_ = Label(kit, *rewards, "add_cups", {{1, 0.5f}, {-200, 0}, {200, 110}}, cups, TextAnchor::MiddleRight, "0");
+  panel->cups_ = Label(kit, *rewards, "add_cups", {{1, 0.5f}, {-200, 22}, {200, 110}}, cups, TextAnchor::MiddleRight, "0");
+  panel->cupsUnit_ = Label(kit, *rewards, "add_cups_unit", {{1, 0.5f}, {-200, -56}, {200, 56}}, kit.look.body,
+                           TextAnchor::MiddleRight, "پله");
   Picture(kit, *rewards, "Coin", "coin", {{0.5f, 0.5f}, {120, 0}, {110, 110}});
   panel->coins_ = Label(kit, *rewards, "coin_win", {{0.5f, 0.5f}, {-40, 0}, {180, 110}},
                         Colored(cups, kit.look.coin), TextAnchor::MiddleRight);
@@ -99,6 +101,7 @@ void ResultPanel::LateUpdate() {
   SetSprite(*atlas_, emblem_, EmblemSprite(shown.cup_previw));
   if (shown.add_cups) SetText(cups_, *shown.add_cups);
   SetTextColor(cups_, shown.add_cupsColor);
+  SetText(cupsUnit_, shown.add_cupsAreCups ? "جام" : "پله");
   SetText(coins_, shown.coin_win);
   SetShown(chestBox_, shown.parent_chest);
   if (shown.parent_chest) SetSprite(*atlas_, chest_, ChestSprite(shown.chest, false));
