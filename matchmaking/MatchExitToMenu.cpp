@@ -31,7 +31,7 @@ void MatchExitToMenu::Start() {
   started_ = Time::realtimeSinceStartup();
   if (auto* football = FootballManager()) {
     football->onReconnectFailed = [this] {
-      if (leaving_) return;
+      if (leaving_ || finishedAt_ >= 0) return;
       // Gone past its reconnect window, the match is abandoned: the restore's penalty, once.
       ApplyAbandonedMatchPenalty();
       Leave(true);
@@ -44,7 +44,7 @@ void MatchExitToMenu::Update() {
   const float now = Time::realtimeSinceStartup();
   if (finishedAt_ < 0 && MatchFinished()) finishedAt_ = now;
   if (finishedAt_ >= 0) {
-    if (now - finishedAt_ >= afterFinishSeconds) Leave(false);
+    if (leaveAfterFinish && now - finishedAt_ >= afterFinishSeconds) Leave(false);
     return;
   }
   NetworkManager* manager = NetworkManager::ForCurrentApp();

@@ -4,11 +4,14 @@
 
 namespace zelvaro {
 
-// On a phone's match scene: returns to the menu a few seconds after the match has finished, or
-// with a notice when the match server is lost: the connection never comes up within
-// `connectTimeout`, or it drops and the reconnect window passes without getting back in. The result panel takes over the finished case when it exists.
+// On a phone's match scene: returns to the menu with a notice when the match server is lost: the
+// connection never comes up within `connectTimeout`, or it drops and the reconnect window passes
+// without getting back in. A finished match is no fault: the result panel's continue control
+// leads back to the menu, or, with `leaveAfterFinish` (a scene without the panel), this does
+// `afterFinishSeconds` after the final whistle.
 class MatchExitToMenu : public Behaviour {
  public:
+  bool leaveAfterFinish = true;
   float afterFinishSeconds = 3;  // real seconds between the finish and the menu
   float connectTimeout = 20;     // real seconds the first connection may take
 

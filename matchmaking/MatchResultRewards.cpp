@@ -30,9 +30,12 @@ ResultPanelView FillResultPanel(const MatchFinalState& final, int emblems,
   panel.username_player1 = one ? name1 : name2;
   panel.username_player2 = one ? name2 : name1;
   panel.cup_previw = rules::EmblemLeague(one ? final.league_player1 : final.league_player2, emblems);
+  panel.ownHead = one ? final.head_player1 : final.head_player2;
+  panel.opponentHead = one ? final.head_player2 : final.head_player1;
   const MatchOutcome outcome = rules::OutcomeOf(seen);
   panel.coin_win = rules::ResultCoinText(outcome);
   const rules::LadderStanding standing = progress::ReadStanding(progress::Season());
+  panel.add_cupsAreCups = standing.league == 4;
   switch (outcome) {
     case MatchOutcome::Draw:
       panel.mosavi = true;

@@ -28,10 +28,12 @@ struct ResultPanelView {
   int cup_previw = 1;                            // my league emblem, 1-based
   bool victory = false, loss = false, mosavi = false;
   std::optional<std::string> add_cups;           // none: left as the panel has it
+  bool add_cupsAreCups = false;                  // league 4 counts cups, the others steps
   Color add_cupsColor{1, 1, 1, 1};
   std::string coin_win;
   bool parent_chest = false;
   int chest = 0;                                 // the kind granted, 1-4
+  std::string ownHead, opponentHead;             // card keys of the heads on the panel
   bool ownHeadLaughs = false, ownHeadCries = false;
   std::string sound;                             // "Match_Won", "Match_Lost" or none
 };

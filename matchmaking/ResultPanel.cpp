@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/art/SpriteAtlas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetKit.h"
@@ -56,20 +57,27 @@ ResultPanel& BuildResultPanel(const PanelKit& kit, GameObject& parent, manager_f
   TextStyle cups = kit.look.title;
   cups.outlineWidth = 4;
   cups.outlineColor = kit.look.panelEdge;
-  panel->cups_ = Label(kit, *rewards, "add_cups", {{1, 0.5f}, {-200, 0}, {200, 110}}, cups, TextAnchor::MiddleRight, "0");
+  panel->cups_ = Label(kit, *rewards, "add_cups", {{1, 0.5f}, {-200, 22}, {200, 110}}, cups, TextAnchor::MiddleRight, "0");
+  panel->cupsUnit_ = Label(kit, *rewards, "add_cups_unit", {{1, 0.5f}, {-200, -56}, {200, 56}}, kit.look.body,
+                           TextAnchor::MiddleRight, "پله");
   Picture(kit, *rewards, "Coin", "coin", {{0.5f, 0.5f}, {120, 0}, {110, 110}});
   panel->coins_ = Label(kit, *rewards, "coin_win", {{0.5f, 0.5f}, {-40, 0}, {180, 110}},
                         Colored(cups, kit.look.coin), TextAnchor::MiddleRight);
   panel->chestBox_ = ui::CreateWidget("parent_chest", *rewards, {0, 0.5f}, {40, 0}, {220, 200});
   panel->chest_ = Picture(kit, *panel->chestBox_, "chest", ChestSprite(1, false), {{0.5f, 0.5f}, {0, 0}, {220, 200}});
 
-  PressButton(kit, *box, "ResultContinue", "ادامه", {{0.5f, 0}, {0, 40}, {420, 130}}, ButtonKind::Primary,
-              [panel] {
-                panel->finish->continue_rult();
-                if (panel->afterContinue) panel->afterContinue();
-              });
+  panel->continue_ = PressButton(kit, *box, "ResultContinue", "ادامه", {{0.5f, 0}, {0, 40}, {420, 130}},
+                                ButtonKind::Primary, [panel] { panel->Continue(); });
   panel->LateUpdate();
   return *panel;
+}
+
+void ResultPanel::Continue() {
+  if (finish == nullptr || finish->continued()) return;
+  finish->continue_rult();
+  if (!finish->continued()) return;
+  continue_->interactable = false;
+  if (afterContinue) afterContinue();
 }
 
 void ResultPanel::LateUpdate() {
@@ -93,11 +101,14 @@ void ResultPanel::LateUpdate() {
   SetSprite(*atlas_, emblem_, EmblemSprite(shown.cup_previw));
   if (shown.add_cups) SetText(cups_, *shown.add_cups);
   SetTextColor(cups_, shown.add_cupsColor);
+  SetText(cupsUnit_, shown.add_cupsAreCups ? "جام" : "پله");
   SetText(coins_, shown.coin_win);
   SetShown(chestBox_, shown.parent_chest);
   if (shown.parent_chest) SetSprite(*atlas_, chest_, ChestSprite(shown.chest, false));
-  SetSprite(*atlas_, headMine_, HeadPose(myHead, shown.ownHeadLaughs, shown.ownHeadCries));
-  SetSprite(*atlas_, headTheirs_, HeadPose(opponentHead, shown.ownHeadCries, shown.ownHeadLaughs));
+  const std::string& mine = shown.ownHead.empty() ? myHead : shown.ownHead;
+  const std::string& theirs = shown.opponentHead.empty() ? opponentHead : shown.opponentHead;
+  SetSprite(*atlas_, headMine_, HeadPose(mine, shown.ownHeadLaughs, shown.ownHeadCries));
+  SetSprite(*atlas_, headTheirs_, HeadPose(theirs, shown.ownHeadCries, shown.ownHeadLaughs));
 }
 
 }  // namespace zelvaro

@@ -31,11 +31,12 @@ void manager_finish_online2::FindManager() {
 }
 
 void manager_finish_online2::Update() {
-  if (managerOnline == nullptr && Time::time() >= _nextFindTime) {
+  if (!one_time1) return;
+  if (!managerOnline && Time::time() >= _nextFindTime) {
     FindManager();
     _nextFindTime = Time::time() + 1;
   }
-  if (managerOnline == nullptr || !one_time1) return;
+  if (!managerOnline) return;
   if (managerOnline->finish_game.get() || managerOnline->timer.get() <= 0) {
     if (sounds != nullptr) sounds->Play("Referee_end");
     FillFinishUI_Safe();
@@ -43,17 +44,20 @@ void manager_finish_online2::Update() {
   }
 }
 
-MatchFinalState manager_finish_online2::Final() const {
+std::optional<MatchFinalState> manager_finish_online2::Final() const {
+  if (kept_) return kept_;
+  if (!managerOnline) return std::nullopt;
   const manager_online& m = *managerOnline;
-  return {m.goal_player1.get(),     m.goal_player2.get(),     m.username_player1.get(),
-          m.username_player2.get(), m.team_player1.get(),     m.team_player2.get(),
-          m.head_player1.get(),     m.head_player2.get(),     m.league_player1.get(),
-          m.league_player2.get()};
+  return MatchFinalState{m.goal_player1.get(),     m.goal_player2.get(), m.username_player1.get(),
+                         m.username_player2.get(), m.team_player1.get(), m.team_player2.get(),
+                         m.head_player1.get(),     m.head_player2.get(), m.league_player1.get(),
+                         m.league_player2.get()};
 }
 
 void manager_finish_online2::FillFinishUI_Safe() {
-  if (managerOnline == nullptr) return;
-  finish = FillResultPanel(Final(), emblems, [this]() -> std::optional<int> {
+  if (!managerOnline) return;
+  kept_ = Final();
+  finish = FillResultPanel(*kept_, emblems, [this]() -> std::optional<int> {
     if (receivePack == nullptr) return std::nullopt;
     return receivePack->receive_chest();
   });
@@ -61,8 +65,27 @@ void manager_finish_online2::FillFinishUI_Safe() {
 }
 
 void manager_finish_online2::continue_rult() {
-  if (managerOnline == nullptr) return;
-  ApplyMatchResult(Final());
+  if (continued_) return;
+  const std::optional<MatchFinalState> final = Final();
+  if (!final) return;
+  continued_ = true;
+  ApplyMatchResult(*final);
+}
+
+void manager_finish_online2::ReturnAfterUpload(const std::string& scene) {
+  if (returning_) return;
+  returning_ = true;
+  StartCoroutine(UploadThenLoad(scene));
+}
+
+Routine manager_finish_online2::UploadThenLoad(std::string scene) {
+  FullProfileSenderV2.Force();
+  const float until = Time::realtimeSinceStartup() + uploadWaitSeconds;
+  co_await WaitUntil([this, until] {
+    return !FullProfileSenderV2.InFlight() || Time::realtimeSinceStartup() >= until;
+  });
+  if (FullProfileSenderV2.InFlight()) LogWarning("[finish] the profile upload is still on its way; leaving.");
+  loadscene(scene);
 }
 
 void manager_finish_online2::loadscene(const std::string& scene) {

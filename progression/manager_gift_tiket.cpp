@@ -189,12 +189,16 @@ Routine recive_gift_mili::Ask() {
 void manager_mili_gift::Update() {
   giftButtonActive = PlayerPrefs::Has(plain_settings::ReciveGiftMili()) &&
                      PlayerPrefs::Get(plain_settings::ReciveGiftMili()) == 1;
+  if (recive_gift_mili_obj != nullptr && recive_gift_mili_obj->activeSelf() != giftButtonActive) {
+    recive_gift_mili_obj->SetActive(giftButtonActive);
+  }
 }
 
 void manager_mili_gift::recive_gift_mili() {
   PlayerPrefs::Set(plain_settings::ReciveGiftMili(), 2);
   PlayerPrefs::Save();
   openedUrl = giftPageUrl;
+  if (openLink) openLink(giftPageUrl);
 }
 
 }  // namespace zelvaro

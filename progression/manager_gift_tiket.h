@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace zelvaro {
 
+class GameObject;
 class coin_rewie;
 class manager_packs;
 
@@ -75,12 +77,16 @@ class recive_gift_mili : public Behaviour {
   Routine Ask();
 };
 
-// The promotional gift button: shown exactly while the stored value is 1.
+// The promotional gift button: shown exactly while the stored value is 1. Taking the gift
+// stores 2 and opens the gift's web page in the phone's browser through `openLink` (the
+// platform's link opener; unwired, the page is only recorded in openedUrl).
 class manager_mili_gift : public Behaviour {
  public:
-  bool giftButtonActive = false;  // recive_gift_mili_obj
-  std::string giftPageUrl;        // opened in the browser when the gift is taken
-  std::string openedUrl;          // what the last press opened
+  GameObject* recive_gift_mili_obj = nullptr;  // the gift button; may be unset
+  bool giftButtonActive = false;               // whether the button is shown
+  std::string giftPageUrl = "https://zelvaro.dev/gift";  // a setting of the deployment
+  std::function<void(const std::string&)> openLink;
+  std::string openedUrl;  // what the last press opened
 
   void Update() override;
   void recive_gift_mili();

@@ -13,8 +13,8 @@
 #include "matchmaking/AutoNetworkJoinerSafe.h"
 #include "matchmaking/ConnectivityPanel.h"
 #include "matchmaking/MatchLoadingPanel.h"
-#include "matchmaking/MatchExitToMenu.h"
 #include "matchmaking/MatchPortFetcher.h"
+#include "matchmaking/MatchResultScreen.h"
 #include "matchmaking/Matchmaking.h"
 #include "matchmaking/OnlineModeSync.h"
 #include "matchmaking/SceneActivator.h"
@@ -51,6 +51,7 @@ void AddConnectivity(Scene& scene, GameObject& canvas, const ScreenKit& kit,
   BuildConnectivityPanels(canvas, kit, *checker, top);
 }
 
+// The match scene with the phone's picture, controls and result screen, and the joiner.
 void BuildMatchSceneForPhone(Scene& scene, const char* sceneName) {
   BuildMatchScene(scene, App::Current().Service<MatchSceneSettings>());
   GameObject* manager = nullptr;
@@ -64,7 +65,10 @@ void BuildMatchSceneForPhone(Scene& scene, const char* sceneName) {
   auto* joiner = manager->AddComponent<AutoNetworkJoinerSafe>();
   joiner->defaultServerIP = CurrentClientSettings().serverIp;
   joiner->gameplaySceneName = sceneName;
-  GameObject::Create("MatchExitToMenu", scene)->AddComponent<MatchExitToMenu>();
+  const ClientSettings& s = CurrentClientSettings();
+  auto* screen = GameObject::Create("PhoneMatchScreen", scene)->AddComponent<PhoneMatchScreen>();
+  screen->settings = {Join(s.backend, endpoints::kProfileSend, endpoints::kUpsertUserSelector),
+                      kMenuSceneName};
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ class RoadDriver {
   void OnMenu();
   void ReportNotice();
   void OnMatch();
+  void PressContinue();
   void TimeStages(const std::string& scene, float now);
   bool Shown(const char* name) const { return GameObject::Find(name) != nullptr; }
   bool UploadDone();
@@ -54,6 +55,7 @@ class RoadDriver {
   std::string scene_;
   float sceneSince_ = 0;
   float waitingSince_ = 0;
+  float finalSince_ = 0;
   bool pressed_ = false;
   bool printed_ = false;
   bool noticeReported_ = false;
@@ -186,14 +188,24 @@ void RoadDriver::OnMatch() {
   if (manager != nullptr && manager->GetComponent<BotDriver>() == nullptr) {
     manager->AddComponent<BotDriver>();
   }
+  if (printed_) return PressContinue();
   GameObject* object = GameObject::FindWithTag("manager_online");
   auto* state = object != nullptr ? object->GetComponent<manager_online>() : nullptr;
-  if (state == nullptr || !state->finish_game || printed_) return;
+  if (state == nullptr || !state->finish_game) return;
   printed_ = true;
+  finalSince_ = Time::realtimeSinceStartup();
   std::printf("final %d:%d\n", state->goal_player1.get(), state->goal_player2.get());
   std::fflush(stdout);
   ++played_;
   waitingSince_ = Time::realtimeSinceStartup();
+}
+
+// A look at the result panel first, then the thumb presses continue (again each frame until
+// the press lands: the panel opens with a short tween).
+void RoadDriver::PressContinue() {
+  if (pressed_ || Time::realtimeSinceStartup() - finalSince_ < 1) return;
+  pressed_ = ui::Press(app_, "ResultContinue").ok();
+  if (pressed_) LogInfo("[BOT] result panel: continue pressed.");
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(ResultTest, each_result_pays_and_moves_the_ladder_by_its_league) {
       EXPECT_EQ(panel.cup_previw, side == Side::One ? 2 : 3);
       EXPECT_EQ(panel.coin_win, std::to_string(c.want.coins));
       EXPECT_EQ(panel.add_cups.value_or(""), c.want.cupText);
+      EXPECT_EQ(panel.add_cupsAreCups, c.league == 4) << "league 4 counts cups, the others steps";
       EXPECT_EQ(panel.victory, c.end == End::Win);
       EXPECT_EQ(panel.mosavi, c.end == End::Draw);
       EXPECT_EQ(panel.loss, c.end == End::Loss);

@@ -187,6 +187,33 @@ bool AnyLineWith(const std::vector<std::string>& lines, std::string_view text) {
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+// What the result panel's continue paid into a phone's store for its one match, from the final
+// line seen from the phone's side: coins over `coinsBefore`, the win or loss counter, the next
+// step of league 1 and a pack in the first slot on a win, and the newest history entry.
+void ExpectResultPaid(const fs::path& phone, const fs::path& opponent, const std::string& finalLine,
+                      int coinsBefore) {
+  int goals1 = 0, goals2 = 0;
+  ASSERT_EQ(std::sscanf(finalLine.c_str(), "final %d:%d", &goals1, &goals2), 2) << finalLine;
+  const std::string opponentName =
+      InStore(opponent, [] { return SecurePlayerPrefs::Get(saved_state::Username()); });
+  InStore(phone, [&] {
+    const bool one = PlayerPrefs::Get(plain_settings::ChoisePlOnline()) == "player1";
+    const int mine = one ? goals1 : goals2, theirs = one ? goals2 : goals1;
+    const std::int32_t season = SecurePlayerPrefs::Get(saved_state::SeasonNumber());
+    SCOPED_TRACE(phone.filename().string() + " " + std::to_string(mine) + ":" + std::to_string(theirs));
+    EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::Coins()), coinsBefore + (mine > theirs ? 20 : 10));
+    EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::Wins()), mine > theirs ? 1 : 0);
+    EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::Losses()), mine < theirs ? 1 : 0);
+    EXPECT_EQ(SecurePlayerPrefs::Has(saved_state::LeagueStep(1, 2, season)), mine > theirs);
+    EXPECT_EQ(SecurePlayerPrefs::Has(saved_state::Pack(1)), mine > theirs);
+    EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::UsernameOpponent(1)), opponentName);
+    EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::GoalMe(1)), mine);
+    EXPECT_EQ(SecurePlayerPrefs::Get(saved_state::GoalOpponent(1)), theirs);
+    EXPECT_FALSE(SecurePlayerPrefs::Has(saved_state::InGameOnline()));
+    return 0;
+  });
+}
+
 fs::path TestFolder(const char* name) {
   fs::path folder = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -209,6 +236,8 @@ TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_t
   if (HasFailure()) return;
   const std::string tokens[] = {backend.SignUp("sara", "pass-sara"),
                                 backend.SignUp("reza", "pass-reza")};
+  const int coinsBefore[] = {backend.Login("sara", "pass-sara").profile.coins,
+                             backend.Login("reza", "pass-reza").profile.coins};
   auto one = Phone(backend, folder / "sara", "sara", "pass-sara", "1", "90", true);
   auto two = Phone(backend, folder / "reza", "reza", "pass-reza", "1", "90", true);
   std::vector<std::string> seen;
@@ -255,6 +284,9 @@ TEST_P(SignedInRoad, two_phones_play_a_match_and_their_profiles_come_back_from_t
       return 0;
     });
   }
+  // The restored profile, then the result panel's continue; the upload carried both back.
+  ExpectResultPaid(folder / "sara", folder / "reza", finalOne, coinsBefore[0]);
+  ExpectResultPaid(folder / "reza", folder / "sara", finalTwo, coinsBefore[1]);
   int goals1 = 0, goals2 = 0;
   ASSERT_EQ(std::sscanf(finalOne.c_str(), "final %d:%d", &goals1, &goals2), 2);
   EXPECT_EQ(backend.Login("sara", "pass-sara").profile.goals +
@@ -305,6 +337,9 @@ TEST(RoadProcesses, two_guests_play_a_match_and_upload_nothing) {
       return 0;
     });
   }
+  // A first start holds 5000 coins; the result panel's continue is all that pays after it.
+  ExpectResultPaid(folder / "one", folder / "two", finalOne, 5000);
+  ExpectResultPaid(folder / "two", folder / "one", finalTwo, 5000);
   fs::remove_all(folder);
 }
 
