@@ -29,7 +29,7 @@ constexpr float kIcon = 84, kCountWidth = 250;
 constexpr Vector2 kNoticeSize{900, 90};
 constexpr Vector2 kMatchingSize{1100, 400};
 constexpr Vector2 kColumnButton{320, 100};
-constexpr float kColumnTop = -175, kColumnStep = 116, kColumnInset = 30;
+constexpr float kColumnTop = -175, kColumnStep = 116, kColumnInset = 24;
 constexpr int kSteps = 6;
 
 const SpriteAtlas& AtlasOf(GameObject& object) { return object.app().Service<SpriteAtlas>(); }
