@@ -32,7 +32,7 @@ struct TourHooks {
   std::function<Result<void>(const std::string& stop)> picture;
 };
 
-inline constexpr float kTourFrame = 1.0f / 60;
+inline constexpr float kTourFrame = 1.0f / 30;  // seconds a frame of the tour advances
 
 // Runs the tour on app's manual clock from the start scene. Fails naming the first stop that
 // failed and why.

@@ -133,6 +133,7 @@ void BuildMenu1OnlineScene(Scene& scene) {
       Join(s.backend, endpoints::kProfileSend, endpoints::kUpsertChampSelector);
   menu->FullProfileSenderV2 = senders;
   menu->matchmaking = matchmaking;
+  menu->sceneActivator = activator;
   BuildMenuProgression(scene, canvas, s, panels, *menu, *opening);
   auto* session = GameObject::Create("SingleDeviceSessionManager", scene)
                       ->AddComponent<SingleDeviceSessionManager>();

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "matchmaking/MatchEntry.h"
 #include "matchmaking/Matchmaking.h"
+#include "matchmaking/SceneActivator.h"
 #include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
 #include "persistence/SavedStateKeys.h"
@@ -211,7 +212,14 @@ void manager_menu_plus::exit_account() {
   load_scene(kStartScene);
 }
 
-void manager_menu_plus::load_scene(const std::string& scene) { SceneManager::LoadScene(scene); }
+void manager_menu_plus::load_scene(const std::string& scene) {
+  // The match-loading scene waits preloaded and held; leaving for another scene drops it, or the
+  // new load would wait behind it.
+  if (sceneActivator != nullptr && sceneActivator->asyncLoad != nullptr) {
+    SceneManager::WithdrawLoad(*sceneActivator->asyncLoad);
+  }
+  SceneManager::LoadScene(scene);
+}
 
 void manager_menu_plus::profile_button() {
   if (openProfile) openProfile();

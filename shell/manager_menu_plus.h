@@ -19,6 +19,7 @@ class GameObject;
 class Image;
 class LinkOpener;
 class Matchmaking;
+class SceneActivator;
 class Text;
 class opening_animation;
 
@@ -65,6 +66,7 @@ class manager_menu_plus : public Behaviour {
 
   // The search for an opponent.
   Matchmaking* matchmaking = nullptr;
+  SceneActivator* sceneActivator = nullptr;  // its held preload is dropped when the menu is left
   opening_animation* opening = nullptr;
   Text* matching1 = nullptr;
   std::string matching1_1 = ".";
