@@ -163,15 +163,16 @@ std::vector<TourStop> MenuTourStops() {
   };
 }
 
-Result<void> RunMenuTour(App& app, const TourHooks& hooks) {
+Result<void> RunMenuTour(App& app, const TourHooks& hooks,
+                         const std::function<std::vector<TourStop>()>& stops) {
   Tour tour(app, hooks);
   if (Result<void> reached = tour.ToMenu(); !reached) return reached;
-  std::vector<TourStop> stops;
+  std::vector<TourStop> table;
   {
     App::Scope scope(app);
-    stops = MenuTourStops();
+    table = stops();
   }
-  for (const TourStop& stop : stops) {
+  for (const TourStop& stop : table) {
     if (Result<void> visited = tour.Visit(stop); !visited) return visited;
   }
   return {};

@@ -34,8 +34,9 @@ struct TourHooks {
 
 inline constexpr float kTourFrame = 1.0f / 30;  // seconds a frame of the tour advances
 
-// Runs the tour on app's manual clock from the start scene. Fails naming the first stop that
-// failed and why.
-Result<void> RunMenuTour(App& app, const TourHooks& hooks);
+// Runs the tour on app's manual clock from the start scene, through the stops the function
+// gives once the menu is there. Fails naming the first stop that failed and why.
+Result<void> RunMenuTour(App& app, const TourHooks& hooks,
+                         const std::function<std::vector<TourStop>()>& stops = MenuTourStops);
 
 }  // namespace zelvaro
