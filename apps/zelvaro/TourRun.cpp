@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 2220, kHeight = 1080;
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM"), -1 when not there.
+double StatusMiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024;
+  }
+  return -1;
+}
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "zelvaro: %s\n", message.c_str());
@@ -102,6 +113,7 @@ int RunTour(const ClientOptions& options) {
   }
   if (!toured) return Fail(1, "tour: " + toured.error().message);
   std::printf("tour: every panel passed\n");
+  std::printf("tour: resident memory %.1f MiB (peak %.1f MiB)\n", StatusMiB("VmRSS"), StatusMiB("VmHWM"));
   return 0;
 }
 
