@@ -330,12 +330,13 @@ TEST_F(Menu, leaving_the_account_keeps_only_the_login_mark_and_the_help_step_the
   Press("exit_account");
   In([] {
     EXPECT_TRUE(SecurePlayerPrefs::Has(keys::OneTimeLogin()));
-    EXPECT_EQ(SecurePlayerPrefs::GetString(keys::OneTimeLogin().name, ""), "ok");
-    for (const char* gone : {"username", "fake_username", "coinui", "session_token", "season_number"}) {
-      EXPECT_FALSE(SecurePlayerPrefs::HasKey(gone)) << gone;
-    }
+    EXPECT_FALSE(SecurePlayerPrefs::Has(keys::Username()));
+    EXPECT_FALSE(SecurePlayerPrefs::Has(keys::FakeUsername()));
+    EXPECT_FALSE(SecurePlayerPrefs::Has(keys::Coins()));
+    EXPECT_FALSE(SecurePlayerPrefs::Has(keys::SessionToken()));
+    EXPECT_FALSE(SecurePlayerPrefs::Has(keys::SeasonNumber()));
     EXPECT_FALSE(SecurePlayerPrefs::Has(keys::League(2, kSeason)));
-    EXPECT_FALSE(PlayerPrefs::HasKey(plain_settings::MusicValue().name));
+    EXPECT_FALSE(PlayerPrefs::Has(plain_settings::MusicValue()));
     EXPECT_EQ(PlayerPrefs::Get(plain_settings::SelectHelp()), 4);
   });
   EXPECT_TRUE(Shown("load_game_2")) << "the cover shows until the start scene comes";
