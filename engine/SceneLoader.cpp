@@ -47,6 +47,16 @@ std::shared_ptr<AsyncOperation> SceneLoader::Unload(std::string name, int scene_
   return operation;
 }
 
+bool SceneLoader::Withdraw(const AsyncOperation& operation) {
+  for (auto load = loads_.begin(); load != loads_.end(); ++load) {
+    if (load->operation.get() != &operation) continue;
+    Fail(*load->operation);
+    loads_.erase(load);
+    return true;
+  }
+  return false;
+}
+
 std::vector<SceneLoader::PendingUnload> SceneLoader::TakeDueUnloads(std::int64_t frame) {
   std::vector<PendingUnload> due;
   std::erase_if(unloads_, [&](PendingUnload& unload) {

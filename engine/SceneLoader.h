@@ -35,6 +35,8 @@ class SceneLoader {
   std::shared_ptr<AsyncOperation> Load(std::string_view name, LoadSceneMode mode,
                                        std::int64_t frame);
   std::shared_ptr<AsyncOperation> Unload(std::string name, int scene_handle, std::int64_t frame);
+  // Drops a load that has not activated yet (it is done and failed); false when none waits.
+  bool Withdraw(const AsyncOperation& operation);
   // An operation that is done and failed (a request refused before it was queued).
   static std::shared_ptr<AsyncOperation> Refused(std::string name);
 

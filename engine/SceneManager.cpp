@@ -64,6 +64,10 @@ void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
   App::Current().scenes().Load(name, mode);
 }
 
+bool SceneManager::WithdrawLoad(const AsyncOperation& operation) {
+  return App::Current().scenes().Withdraw(operation);
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
   return App::Current().scenes().Unload(name);
 }

@@ -63,6 +63,10 @@ class SceneManager {
   // LoadSceneAsync without the operation: the scene replaces (or joins) the others next frame.
   static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
+  // Drops a load that has not activated (a held preload the player walks away from), so the
+  // loads requested after it are not held behind it; the operation becomes done and failed.
+  // False when it was not waiting.
+  static bool WithdrawLoad(const AsyncOperation& operation);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
 
   static Scene& GetActiveScene();

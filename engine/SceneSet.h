@@ -43,6 +43,7 @@ class SceneSet {
   std::shared_ptr<AsyncOperation> Load(std::string_view name, LoadSceneMode mode);
   std::shared_ptr<AsyncOperation> Unload(Scene& scene);
   std::shared_ptr<AsyncOperation> Unload(std::string_view name);
+  bool Withdraw(const AsyncOperation& operation) { return loader_.Withdraw(operation); }
 
   Event<Scene&, LoadSceneMode> sceneLoaded;
   Event<const std::string&, Scene&> activeSceneChanged;

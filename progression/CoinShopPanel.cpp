@@ -26,7 +26,9 @@ CoinShopPanel& BuildCoinShopPanel(const PanelKit& kit, GameObject& parent, maneg
   Label(kit, *box, "CoinShopTitle", {{1, 1}, {-60, -30}, {800, 90}}, kit.look.title,
         TextAnchor::MiddleRight, "فروشگاه سکه");
   PressButton(kit, *box, "CoinShopClose", "بستن", {{0, 1}, {60, -30}, {220, 100}}, ButtonKind::Secondary,
-              [screen] { screen->SetActive(false); });
+              [screen, panel] {
+                panel->onClose ? panel->onClose() : screen->SetActive(false);
+              });
   for (int i = 0; i < static_cast<int>(rules::kCoinOffers.size()); ++i) {
     const rules::CoinOffer offer = rules::kCoinOffers[i];
     const std::string coins = std::to_string(offer.coins);

@@ -7,6 +7,8 @@
 // Pressable names: "ShopOffer300", "ShopOffer650", "ShopOffer1500", "ShopOffer2500",
 // "ShopOffer5000", "button_buy_coin", "ShopDialogClose", "CoinShopClose".
 
+#include <functional>
+
 #include "engine/Behaviour.h"
 #include "progression/PanelKit.h"
 
@@ -17,6 +19,7 @@ class manegr_shop;
 class CoinShopPanel : public Behaviour {
  public:
   manegr_shop* shop = nullptr;
+  std::function<void()> onClose;  // the close button; unset, it just hides the shop
 
   void LateUpdate() override;
   // Shows the shop with the opening motion.

@@ -22,13 +22,16 @@
 #include "matchmaking/SingleDeviceSessionManager.h"
 #include "matchmaking/WeakConnectionChecker.h"
 #include "matchmaking/manager_load_game2.h"
+#include "platform/Links.h"
 #include "presentation/ScreenKit.h"
+#include "scenes/MenuScene.h"
 #include "shell/BootPanel.h"
 #include "shell/GlobalFlagFetcher.h"
 #include "shell/MenuPanel.h"
 #include "shell/VersionChecker.h"
 #include "shell/manager_load_game3.h"
 #include "shell/manager_menu_plus.h"
+#include "shell/opening_animation.h"
 
 namespace zelvaro {
 namespace {
@@ -113,8 +116,13 @@ void BuildMenu1OnlineScene(Scene& scene) {
   const ClientSettings& s = CurrentClientSettings();
   GameObject& canvas = ScreenKit::BuildCanvas(scene);
   const ScreenKit kit(canvas.app());
+  auto* opening = canvas.AddComponent<opening_animation>();
   auto* menu = canvas.AddComponent<manager_menu_plus>();
-  const MenuPanels panels = BuildMenuPanels(canvas, kit, *menu);
+  const MenuPanels panels = BuildMenuPanels(canvas, kit, *menu, *opening);
+  menu->opening = opening;
+  Links& links = canvas.app().Service<Links>();
+  menu->links = links.opener.get();
+  menu->linkSettings = links.settings;
   GameObject* search = GameObject::Create("Matchmaking", scene);
   auto* activator = search->AddComponent<SceneActivator>();
   auto* matchmaking = search->AddComponent<Matchmaking>();
@@ -127,6 +135,10 @@ void BuildMenu1OnlineScene(Scene& scene) {
   profile->netErrorPanel = panels.net_error;
   senders->AddComponent<ChampValueSender>()->serverUrl =
       Join(s.backend, endpoints::kProfileSend, endpoints::kUpsertChampSelector);
+  menu->FullProfileSenderV2 = senders;
+  menu->matchmaking = matchmaking;
+  menu->sceneActivator = activator;
+  BuildMenuProgression(scene, canvas, s, panels, *menu, *opening);
   auto* session = GameObject::Create("SingleDeviceSessionManager", scene)
                       ->AddComponent<SingleDeviceSessionManager>();
   session->serverUrl = s.BackendUrl(endpoints::kSessionCheck);
@@ -135,8 +147,6 @@ void BuildMenu1OnlineScene(Scene& scene) {
   AddConnectivity(scene, canvas, kit, s, kMenuNoticeTop);
   GameObject::Create("OnlineModeSync", scene)->AddComponent<OnlineModeSync>()->apiUrl =
       s.BackendUrl(endpoints::kOnlineMode);
-  menu->FullProfileSenderV2 = senders;
-  menu->matchmaking = matchmaking;
 }
 
 void BuildLoadGame2Scene(Scene& scene) {

@@ -12,6 +12,7 @@ const char* const kClientUsage =
     "       zelvaro --headless --bot --backend URL --data-dir DIR [--login NAME --password-stdin]\n"
     "               [--matches N] [--timeout S]\n"
     "       zelvaro --headless --bot --connect HOST:PORT --data-dir DIR [bot options]\n"
+    "       zelvaro --headless --tour --backend URL --data-dir DIR [--screenshots DIR]\n"
     "       zelvaro prefs dump|verify --data-dir DIR [options]\n"
     "\n"
     "The Zelvaro game client. Without --headless it opens its window (a display is needed).\n"
@@ -23,6 +24,9 @@ const char* const kClientUsage =
     "                      else ~/.local/share/zelvaro)\n"
     "  --url LINK          open the app with a link (\"zelvaro://invite?code=...\"); a client\n"
     "                      already running on the same data directory takes it instead\n"
+    "  --tour              boot to the menu, open every panel from it, check each shows\n"
+    "                      what the store holds, close it; exit 1 naming the first failure\n"
+    "  --screenshots DIR   with --tour: write a picture of each panel to DIR\n"
     "  --bot               let the built-in player play and print \"final G1:G2\" per match\n"
     "  --backend URL       the back-end every host derives from (default\n"
     "                      http://127.0.0.1:8080; http only to loopback, else https)\n"
@@ -157,6 +161,13 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
       options.headless = true;
     } else if (argument == "--bot") {
       options.bot = true;
+    } else if (argument == "--tour") {
+      options.tour = true;
+    } else if (argument == "--screenshots") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        return MakeError("--screenshots needs a directory");
+      }
+      options.tourPictures = argv[++i];
     } else if (argument == "--credential-stdin") {
       options.bot_options.credentialFromStdin = true;
     } else if (argument == "--password-stdin") {
@@ -191,6 +202,12 @@ Result<ClientOptions> ParseClientOptions(int argc, char** argv) {
   }
   if (options.bot && (!options.headless || options.dataDirectory.empty())) {
     return MakeError("--bot needs --headless and --data-dir DIR");
+  }
+  if (options.tour && (!options.headless || options.bot || options.dataDirectory.empty())) {
+    return MakeError("--tour needs --headless and --data-dir DIR, without --bot");
+  }
+  if (!options.tourPictures.empty() && !options.tour) {
+    return MakeError("--screenshots goes with --tour");
   }
   const RoadOptions& road = options.road_options;
   if (options.HandPointedBot() && (!road.backend.empty() || !road.login.empty())) {

@@ -43,6 +43,8 @@ struct ClientOptions {
   bool help = false;
   bool headless = false;      // --headless: the same scenes with no window
   bool bot = false;           // --bot: the built-in player plays one match
+  bool tour = false;          // --tour: open every panel of the menu, check it and close it
+  std::string tourPictures;   // --screenshots DIR: a picture of each panel of the tour
   std::string dataDirectory;  // --data-dir DIR; empty: the platform default
   std::string deepLink;       // --url LINK: a link that opens the app ("zelvaro://invite?code=...")
   BotOptions bot_options;

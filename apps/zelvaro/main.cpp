@@ -9,6 +9,7 @@
 #include "apps/zelvaro/MatchRun.h"
 #include "apps/zelvaro/PrefsCommand.h"
 #include "apps/zelvaro/ScreenshotRun.h"
+#include "apps/zelvaro/TourRun.h"
 #include "apps/zelvaro/WindowedRun.h"
 #include "apps/zelvaro/RoadBot.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     return zelvaro::RunBot(options.value());
   }
   if (options.value().bot) return zelvaro::RunRoadBot(options.value());
+  if (options.value().tour) return zelvaro::RunTour(options.value());
   if (options.value().headless) return zelvaro::RunHeadless(options.value());
   if (options.value().bot_options.port != 0) return zelvaro::RunMatch(options.value());
   if (!options.value().screenshot.path.empty()) return zelvaro::RunScreenshot(options.value());

@@ -48,6 +48,11 @@ TEST(ClientOptions, malformed_or_misplaced_screenshot_options_are_refused) {
       {"--size", "1920x1080"},
       {"--scene", "menu1_online"},
       {"--screenshot", "a.png", "--headless"},
+      {"--tour", "--data-dir", "d"},
+      {"--headless", "--tour"},
+      {"--headless", "--tour", "--bot", "--data-dir", "d"},
+      {"--headless", "--screenshots", "p", "--data-dir", "d"},
+      {"--headless", "--tour", "--data-dir", "d", "--screenshots"},
   };
   for (const auto& arguments : bad) {
     std::string joined;
@@ -59,7 +64,8 @@ TEST(ClientOptions, malformed_or_misplaced_screenshot_options_are_refused) {
 TEST(ClientOptions, the_usage_names_every_option) {
   const std::string usage = kClientUsage;
   for (const char* option : {"--help", "--headless", "--data-dir", "--bot", "--screenshot", "--scene",
-                             "--size", "--frames", "--connect", "--side", "--credential-stdin"}) {
+                             "--size", "--frames", "--connect", "--side", "--credential-stdin", "--tour",
+                             "--screenshots"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

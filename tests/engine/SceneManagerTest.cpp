@@ -100,6 +100,21 @@ TEST_F(SceneManagerTest, a_load_takes_at_least_one_frame_and_a_held_one_holds_la
   EXPECT_TRUE(later->isDone());
 }
 
+TEST_F(SceneManagerTest, a_withdrawn_held_load_fails_and_no_longer_holds_later_ones) {
+  auto held = SceneManager::LoadSceneAsync("scene_test_first");
+  held->allowSceneActivation = false;
+  auto later = SceneManager::LoadSceneAsync("scene_test_second");
+  app_.StepFrames(2, 0.016f);
+  EXPECT_TRUE(SceneManager::WithdrawLoad(*held));
+  EXPECT_TRUE(held->isDone());
+  EXPECT_TRUE(held->failed());
+  app_.Step(0.016f);
+  EXPECT_TRUE(later->isDone());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "scene_test_second");
+  EXPECT_FALSE(SceneManager::WithdrawLoad(*held)) << "nothing waits any more";
+  EXPECT_FALSE(SceneManager::WithdrawLoad(*later)) << "an activated load is not withdrawn";
+}
+
 TEST_F(SceneManagerTest, additive_loads_keep_the_active_scene_and_unloads_destroy_objects) {
   LoadNow("scene_test_first", LoadSceneMode::Single);
   LoadNow("scene_test_second", LoadSceneMode::Additive);
