@@ -40,6 +40,7 @@ Routine TopPlayersManager::FetchLoop() {
         co_return;
       }
       topPlayers = std::move(list).value().items;
+      ++lists;
       for (std::size_t i = 0; i < topPlayers.size(); ++i) {
         LogInfo("Rank " + std::to_string(i + 1) + ": " + topPlayers[i].username +
                 " - Score: " + std::to_string(topPlayers[i].champ_value));

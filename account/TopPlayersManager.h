@@ -18,6 +18,7 @@ class TopPlayersManager : public Behaviour {
   float updateInterval = 3500;  // seconds between two fetches
   std::vector<wire::PlayerData> topPlayers;  // best first, as the back-end ordered it
   bool lastFetchFailed = false;  // the latest fetch ended in an error (the screen's notice)
+  int lists = 0;                 // lists taken from the back-end so far
 
   const std::vector<wire::PlayerData>& GetTopPlayers() const { return topPlayers; }
   std::optional<wire::PlayerData> GetPlayerAtRank(int index) const;

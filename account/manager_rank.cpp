@@ -13,8 +13,6 @@
 namespace zelvaro {
 namespace {
 
-constexpr int kFewestShown = 5;
-
 void Show(GameObject* object, bool shown) {
   if (object != nullptr && object->activeSelf() != shown) object->SetActive(shown);
 }
@@ -61,11 +59,11 @@ void manager_rank::Rebuild(GameObject* list, GameObject* spinner, int rows) {
   }
   const auto& players = _TopPlayersManager->topPlayers;
   const int n = static_cast<int>(players.size());
-  Show(spinner, n < kFewestShown);
+  Show(spinner, n < static_cast<int>(kFewestShown));
   const std::string own = SecurePlayerPrefs::Get(saved_state::Username());
   for (int r = 1; r <= std::min(rows, available); ++r) {
     GameObject& row = *list->GetChild(static_cast<std::size_t>(r));
-    if (n < kFewestShown || r > n) {
+    if (n < static_cast<int>(kFewestShown) || r > n) {
       Show(&row, false);
       continue;
     }

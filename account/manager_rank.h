@@ -19,6 +19,7 @@ class setting_profile;
 // A row is a prepared object with a Button; its child 3 is the name text, child 4 the score text.
 class manager_rank : public Behaviour {
  public:
+  static constexpr std::size_t kFewestShown = 5;  // a shorter list keeps the loading caption
   TopPlayersManager* _TopPlayersManager = nullptr;
   GameObject* list_player = nullptr;   // rows are children 1-10
   GameObject* list_player2 = nullptr;  // rows are children 1-5

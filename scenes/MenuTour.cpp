@@ -1,9 +1,16 @@
 #include "scenes/MenuTour.h"
 
+#include <algorithm>
+#include <string>
 #include <type_traits>
 
+#include "account/AccountRules.h"
+#include "account/FriendsClient_NoAuth.h"
+#include "account/TopPlayersManager.h"
+#include "account/manager_rank.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/PressByName.h"
@@ -38,6 +45,11 @@ Result<void> TextIs(const std::string& name, const std::string& expected) {
 
 Result<void> Showing(const std::string& name) {
   if (GameObject::Find(name) == nullptr) return MakeError("'" + name + "' is not shown");
+  return {};
+}
+
+Result<void> Hidden(const std::string& name) {
+  if (GameObject::Find(name) != nullptr) return MakeError("'" + name + "' is shown");
   return {};
 }
 
@@ -82,7 +94,10 @@ class Tour {
     if (!RunUntil([&] { return StandsIn(stop.panel); }, kPanelSeconds)) {
       return failed("did not open after '" + stop.open + "' was pressed");
     }
-    if (Result<void> checked = In(stop.check); !checked) return failed(checked.error().message);
+    // A panel filled from the back-end may take a few frames after it stands in.
+    Result<void> checked = MakeError("not checked");
+    RunUntil([&] { return (checked = stop.check()).ok(); }, kPanelSeconds);
+    if (!checked) return failed(checked.error().message);
     if (hooks_.picture) {
       if (Result<void> pictured = hooks_.picture(stop.panel); !pictured) return failed(pictured.error().message);
     }
@@ -127,11 +142,53 @@ class Tour {
   const TourHooks& hooks_;
 };
 
+// The leaderboard's rows are the back-end's list, best first; a list too short to rank shows the
+// loading caption instead.
+Result<void> RankingShown() {
+  auto* source = FindObjectOfType<TopPlayersManager>();
+  if (source == nullptr || source->lists == 0) {
+    return MakeError(source != nullptr && source->lastFetchFailed ? "the back-end did not give the ranking"
+                                                                  : "the ranking never came from the back-end");
+  }
+  const std::vector<wire::PlayerData>& players = source->topPlayers;
+  if (players.size() < manager_rank::kFewestShown) return Showing("rank_loading");
+  for (std::size_t row = 1; row <= std::min<std::size_t>(players.size(), 10); ++row) {
+    const std::string name = "rank_row_" + std::to_string(row) + "_name";
+    if (Result<void> shown = TextIs(name, players[row - 1].username); !shown) return shown;
+  }
+  return {};
+}
+
+// The friends list shows the back-end's names in its order, or says the list is empty.
+Result<void> FriendsShown() {
+  FriendsClient_NoAuth* client = FriendsClient_NoAuth::Instance();
+  if (client == nullptr || !client->friendsListLoaded || Showing("friends_loading")) {
+    return MakeError("the friends list never came from the back-end");
+  }
+  if (client->friendsUsernames.empty()) return Showing("friends_empty");
+  for (std::size_t row = 0; row < client->friendsUsernames.size() && row < 3; ++row) {
+    const std::string name = "friend_row_" + std::to_string(row) + "_name";
+    if (Result<void> shown = TextIs(name, client->friendsUsernames[row]); !shown) return shown;
+  }
+  return {};
+}
+
+// The rename panel the store calls for (the account panel's "change_name" opens it).
+std::string RenamePanelName() {
+  switch (RenamePanelFor(SecurePlayerPrefs::Get(keys::FakeUsername()), SecurePlayerPrefs::Get(keys::ChangeUser()))) {
+    case RenamePanel::RegisterFirst: return "set_username_gm";
+    case RenamePanel::Free: return "change_username_obj";
+    case RenamePanel::Paid: return "change_username_obj_by_gem";
+    case RenamePanel::NoMoreChanges: return "user_not_change";
+  }
+  return "change_username_obj";
+}
+
 }  // namespace
 
 std::vector<TourStop> MenuTourStops() {
   const bool guest = SecurePlayerPrefs::Get(keys::FakeUsername()) == 1;
-  return {
+  std::vector<TourStop> stops{
       {kMenuMain, "",
        [] {
          return All({TextIs("gold_value", Coins()), TextIs("gem_value", Gems()),
@@ -157,10 +214,37 @@ std::vector<TourStop> MenuTourStops() {
          return Result<void>();
        },
        "cancel_matching"},
-      guest ? TourStop{"save_accant", "save_acc_button", [] { return Showing("save_accantTitle"); },
+      guest ? TourStop{"save_accant", "save_acc_button", [] { return Showing("set_username_2"); },
                        "save_accant_close"}
-            : TourStop{"nulluser", "save_acc_button", [] { return Showing("exit_account"); }, "nulluser_close"},
+            : TourStop{"nulluser", "save_acc_button",
+                       [] {
+                         return All({TextIs("nulluser_name", "نام کاربری: " + SecurePlayerPrefs::Get(keys::Username())),
+                                     Showing("exit_account")});
+                       },
+                       ""},
+      {"profile", "profile_button",
+       [] {
+         const std::string name = SecurePlayerPrefs::Get(keys::Username());
+         return All({TextIs("profile_username", name.empty() ? std::string(keys::kUsernameOnProfile) : name),
+                     Showing("profile_cards")});
+       },
+       "profile_close"},
+      {"leaderboard", "leaderboard_button",
+       [] { return RankingShown(); },
+       "leaderboard_close"},
+      guest ? TourStop{"set_username", "friends_button", [] { return Showing("set_username_signup"); },
+                       "set_username_close"}
+            : TourStop{"friends", "friends_button",
+                       [] { return FriendsShown(); },
+                       "friends_close"},
   };
+  if (!guest) {
+    // A registered player's account panel leads on to the rename panel the store calls for.
+    const auto at = std::find_if(stops.begin(), stops.end(), [](const TourStop& stop) { return stop.panel == "nulluser"; });
+    const std::string rename = RenamePanelName();
+    stops.insert(at + 1, TourStop{rename, "change_name", [] { return Hidden("nulluser"); }, rename + "_close"});
+  }
+  return stops;
 }
 
 Result<void> RunMenuTour(App& app, const TourHooks& hooks,

@@ -24,6 +24,7 @@
 #include "matchmaking/manager_load_game2.h"
 #include "platform/Links.h"
 #include "presentation/ScreenKit.h"
+#include "scenes/MenuAccount.h"
 #include "scenes/MenuScene.h"
 #include "shell/BootPanel.h"
 #include "shell/GlobalFlagFetcher.h"
@@ -139,6 +140,8 @@ void BuildMenu1OnlineScene(Scene& scene) {
   menu->matchmaking = matchmaking;
   menu->sceneActivator = activator;
   BuildMenuProgression(scene, canvas, s, panels, *menu, *opening);
+  BuildMenuAccount(canvas, kit, s, *menu, *opening, profile);
+  BuildMenuHints(canvas, kit, *opening);
   auto* session = GameObject::Create("SingleDeviceSessionManager", scene)
                       ->AddComponent<SingleDeviceSessionManager>();
   session->serverUrl = s.BackendUrl(endpoints::kSessionCheck);

@@ -142,9 +142,9 @@ GameObject* BuildHelpPanel(GameObject& canvas, const ScreenKit& kit, manager_hel
   }
   // The protected last child: a way out of the tutorial that stays while it is shown.
   GameObject* skip =
-      ui::CreateWidget("help_skip", *help, {0, 0}, {40, 40}, {380, kit.look().buttonHeight});
-  kit.AddButton(*skip, "HelpSkip", "رد کردن راهنما", ButtonKind::Secondary, {0.5f, 0.5f}, {0, 0},
-                {380, kit.look().buttonHeight})
+      ui::CreateWidget("help_skip", *help, {0, 0}, {40, 40}, {280, kit.look().buttonHeight});
+  kit.AddButton(*skip, "HelpSkip", "رد کردن", ButtonKind::Secondary, {0.5f, 0.5f}, {0, 0},
+                {280, kit.look().buttonHeight})
       ->onClick.Subscribe([&hints] { hints.set_help(4); });
   help->SetActive(false);
   hints.help = help;

@@ -247,39 +247,8 @@ void BuildMatching(GameObject& canvas, const ScreenKit& kit, manager_menu_plus& 
             {420, look.buttonHeight}, [&menu] { menu.cancel_matching(); });
 }
 
-// A panel over a dimmed menu: the shade (named name, shown and hidden as the panel) takes the
-// presses meant for the menu; the panel box is its child "<name>Box".
-GameObject* Dialog(GameObject& canvas, const ScreenKit& kit, const std::string& name, Vector2 size) {
-  GameObject* shade = ui::CreateStretched(name, canvas);
-  Color dim = kit.look().panelEdge;
-  dim.a = 0.6f;
-  ui::AddImage(*shade, dim);
-  kit.Panel(*shade, name + "Box", kMiddle, {0, 0}, size, true);
-  shade->SetActive(false);
-  return shade;
-}
-
-GameObject& BoxOf(GameObject& dialog) { return *dialog.GetChild(0); }
-
-void BuildAccountPanels(GameObject& canvas, const ScreenKit& kit, manager_menu_plus& menu) {
+void BuildLoadingCover(GameObject& canvas, const ScreenKit& kit, manager_menu_plus& menu) {
   const ScreenLook& look = kit.look();
-  menu.nulluser = Dialog(canvas, kit, "nulluser", {1000, 460});
-  GameObject& nulluser = BoxOf(*menu.nulluser);
-  kit.Caption(nulluser, "nulluserTitle", "حساب شما ثبت شده است", look.title,
-              look.panelText, kTop, {0, -50}, {860, 96});
-  kit.Caption(nulluser, "nulluserHint",
-              "با خروج از حساب، بازی روی این دستگاه از نو شروع می‌شود.", look.body,
-              look.panelText, kTop, {0, -160}, {860, 70});
-  Pressable(kit, nulluser, "exit_account", "خروج از حساب", ButtonKind::Primary, kBottom,
-            {230, 44}, {380, look.buttonHeight}, [&menu] { menu.exit_account(); });
-  Pressable(kit, nulluser, "nulluser_close", "بستن", ButtonKind::Secondary, kBottom,
-            {-230, 44}, {300, look.buttonHeight}, [&menu] { menu.nulluser->SetActive(false); });
-  menu.save_accant = Dialog(canvas, kit, "save_accant", {1300, 820});
-  GameObject& signUp = BoxOf(*menu.save_accant);
-  kit.Caption(signUp, "save_accantTitle", "ثبت نام", look.title, look.panelText, kTop,
-              {0, -40}, {1000, 96});
-  Pressable(kit, signUp, "save_accant_close", "بستن", ButtonKind::Secondary, {0, 1},
-            {40, -36}, {220, look.buttonHeight}, [&menu] { menu.save_accant->SetActive(false); });
   menu.load_game_2 = kit.Panel(canvas, "load_game_2", kMiddle, {0, 0}, {2220, 1080});
   kit.Caption(*menu.load_game_2, "load_game_2Text", "در حال بارگذاری...", look.title,
               look.panelText, kMiddle, {0, 0}, {900, 110});
@@ -300,8 +269,7 @@ MenuPanels BuildMenuPanels(GameObject& canvas, const ScreenKit& kit, manager_men
   Pressable(kit, *panels.main, "play_online", "بازی آنلاین", ButtonKind::Primary, kBottom, {0, 490},
             {560, 150}, [&menu] { menu.play_online(); });
   BuildMatching(canvas, kit, menu, opening);
-  BuildAccountPanels(canvas, kit, menu);
-  panels.save_accant = &BoxOf(*menu.save_accant);
+  BuildLoadingCover(canvas, kit, menu);
   const Vector2 centre{0, -kMenuNoticeTop};
   menu.null_pl = kit.Notice(canvas, "null_pl", "حریف به بازی نیامد؛ دوباره جستجو کنید", kTop,
                             centre, kNoticeSize);

@@ -11,12 +11,10 @@
 //   ("telegram", "instagram", "rubika", "OpenBazaarComments"), the league card and the big
 //   "play_online" button;
 // - the searching panel "matching" with its caption and "cancel_matching";
-// - the account panels "nulluser" ("exit_account", "nulluser_close"), the sign-up host
-//   "save_accant" ("save_accant_close"), each over a shade that dims the menu, the loading
-//   cover "load_game_2";
+// - the loading cover "load_game_2" shown while the account is left;
 // - the notices.
 // Fills the menu component's fields and the menu side of opening_animation's; the panels the
-// buttons open come from their own builders.
+// buttons open come from their own builders (the account panels: scenes/MenuAccount.h).
 
 namespace zelvaro {
 
@@ -30,7 +28,6 @@ struct MenuPanels {
   GameObject* load = nullptr;                 // a match was found: on to the loading screen
   GameObject* net_error = nullptr;            // the profile could not be sent
   GameObject* duplicateLoginPanel = nullptr;  // the account is open on another device
-  GameObject* save_accant = nullptr;          // the sign-up panel's box, where its widgets go
 };
 
 // Reference pixels from the canvas's top to the row of notices below the header.

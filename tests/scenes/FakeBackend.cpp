@@ -18,6 +18,12 @@ FakeBackend::FakeBackend() : server_([this](const LoopbackRequest& request) { re
   OnJson(endpoints::kSessionCheck, R"({"status":"OK","duplicate":false,"activeCount":1})");
   OnJson(endpoints::kProfileSend, R"({"status":"success"})");
   OnJson(endpoints::kMatchmakingCancel, R"({"status":"success","removed":1})");
+  OnJson(endpoints::kLeaderboard,
+         R"([{"username":"نگار","champ_value":920},{"username":"reza","champ_value":870},)"
+         R"({"username":"سارا","champ_value":640},{"username":"ali","champ_value":410},)"
+         R"({"username":"مینا","champ_value":300},{"username":"omid","champ_value":120}])");
+  OnJson(endpoints::kFriendsList,
+         R"({"status":"success","friends":[{"username":"reza","is_online":1},{"username":"نگار","is_online":0}]})");
 }
 
 void FakeBackend::On(const std::string& path, Answer answer) {

@@ -18,6 +18,8 @@
 #include "common/wire/Endpoints.h"
 #include "engine/App.h"
 #include "engine/http/AppHttpClient.h"
+#include "persistence/SavedStateKeys.h"
+#include "persistence/SecurePlayerPrefs.h"
 #include "scenes/MenuTour.h"
 #include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
@@ -71,7 +73,28 @@ TEST_F(InProcessTour, a_guest_s_tour_opens_checks_and_closes_every_panel) {
   const Result<void> toured = RunMenuTour(*app_, hooks_);
   ASSERT_TRUE(toured.ok()) << toured.error().message;
   EXPECT_EQ(pictured, (std::vector<std::string>{"menu_main", "CardScreen", "LadderScreen", "CrownTrackScreen",
-                                                "Canvas4", "matching", "save_accant"}));
+                                                "Canvas4", "matching", "save_accant", "profile", "leaderboard",
+                                                "set_username"}));
+}
+
+// A registered player's account panel leads on to the rename panel, and the friends button opens
+// the list instead of the sign-up prompt.
+TEST_F(InProcessTour, a_registered_player_s_tour_adds_the_account_and_rename_panels) {
+  std::vector<std::string> pictured;
+  hooks_.picture = [&pictured](const std::string& stop) {
+    pictured.push_back(stop);
+    return Result<void>();
+  };
+  const auto registered = [] {
+    SecurePlayerPrefs::Set(saved_state::FakeUsername(), 0);
+    SecurePlayerPrefs::Set(saved_state::Username(), "سارا");
+    return MenuTourStops();
+  };
+  const Result<void> toured = RunMenuTour(*app_, hooks_, registered);
+  ASSERT_TRUE(toured.ok()) << toured.error().message;
+  EXPECT_EQ(pictured, (std::vector<std::string>{"menu_main", "CardScreen", "LadderScreen", "CrownTrackScreen",
+                                                "Canvas4", "matching", "nulluser", "change_username_obj", "profile",
+                                                "leaderboard", "friends"}));
 }
 
 TEST_F(InProcessTour, the_first_stop_that_fails_is_named_with_its_reason) {
@@ -171,7 +194,7 @@ TEST(ClientTour, the_client_tours_the_menu_against_a_real_back_end_and_pictures_
   ASSERT_EQ(status, 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
   EXPECT_NE(output.find("tour: every panel passed"), std::string::npos);
   for (const char* panel : {"menu_main", "CardScreen", "LadderScreen", "CrownTrackScreen", "Canvas4", "matching",
-                            "save_accant"}) {
+                            "save_accant", "profile", "leaderboard", "set_username"}) {
     EXPECT_GT(fs::exists(pictures / (std::string(panel) + ".png")) ? fs::file_size(pictures / (std::string(panel) + ".png")) : 0u,
               10000u)
         << panel;
