@@ -13,6 +13,7 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PressByName.h"
 #include "engine/ui/Text.h"
 #include "persistence/SavedStateKeys.h"
@@ -69,7 +70,11 @@ bool StandsIn(const std::string& name) {
   GameObject* object = GameObject::Find(name);
   if (object == nullptr) return false;
   auto* motion = object->GetComponent<ModeMotion>();
-  return motion == nullptr || motion->shown() >= 1;
+  if (motion != nullptr && motion->shown() < 1) return false;
+  // An account panel's box fades in as it opens.
+  GameObject* box = object->FindChild(name + "_box");
+  auto* fade = box != nullptr ? box->GetComponent<CanvasGroup>() : nullptr;
+  return fade == nullptr || fade->alpha >= 1;
 }
 
 class Tour {
