@@ -55,7 +55,7 @@ void BuildMenuHints(GameObject& canvas, const ScreenKit& kit, opening_animation&
   hints->players = opening.players;
   HelpTargets targets;
   targets.play = Below(canvas, "play_online");
-  targets.packs = Below(canvas, "PackSlots");
+  targets.packs = Below(canvas, "PackSlot1");  // the first slot, where a win's pack goes
   targets.cards = Below(canvas, "players_button");
   targets.leagues = Below(canvas, "liges_button");
   GameObject* help = BuildHelpPanel(canvas, kit, *hints, targets);

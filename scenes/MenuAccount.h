@@ -20,7 +20,7 @@ void BuildMenuAccount(GameObject& canvas, const ScreenKit& kit, const ClientSett
                       manager_menu_plus& menu, opening_animation& opening,
                       FullProfileSenderV2* profileSender);
 
-// The hints point at the menu's play button, pack slots, card and ladder buttons; they lie right
+// The hints point at the menu's play button, first pack slot, card and ladder buttons; they lie right
 // over the menu and under every panel opened from it.
 void BuildMenuHints(GameObject& canvas, const ScreenKit& kit, opening_animation& opening);
 

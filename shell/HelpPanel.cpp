@@ -92,8 +92,13 @@ void BuildPointer(GameObject& hint, const ScreenKit& kit, const HintText& text, 
   GameObject* arrow =
       ui::CreateWidget(std::string(text.name) + "_arrow", *pointer, {0, 0}, fallback, kArrowSize);
   RectTransform::Of(*arrow).pivot = {0.5f, 0};
-  ArrowPicture(*arrow, pointer->app().Service<SpriteAtlas>(), look.notice);
+  const SpriteAtlas& atlas = pointer->app().Service<SpriteAtlas>();
   auto* follow = arrow->AddComponent<HelpArrow>();
+  follow->picture = ArrowPicture(*arrow, atlas, look.notice);
+  if (atlas.Has("help_arrow_up")) {
+    follow->pointingDown = follow->picture->sprite;
+    follow->pointingUp = atlas.Get("help_arrow_up");
+  }
   follow->target = target;
   follow->fallback = fallback;
   if (text.bubble == nullptr) return;
@@ -115,7 +120,9 @@ void HelpArrow::LateUpdate() {
   RectTransform& self = RectTransform::Of(gameObject());
   self.anchoredPosition =
       below ? Vector2{centre.x, rect.y - kGap - bob} : Vector2{centre.x, rect.yMax() + kGap + bob};
-  gameObject().transform().localScale.y = below ? -1.0f : 1.0f;
+  // Below its target the arrow hangs from its top edge, pointing up.
+  self.pivot = {0.5f, below ? 1.0f : 0.0f};
+  if (picture != nullptr && !pointingUp.name.empty()) picture->sprite = below ? pointingUp : pointingDown;
   if (!bubble) return;
   // Under a target of the upper half that the arrow points down at (clear of the hint's box at
   // the top), else beside it on the side of the canvas's middle, so it never leaves the screen.

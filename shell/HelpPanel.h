@@ -14,10 +14,12 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectRef.h"
+#include "engine/render/Sprite.h"
 
 namespace zelvaro {
 
 class GameObject;
+class Image;
 class ScreenKit;
 class manager_help;
 
@@ -39,6 +41,10 @@ class HelpArrow : public Behaviour {
   ObjectRef<GameObject> target;
   Vector2 fallback;  // the target's centre when there is no target
   ObjectRef<GameObject> bubble;
+  // The arrow's pictures pointing down (above its target) and up (below it); without pictures
+  // the arrow is a plain block either way.
+  Image* picture = nullptr;
+  Sprite pointingDown, pointingUp;
   void LateUpdate() override;
 };
 
