@@ -50,6 +50,10 @@ void RewardIcons::Collect() {
 void RewardIcons::LateUpdate() {
   if (animator == nullptr) return;
   if (icons_.size() < animator->gameObject().childCount()) Collect();
+  if (counter != nullptr && canvas_ != nullptr) {
+    const RectF rect = RectTransform::Of(*counter).canvasRect();
+    if (rect.width > 0) animator->targetPosition = WorldPointOfCanvas(*canvas_, rect.center());
+  }
   const Camera* camera = Camera::main();
   for (std::size_t i = 0; i < icons_.size(); ++i) {
     const bool flying = icons_[i]->activeSelf();

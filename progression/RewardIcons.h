@@ -21,6 +21,9 @@ class RectTransform;
 class RewardIcons : public Behaviour {
  public:
   IconAnimator* animator = nullptr;
+  // The counter widget the icons fly to; each frame the animator's target is its centre, so a
+  // counter that moves with its menu is still where they land. Null: the animator's own target.
+  GameObject* counter = nullptr;
 
   void LateUpdate() override;
 

@@ -178,8 +178,13 @@ void BuildMenuProgression(Scene& scene, GameObject& canvas, const ClientSettings
   auto* coinIcons = Inactive<CoinsManager>(scene, "CoinsManager");
   coinIcons->maxCoins = kRewardIcons;
   Activate(coinIcons);
-  DressRewardIcons(kit, canvas, *coinIcons, "coin");
+  DressRewardIcons(kit, canvas, *coinIcons, "coin").counter = panels.main->FindChild("user_obj/gold_valueIcon");
   c.ladder->rewie_coin->coinsManager = coinIcons;
+  auto* gemIcons = Inactive<GemssManager>(scene, "GemssManager");
+  gemIcons->maxCoins = kRewardIcons;
+  Activate(gemIcons);
+  DressRewardIcons(kit, canvas, *gemIcons, "gem").counter = panels.main->FindChild("user_obj/gem_valueIcon");
+  c.ladder->rewie_gem->gemssManager = gemIcons;
   c.level->levelUpEffect = &BuildLevelUpPanel(kit, canvas);
 }
 

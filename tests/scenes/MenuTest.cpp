@@ -14,7 +14,9 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/Object.h"
 #include "engine/http/AppHttpClient.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PressByName.h"
 #include "engine/ui/Slider.h"
@@ -24,6 +26,7 @@
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "platform/Links.h"
+#include "progression/IconAnimator.h"
 #include "scenes/RoadScenes.h"
 #include "scenes/SceneCatalogue.h"
 #include "shell/manager_menu_plus.h"
@@ -431,6 +434,30 @@ TEST_F(Menu, the_links_open_the_store_and_social_pages_and_myket_falls_back_to_i
   In([this] { MenuComponent().OpenMyketPage(); });
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1].url, "https://myket.ir/app/com.zelvaro.game");
+}
+
+// Coins and gems a reward pays fly to the header's own counters, wherever the header stands.
+TEST_F(Menu, reward_icons_fly_to_the_header_s_coin_and_gem_counters) {
+  LoadMenu();
+  Run(2);  // the header has come in
+  for (const auto& [kind, counter] : {std::pair{"coin", "gold_valueIcon"}, std::pair{"gem", "gem_valueIcon"}}) {
+    SCOPED_TRACE(kind);
+    IconAnimator* icons = In([&] {
+      return std::string(kind) == "coin" ? static_cast<IconAnimator*>(FindObjectOfType<CoinsManager>())
+                                         : static_cast<IconAnimator*>(FindObjectOfType<GemssManager>());
+    });
+    ASSERT_NE(icons, nullptr);
+    // Laid out as a drawn frame lays it out (a headless step does not).
+    const Result<RectF> rect = ui::ScreenRectOf(*app_, counter);
+    ASSERT_TRUE(rect.ok()) << rect.error().message;
+    Run(kFrame);
+    In([&] { icons->AddCoinsFromScreen(kRewardIconsFrom, 3); });
+    Run(1.2f);
+    EXPECT_EQ(icons->Coins(), 3) << "every icon arrived";
+    const Vector3 landed = In([&] { return Camera::main()->WorldToScreenPoint(icons->targetPosition); });
+    EXPECT_NEAR(landed.x, rect.value().center().x, 2);
+    EXPECT_NEAR(landed.y, rect.value().center().y, 2);
+  }
 }
 
 }  // namespace
