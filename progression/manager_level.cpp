@@ -1,5 +1,7 @@
 #include "progression/manager_level.h"
 
+#include "engine/AudioSource.h"
+
 #include "common/base/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -76,6 +78,7 @@ void manager_level::Save() {
 
 void manager_levelup::OnEnable() {
   progress::AddCoins(rules::kLevelUpCoins);
+  if (Tournament_Won != nullptr) Tournament_Won->Play();
   Time::SetTimeScale(0);
   SecurePlayerPrefs::Save();
 }

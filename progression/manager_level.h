@@ -11,6 +11,7 @@
 
 namespace zelvaro {
 
+class AudioSource;
 class manager_levelup;
 
 // The two level displays of the main menu.
@@ -54,11 +55,12 @@ class manager_level : public Behaviour {
   bool initialized_ = false;
 };
 
-// The level-up panel: shown hidden at start; becoming visible pays 200 coins and holds game
-// time until it is removed.
+// The level-up panel: shown hidden at start; becoming visible pays 200 coins, plays its sound
+// and holds game time until it is removed.
 class manager_levelup : public Behaviour {
  public:
   std::string level;  // the text showing a level number
+  AudioSource* Tournament_Won = nullptr;  // may be absent
 
   void OnEnable() override;
   void back_level();

@@ -9,6 +9,7 @@
 #include "common/wire/Endpoints.h"
 #include "engine/Animator.h"
 #include "engine/App.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/art/SpriteAtlas.h"
@@ -32,6 +33,7 @@
 #include "progression/manager_packs.h"
 #include "progression/manager_players2.h"
 #include "progression/manegr_shop.h"
+#include "presentation/SoundManager.h"
 #include "shell/MenuPanel.h"
 #include "shell/ModeMotion.h"
 #include "shell/manager_menu_plus.h"
@@ -98,6 +100,15 @@ Components BuildComponents(Scene& scene, const ClientSettings& s, ProfileUploadR
     Activate(component);
   }
   return made;
+}
+
+// The menu's sound bank: the clicks, the pack opening's creak and card flips, the level-up.
+SoundManager& BuildMenuSounds(Scene& scene) {
+  GameObject* bank = GameObject::Create("menu_sounds", scene);
+  for (const char* name : {"click", "woodcreak", "cardflip1", "Tournament_Won"}) {
+    GameObject::Create(name, bank)->AddComponent<AudioSource>()->clip = {name, 1};
+  }
+  return *bank->AddComponent<SoundManager>();  // after its children: it reads them when it wakes
 }
 
 // A panel opened and closed by opening_animation: hidden, moved by its "mode", with its close
@@ -186,6 +197,9 @@ void BuildMenuProgression(Scene& scene, GameObject& canvas, const ClientSettings
   DressRewardIcons(kit, canvas, *gemIcons, "gem").counter = panels.main->FindChild("user_obj/gem_valueIcon");
   c.ladder->rewie_gem->gemssManager = gemIcons;
   c.level->levelUpEffect = &BuildLevelUpPanel(kit, canvas);
+  SoundManager& sounds = BuildMenuSounds(scene);
+  c.packs->sounds = &sounds;
+  c.level->levelUpEffect->Tournament_Won = sounds.Source("Tournament_Won");
 }
 
 }  // namespace zelvaro

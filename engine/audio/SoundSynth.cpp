@@ -348,6 +348,31 @@ Pcm Landing() {
   return pcm;
 }
 
+// A card turned over: a short paper swish.
+Pcm CardFlip() {
+  Pcm pcm = Silence(0.14f);
+  AddBurst(pcm.samples, 0, 0.14f, 1800, 7000, 0.035f, 1.0f, 81);
+  AddBurst(pcm.samples, Samples(0.05f), 0.06f, 600, 2400, 0.015f, 0.5f, 82);
+  FadeEdges(pcm, 0.008f, 0.03f);
+  Normalise(pcm, Db(-10));
+  return pcm;
+}
+
+// A wooden chest's lid opening: a few stick-slip grains rising in pitch, over a dull knock.
+Pcm ChestCreak() {
+  Pcm pcm = Silence(0.6f);
+  constexpr std::array<float, 3> kWood = {1.0f, 0.5f, 0.25f};
+  for (int grain = 0; grain < 7; ++grain) {
+    const float at = 0.06f * static_cast<float>(grain);
+    AddTone(pcm.samples, Samples(at), 0.08f, 170 + 18 * static_cast<float>(grain), 0.025f, kWood, 1.0f);
+  }
+  AddBurst(pcm.samples, 0, 0.45f, 250, 1400, 0.2f, 0.25f, 83);
+  AddThump(pcm.samples, Samples(0.45f), 0.15f, 110, 70, 0.02f, 0.05f, 0.8f);
+  FadeEdges(pcm, 0.005f, 0.05f);
+  Normalise(pcm, Db(-8));
+  return pcm;
+}
+
 Pcm Win() {
   Pcm pcm = Silence(1.0f);
   constexpr std::array<float, 3> kBright = {1.0f, 0.3f, 0.15f};
@@ -447,6 +472,8 @@ std::vector<NamedSound> SynthesiseAll() {
   sounds.push_back({"goal_horn", GoalHorn()});
   sounds.push_back({"crowd", CrowdLoop(), true});
   sounds.push_back({"click", Click()});
+  sounds.push_back({"card_flip", CardFlip()});
+  sounds.push_back({"chest_creak", ChestCreak()});
   sounds.push_back({"landing", Landing()});
   sounds.push_back({"win", Win()});
   sounds.push_back({"loss", Loss()});

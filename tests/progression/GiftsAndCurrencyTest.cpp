@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgressionWorld.h"
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "persistence/PlainSettingsKeys.h"
 #include "persistence/PlayerPrefs.h"
@@ -190,6 +192,8 @@ TEST(PlayerLevel, a_level_up_shows_one_panel_that_pays_200_coins_and_holds_time)
     GameObject* panel = GameObject::Create("level_up");
     panel->SetActive(false);
     auto* up = panel->AddComponent<manager_levelup>();
+    up->Tournament_Won = GameObject::Create("Tournament_Won")->AddComponent<AudioSource>();
+    up->Tournament_Won->clip = {"Tournament_Won", 1};
     GameObject* holder = GameObject::Create("level");
     holder->SetActive(false);
     auto* l = holder->AddComponent<manager_level>();
@@ -198,7 +202,9 @@ TEST(PlayerLevel, a_level_up_shows_one_panel_that_pays_200_coins_and_holds_time)
     holder->SetActive(true);
     return l;
   });
+  EXPECT_FALSE(phone.In([&] { return level->levelUpEffect->Tournament_Won->isPlaying(); }));
   phone.In([&] { level->AddHP(700); });
+  EXPECT_TRUE(phone.In([&] { return level->levelUpEffect->Tournament_Won->isPlaying(); })) << "the level-up sound";
   EXPECT_EQ(level->GetLevel(), 3);
   EXPECT_EQ(level->GetHP(), 300 + 700 - 308 - 332);
   EXPECT_EQ(phone.Get(saved_state::Coins()), 200);
