@@ -9,6 +9,8 @@
 
 namespace zelvaro {
 
+bool HasSessionToken() { return !SecurePlayerPrefs::Get(saved_state::SessionToken()).empty(); }
+
 void AttachSessionToken(HttpRequest& request) {
   const std::string token = SecurePlayerPrefs::Get(saved_state::SessionToken());
   if (!token.empty()) request.SetHeader("Authorization", "Bearer " + token);

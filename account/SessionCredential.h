@@ -10,6 +10,8 @@ class HttpRequest;
 // The session token the back-end hands out at sign-up and login, kept in the saved-state store
 // and sent back on every call about this player. Never logged. Both need a current App.
 
+// Whether a token is stored (a guest has none).
+bool HasSessionToken();
 // Adds "Authorization: Bearer <token>" when a token is stored.
 void AttachSessionToken(HttpRequest& request);
 // Keeps a token from an answer; an empty one leaves the stored token as it is.

@@ -35,7 +35,8 @@ Routine SingleDeviceSessionManager::HeartbeatLoop() {
 }
 
 Routine SingleDeviceSessionManager::SendHeartbeat() {
-  if (username.empty() || deviceId.empty()) co_return;
+  // Without a session there is no account to guard, and the back-end refuses the call.
+  if (username.empty() || deviceId.empty() || !HasSessionToken()) co_return;
   auto request = HttpRequest::PostForm(
       serverUrl, {{"username", username}, {"device_id", deviceId}, {"api_key", apiKey}});
   AttachSessionToken(*request);

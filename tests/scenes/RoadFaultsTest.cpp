@@ -228,6 +228,18 @@ TEST_F(RoadFaults, the_same_account_on_another_device_shows_the_duplicate_panel_
   EXPECT_EQ(heartbeat.Header("Authorization").value_or(""), "Bearer token-of-sara");
 }
 
+TEST_F(RoadFaults, a_guest_without_a_session_sends_no_heartbeat) {
+  In([] {
+    SecurePlayerPrefs::Set(keys::Username(), "guest-7");
+    SecurePlayerPrefs::Set(keys::FakeUsername(), 1);
+  });
+  LogCapture log;
+  Load(kMenuSceneName);
+  Run(2);
+  EXPECT_TRUE(backend_.RequestsTo(endpoints::kSessionCheck).empty());
+  EXPECT_EQ(log.Count("[SingleDeviceSessionManager] Error"), 0u);
+}
+
 TEST_F(RoadFaults, an_opponent_who_never_arrives_brings_the_menu_back_with_its_notice) {
   Registered("sara");
   In([] {
