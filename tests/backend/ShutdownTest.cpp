@@ -1,5 +1,6 @@
 #include "backend/store/AccountStore.h"
 #include "backend/store/ConnectionPool.h"
+#include "backend/store/MatchStore.h"
 #include "tests/backend/TestClient.h"
 
 #include "tests/support/LoopbackServer.h"
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -184,6 +186,54 @@ TEST(Shutdown, a_killed_back_end_with_matches_running_restarts_on_its_port_at_on
   EXPECT_TRUE(second.Answers()) << "the port is free although the matches still run";
   EXPECT_LT(seconds, 1.5);
   EXPECT_EQ(std::system("pkill -f '^sleep 20$'"), 0) << "the matches outlived the killed back-end";
+}
+
+// Real match servers outlive a killed back-end: nobody joins, so each plays its pre-match wait to
+// the end and reports it to the instance that took the port over, which records both ends.
+TEST(Shutdown, matches_of_a_killed_back_end_end_by_themselves_and_the_next_instance_records_them) {
+  const std::string program = std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro-match";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "zelvaro-match is not built";
+  const std::string matches = R"("match_program": ")" + program +
+                              R"(", "match_arguments": ["--port", "{port}", "--match-id", "{match_id}",)"
+                              R"( "--pregame-seconds", "3", "--exit-grace", "0"],)"
+                              R"( "match_port_first": 47320, "match_port_last": 47329, )";
+  auto first = std::make_unique<BackendProcess>(5, matches);
+  ASSERT_TRUE(first->Answers());
+  TestClient client(first->port());
+  for (const std::string player : {"ava", "ben", "cas", "dan"}) {
+    client.PostForm("/mm/join", "player_id=" + player + "&idempotency_key=k&league=1");
+  }
+  std::vector<std::int64_t> ids;
+  for (const std::string player : {"ava", "cas"}) {
+    std::string ticket = nlohmann::json::parse(client.PostForm(
+        "/mm/join", "player_id=" + player + "&idempotency_key=k&league=1").body)["ticket"];
+    auto wait = nlohmann::json::parse(
+        client.PostForm("/mm/wait", "player_id=" + player + "&ticket=" + ticket + "&league=1").body);
+    ASSERT_EQ(wait["matchStatus"], "matched") << wait.dump();
+    ids.push_back(wait["matchId"].get<std::int64_t>());
+  }
+  first->Kill();
+  first->HandOver();
+  BackendProcess second(5, matches, first->directory(), first->port());
+  ASSERT_TRUE(second.Answers());
+
+  auto pool = ConnectionPool::Open("sqlite:" + second.directory() + "/zelvaro.db", 1);
+  ASSERT_TRUE(pool.ok()) << pool.error().message;
+  const auto ended = [&] {
+    auto lease = pool.value()->Acquire();
+    MatchStore store(*lease);
+    return std::all_of(ids.begin(), ids.end(), [&](std::int64_t id) {
+      auto match = store.FindMatch(id);
+      return match.ok() && match.value() && match.value()->state == "finished";
+    });
+  };
+  for (int i = 0; i < 500 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto lease = pool.value()->Acquire();
+  for (std::int64_t id : ids) {
+    const MatchRecord match = MatchStore(*lease).FindMatch(id).value().value();
+    EXPECT_EQ(match.state, "finished") << "match " << id;
+    EXPECT_EQ(match.end_reason, "no_players") << "match " << id;
+  }
 }
 
 }  // namespace
