@@ -1,5 +1,6 @@
 #include "progression/coin_rewie.h"
 
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
@@ -20,11 +21,13 @@ void coin_rewie::OnEnable() {
     coin_value = rules::DrawRewardCoins(chance);
     progress::AddCoins(coin_value);
     valueText = "+" + std::to_string(coin_value);
+    if (AudioSource_coin != nullptr) AudioSource_coin->Play();
   } else if (name == "rewie_gem") {
     if (gemssManager != nullptr) gemssManager->AddCoinsFromScreen(kRewardIconsFrom, kRewardIcons);
     gem_value = rules::DrawRewardGems(chance);
     progress::AddGems(gem_value);
     valueText = "+" + std::to_string(gem_value);
+    if (AudioSource_gem != nullptr) AudioSource_gem->Play();
   } else if (name == "rewie_evolution_season") {
     // The claim that shows this panel saves and uploads right after.
     season_number = progress::Season();

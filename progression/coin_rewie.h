@@ -9,6 +9,7 @@
 
 namespace zelvaro {
 
+class AudioSource;
 class CoinsManager;
 class GemssManager;
 
@@ -21,6 +22,8 @@ class coin_rewie : public Behaviour {
   std::int32_t season_number = 0;
   CoinsManager* coinsManager = nullptr;  // CoinsManager
   GemssManager* gemssManager = nullptr;  // GemssManager
+  AudioSource* AudioSource_coin = nullptr;  // may be absent
+  AudioSource* AudioSource_gem = nullptr;
   ProfileUploadRequest* _FullProfileSenderV2 = nullptr;
   rules::RandomSource* random = nullptr;
   // The child texts "coin_value" / "gem_value", and the child picture "image_evolution".

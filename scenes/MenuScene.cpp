@@ -102,10 +102,11 @@ Components BuildComponents(Scene& scene, const ClientSettings& s, ProfileUploadR
   return made;
 }
 
-// The menu's sound bank: the clicks, the pack opening's creak and card flips, the level-up.
+// The menu's sound bank: the clicks, the pack opening's creak and card flips, the level-up, the
+// coins and gems of a reward.
 SoundManager& BuildMenuSounds(Scene& scene) {
   GameObject* bank = GameObject::Create("menu_sounds", scene);
-  for (const char* name : {"click", "woodcreak", "cardflip1", "Tournament_Won"}) {
+  for (const char* name : {"click", "woodcreak", "cardflip1", "Tournament_Won", "AudioSource_coin", "AudioSource_gem"}) {
     GameObject::Create(name, bank)->AddComponent<AudioSource>()->clip = {name, 1};
   }
   return *bank->AddComponent<SoundManager>();  // after its children: it reads them when it wakes
@@ -200,6 +201,10 @@ void BuildMenuProgression(Scene& scene, GameObject& canvas, const ClientSettings
   SoundManager& sounds = BuildMenuSounds(scene);
   c.packs->sounds = &sounds;
   c.level->levelUpEffect->Tournament_Won = sounds.Source("Tournament_Won");
+  for (coin_rewie* reward : {c.ladder->rewie_coin, c.ladder->rewie_gem}) {
+    reward->AudioSource_coin = sounds.Source("AudioSource_coin");
+    reward->AudioSource_gem = sounds.Source("AudioSource_gem");
+  }
 }
 
 }  // namespace zelvaro

@@ -7,7 +7,7 @@ namespace zelvaro::audio {
 namespace {
 
 // The match bank "sounds_manager" is addressed by position: 3 kick, 6 goal, 12 win, 13 loss.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kClips = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kClips = {{
     {"Kick", "kick"},
     {"sound3", "kick"},
     {"Ball_Hit", "header"},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kClips =
     {"Click", "click"},
     {"woodcreak", "chest_creak"},
     {"cardflip1", "card_flip"},
+    {"AudioSource_coin", "coins"},
+    {"AudioSource_gem", "gems"},
     {"Match_Won", "win"},
     {"Tournament_Won", "win"},
     {"sound12", "win"},

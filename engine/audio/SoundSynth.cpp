@@ -348,6 +348,33 @@ Pcm Landing() {
   return pcm;
 }
 
+// Coins poured out: metallic clinks of small struck discs, a few in a row.
+Pcm Coins() {
+  Pcm pcm = Silence(0.5f);
+  constexpr std::array<float, 3> kMetal = {1.0f, 0.0f, 0.4f};
+  constexpr std::array<float, 5> kHz = {2637, 3136, 2794, 3520, 2960};
+  for (std::size_t n = 0; n < kHz.size(); ++n) {
+    AddTone(pcm.samples, Samples(0.07f * static_cast<float>(n)), 0.2f, kHz[n], 0.05f, kMetal, 1.0f);
+  }
+  FadeEdges(pcm, 0.001f, 0.05f);
+  Normalise(pcm, Db(-9));
+  return pcm;
+}
+
+// Gems: a rising sparkle of bell-like notes.
+Pcm Gems() {
+  Pcm pcm = Silence(0.7f);
+  constexpr std::array<float, 3> kBell = {1.0f, 0.25f, 0.1f};
+  constexpr std::array<int, 4> kNotes = {88, 91, 95, 100};
+  for (std::size_t n = 0; n < kNotes.size(); ++n) {
+    const float at = 0.08f * static_cast<float>(n);
+    AddTone(pcm.samples, Samples(at), 0.7f - at, MidiHz(kNotes[n]), 0.12f, kBell, 1.0f);
+  }
+  FadeEdges(pcm, 0.001f, 0.08f);
+  Normalise(pcm, Db(-9));
+  return pcm;
+}
+
 // A card turned over: a short paper swish.
 Pcm CardFlip() {
   Pcm pcm = Silence(0.14f);
@@ -473,6 +500,8 @@ std::vector<NamedSound> SynthesiseAll() {
   sounds.push_back({"crowd", CrowdLoop(), true});
   sounds.push_back({"click", Click()});
   sounds.push_back({"card_flip", CardFlip()});
+  sounds.push_back({"coins", Coins()});
+  sounds.push_back({"gems", Gems()});
   sounds.push_back({"chest_creak", ChestCreak()});
   sounds.push_back({"landing", Landing()});
   sounds.push_back({"win", Win()});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgressionWorld.h"
+#include "engine/AudioSource.h"
 #include "engine/art/SpriteAtlas.h"
 #include "engine/art/Theme.h"
 #include "engine/ui/Canvas.h"
@@ -228,6 +229,8 @@ TEST(PanelPress, a_league_gift_claimed_by_its_button_shows_the_reward_panel_that
     icons->targetPosition = {2000, 1000, 0};
     DressRewardIcons(kit, *root, *icons, "coin");
     reward.coinsManager = icons;
+    reward.AudioSource_coin = GameObject::Create("AudioSource_coin")->AddComponent<AudioSource>();
+    reward.AudioSource_coin->clip = {"AudioSource_coin", 0.5f};
   });
   auto flying = [&] {
     return phone.In([&] {
@@ -245,6 +248,7 @@ TEST(PanelPress, a_league_gift_claimed_by_its_button_shows_the_reward_panel_that
   EXPECT_LT(coins, 150);
   EXPECT_EQ(phone.Get(saved_state::GiftLeague(1, 3)), 1);
   EXPECT_EQ(flying(), 10) << "the whole pool of coin icons flies to the counter";
+  EXPECT_TRUE(phone.In([&] { return ladder->rewie_coin->AudioSource_coin->isPlaying(); })) << "the coins' sound";
   phone.Run(1.2f);
   EXPECT_EQ(flying(), 0);
   EXPECT_EQ(icons->Coins(), 10);

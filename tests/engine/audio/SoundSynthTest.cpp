@@ -61,6 +61,8 @@ const std::map<std::string, Expected, std::less<>> kExpected = {
     {"crowd", {3.0f, 8.0f, -11, -9, true}},
     {"click", {0.01f, 0.05f, -12.1f, -11.9f, false}},
     {"card_flip", {0.08f, 0.2f, -11, -9, false}},
+    {"coins", {0.3f, 0.7f, -10, -8, false}},
+    {"gems", {0.4f, 1.0f, -10, -8, false}},
     {"chest_creak", {0.3f, 0.8f, -9, -7, false}},
     {"landing", {0.1f, 0.4f, -5, -3, false}},
     {"win", {0.5f, 1.5f, -6, -4, false}},
