@@ -50,7 +50,7 @@ class MixerOutputTest : public ::testing::Test {
 };
 
 TEST_F(MixerOutputTest, loads_every_synthesised_sound) {
-  EXPECT_EQ(mixer_->soundNames().size(), 13u);
+  EXPECT_EQ(mixer_->soundNames().size(), 17u);
   Result<MixerOutput*> again = InstallMixerOutput(*app_);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.value(), mixer_);
@@ -138,10 +138,10 @@ TEST_F(MixerOutputTest, music_plays_on_its_own_channel_and_holds_while_its_volum
 
 TEST_F(MixerOutputTest, a_clip_without_a_sound_is_logged_once_and_recorded) {
   LogCapture log;
-  AudioSource* source = Source("chest", "woodcreak");
+  AudioSource* source = Source("crowd_stand", "applause");
   source->Play();
   source->Play();
-  EXPECT_EQ(log.Count("[Audio] no sound for the clip \"woodcreak\""), 1u);
+  EXPECT_EQ(log.Count("[Audio] no sound for the clip \"applause\""), 1u);
   EXPECT_FALSE(mixer_->IsPlaying(IdOf(source)));
   EXPECT_EQ(output().played.size(), 2u);
 }

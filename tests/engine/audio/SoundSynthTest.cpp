@@ -174,14 +174,16 @@ TEST(ClipNames, the_games_clip_names_play_made_sounds_and_other_names_stand_for_
       {"Jump", "landing"},    {"Referee_end", "final_whistle"},
       {"Match_Won", "win"},   {"sound12", "win"},
       {"Match_Lost", "loss"}, {"sound13", "loss"},
-      {"Click", "click"},     {"Music", "music"}};
+      {"Click", "click"},     {"Music", "music"},
+      {"woodcreak", "chest_creak"}, {"cardflip1", "card_flip"},
+      {"AudioSource_coin", "coins"}, {"AudioSource_gem", "gems"}};
   for (const auto& [clip, sound] : kGameClips) {
     EXPECT_EQ(SoundForClip(clip), sound) << clip;
     EXPECT_TRUE(made(SoundForClip(clip))) << clip;
   }
   EXPECT_EQ(SoundForClip("crowd"), "crowd");
-  EXPECT_EQ(SoundForClip("woodcreak"), "woodcreak");
-  EXPECT_FALSE(made(SoundForClip("woodcreak")));
+  EXPECT_EQ(SoundForClip("applause"), "applause");
+  EXPECT_FALSE(made(SoundForClip("applause")));
 }
 
 }  // namespace
