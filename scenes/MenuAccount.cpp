@@ -36,13 +36,13 @@ void BuildMenuAccount(GameObject& canvas, const ScreenKit& kit, const ClientSett
   menu.nulluser = panels.signUp.nulluser;
   GameObject& account = *menu.nulluser->FindChild("nulluser_box");
   const ScreenLook& look = kit.look();
-  kit.AddButton(account, "change_name", "تغییر نام", ButtonKind::Secondary, kBottom, {-230, 44},
+  kit.AddButton(account, "change_name", "تغییر نام", ButtonKind::Secondary, kBottom, {-230, 26},
                 {380, look.buttonHeight})
       ->onClick.Subscribe([panels, &menu] {
         menu.nulluser->SetActive(false);
         panels.OpenRename();
       });
-  kit.AddButton(account, "exit_account", "خروج از حساب", ButtonKind::Primary, kBottom, {230, 44},
+  kit.AddButton(account, "exit_account", "خروج از حساب", ButtonKind::Primary, kBottom, {230, 26},
                 {380, look.buttonHeight})
       ->onClick.Subscribe([&menu] { menu.exit_account(); });
   menu.openProfile = [panels] { panels.OpenProfile(); };
