@@ -34,6 +34,8 @@
 #include "progression/manager_players2.h"
 #include "progression/manegr_shop.h"
 #include "presentation/SoundManager.h"
+#include "scenes/GiftTables.h"
+#include "scenes/InactiveComponent.h"
 #include "shell/MenuPanel.h"
 #include "shell/ModeMotion.h"
 #include "shell/manager_menu_plus.h"
@@ -41,22 +43,6 @@
 
 namespace zelvaro {
 namespace {
-
-// What each tier of the ladder and the crown track gives, repeating along the season.
-std::vector<std::string> Cycle(std::initializer_list<const char*> kinds, std::size_t count) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; out.size() < count; ++i) out.emplace_back(*(kinds.begin() + i % kinds.size()));
-  return out;
-}
-
-template <typename T>
-T* Inactive(Scene& scene, const char* name) {
-  GameObject* object = GameObject::Create(name, scene);
-  object->SetActive(false);
-  return object->AddComponent<T>();
-}
-
-void Activate(Behaviour* component) { component->gameObject().SetActive(true); }
 
 struct Components {
   manager_players2* cards = nullptr;
@@ -84,14 +70,13 @@ Components BuildComponents(Scene& scene, const ClientSettings& s, ProfileUploadR
   made.packs->timerPack4 = timers;
   made.packs->FullProfileSenderV2 = &upload;
   made.ladder = Inactive<manager_liges>(scene, "manager_liges");
-  made.ladder->list_gifts =
-      Cycle({"coin", "gem", "pack1", "coin", "pack2", "gem", "pack3", "coin", "pack4"}, 18);
+  made.ladder->list_gifts = LadderGifts();
   made.ladder->managerPacks = made.packs;
   made.ladder->FullProfileSenderV2 = &upload;
   made.matches = Inactive<manager_maches>(scene, "manager_maches");
   made.track = Inactive<manager_gift_tiket>(scene, "manager_gift_tiket");
-  made.track->list_gifts_free = Cycle({"coin", "gem", "pack1", "coin", "pack2"}, 60);
-  made.track->list_gifts_tiket = Cycle({"gem", "pack2", "evolution_season", "coin", "pack3"}, 60);
+  made.track->list_gifts_free = CrownTrackFreeGifts();
+  made.track->list_gifts_tiket = CrownTrackTicketGifts();
   made.track->managerPacks = made.packs;
   made.track->FullProfileSenderV2 = &upload;
   made.shop = Inactive<manegr_shop>(scene, "manegr_shop");

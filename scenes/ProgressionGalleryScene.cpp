@@ -34,6 +34,8 @@
 #include "progression/manager_packs.h"
 #include "progression/manager_players2.h"
 #include "progression/manegr_shop.h"
+#include "scenes/GiftTables.h"
+#include "scenes/InactiveComponent.h"
 #include "scenes/ProgressionSampleProfile.h"
 
 namespace zelvaro {
@@ -67,19 +69,6 @@ GameObject& BuildCanvas(Scene& scene) {
   return *root;
 }
 
-std::vector<std::string> Cycle(std::initializer_list<const char*> kinds, std::size_t count) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; out.size() < count; ++i) out.emplace_back(*(kinds.begin() + i % kinds.size()));
-  return out;
-}
-
-template <typename T>
-T* Inactive(Scene& scene, const char* name) {
-  GameObject* object = GameObject::Create(name, scene);
-  object->SetActive(false);
-  return object->AddComponent<T>();
-}
-
 Components BuildComponents(Scene& scene) {
   Components made;
   made.level = GameObject::Create("manager_level", scene)->AddComponent<manager_level>();
@@ -98,18 +87,16 @@ Components BuildComponents(Scene& scene) {
   made.packs->gameObject().SetActive(true);
   made.packs->add_players();
   made.ladder = Inactive<manager_liges>(scene, "manager_liges");
-  made.ladder->list_gifts = Cycle({"coin", "gem", "pack1", "coin", "pack2", "gem", "pack3", "coin", "pack4"}, 18);
+  made.ladder->list_gifts = LadderGifts();
   made.ladder->managerPacks = made.packs;
   made.matches = Inactive<manager_maches>(scene, "manager_maches");
   made.track = Inactive<manager_gift_tiket>(scene, "manager_gift_tiket");
-  made.track->list_gifts_free = Cycle({"coin", "gem", "pack1", "coin", "pack2"}, 60);
-  made.track->list_gifts_tiket = Cycle({"gem", "pack2", "evolution_season", "coin", "pack3"}, 60);
+  made.track->list_gifts_free = CrownTrackFreeGifts();
+  made.track->list_gifts_tiket = CrownTrackTicketGifts();
   made.track->managerPacks = made.packs;
   made.shop = GameObject::Create("manegr_shop", scene)->AddComponent<manegr_shop>();
   return made;
 }
-
-void Activate(Behaviour* component) { component->gameObject().SetActive(true); }
 
 // Runs the page's presses once every component has started and the catalogue has come (the
 // pack manager's start resumes an interrupted opening, which would replace the page's own, and
