@@ -24,7 +24,7 @@ Result<void> BackendServer::Start() {
     metrics_ = std::make_unique<BackendMetrics>(router_.labels());
   }
   services_ = std::make_unique<Services>(
-      Services{settings_, *pool_, clock_, launcher_, metrics_.get()});
+      Services{settings_, *pool_, clock_, launcher_, metrics_.get(), season_});
   if (auto opened = OpenIoConnections(); !opened) return opened;
   launcher_.SetEndedCallback(
       [this](std::int64_t match_id, const std::string& state) { RecordEnded(match_id, state); });

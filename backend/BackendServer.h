@@ -50,6 +50,7 @@ class BackendServer {
   const Clock& clock_;
   MatchLauncher& launcher_;
   std::unique_ptr<ConnectionPool> pool_;
+  SeasonCache season_;
   std::unique_ptr<Services> services_;
   // One per I/O thread, each used by its thread only; empty for PostgreSQL.
   std::vector<std::unique_ptr<Connection>> io_connections_;

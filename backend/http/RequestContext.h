@@ -4,6 +4,7 @@
 #include "backend/Settings.h"
 #include "backend/match/MatchLauncher.h"
 #include "backend/store/ConnectionPool.h"
+#include "backend/store/SeasonCache.h"
 
 #include <optional>
 
@@ -18,6 +19,7 @@ struct Services {
   const Clock& clock;
   MatchLauncher& launcher;
   BackendMetrics* metrics = nullptr;  // null when metrics are off
+  SeasonCache& season;
 };
 
 // One request's view of the services. The database connection is borrowed on first use, so
@@ -39,6 +41,7 @@ class RequestContext {
   const BackendSettings& settings() const { return services_.settings; }
   std::int64_t now() const { return services_.clock.NowMilliseconds(); }
   MatchLauncher& launcher() { return services_.launcher; }
+  SeasonCache& season() { return services_.season; }
   BackendMetrics* metrics() { return services_.metrics; }
 
  private:

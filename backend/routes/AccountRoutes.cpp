@@ -155,7 +155,7 @@ OrRefusal<wire::LoginPayload> ReadLogin(const HttpRequest& request) {
 }
 
 // A restore only reads, so it is answered where the request was read; its reads are one
-// statement. A login with a password (slow hashing, a session to write) or a restore of an
+// statement, and the season comes from the SeasonCache. A login with a password (slow hashing, a session to write) or a restore of an
 // unknown name (a failure to count) is left to Login's steps.
 std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(payload, ReadLogin(request));
@@ -176,7 +176,7 @@ std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestCo
   if (view.session_account != view.account->id) {
     return ErrorAnswer(401, "unauthorized", "a restore needs the session token of that player");
   }
-  const std::int64_t season = SeasonFromFlag(view.season_flag, context.settings().default_season);
+  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
   return ProfileAnswerOf(*view.account, season, view.profile, std::move(token));
 }
 

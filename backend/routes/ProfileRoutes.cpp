@@ -41,11 +41,12 @@ OrRefusal<void> PutProfile(RequestContext& context, std::int64_t account_id,
 // false when it is not.
 OrRefusal<bool> PutForLiveSession(RequestContext& context, const std::string& token,
                                   const wire::ProfilePayload& profile) {
+  ZELVARO_TRY(season, OrStorageFailure(kTag, context.season().Read(context.db(), context.now())));
   return OrStorageFailure(
       kTag, ProfileStore(context.db())
                 .PutForSession(Sha256Hex(token), profile.username, SerializeProfile(profile),
                                LoginAnswerParts(profile), profile.champ_value, profile.league,
-                               context.settings().default_season, context.now()));
+                               season, context.settings().default_season, context.now()));
 }
 
 // Checks the session, reads the season and stores the upload one query at a time; also tells

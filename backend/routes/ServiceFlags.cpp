@@ -10,9 +10,8 @@ Result<std::string> FlagOr(RequestContext& context, const char* name, const std:
 }
 
 Result<std::int64_t> CurrentSeason(RequestContext& context) {
-  ZELVARO_TRY(flag, FlagStore(context.db()).Get(flags::kSeasonNumber));
-  return SeasonFromFlag(flag ? std::optional<std::string>(flag->value) : std::nullopt,
-                        context.settings().default_season);
+  ZELVARO_TRY(flag, context.season().Read(context.db(), context.now()));
+  return SeasonFromFlag(flag, context.settings().default_season);
 }
 
 std::int64_t SeasonFromFlag(const std::optional<std::string>& text, std::int64_t fallback) {

@@ -1,6 +1,15 @@
 #include "backend/store/FlagStore.h"
 
+#include <atomic>
+
 namespace zelvaro::backend {
+namespace {
+
+std::atomic<std::uint64_t> flag_changes{0};
+
+}  // namespace
+
+std::uint64_t FlagStore::Changes() { return flag_changes.load(); }
 
 Result<std::optional<FlagStore::Flag>> FlagStore::Get(const std::string& name) {
   auto rows = connection_.Query("SELECT value, updated_at FROM service_flags WHERE name = ?", {name});
@@ -10,10 +19,14 @@ Result<std::optional<FlagStore::Flag>> FlagStore::Get(const std::string& name) {
 }
 
 Result<void> FlagStore::Set(const std::string& name, const std::string& value, std::int64_t now) {
-  return connection_.Execute(
+  auto stored = connection_.Execute(
       "INSERT INTO service_flags (name, value, updated_at) VALUES (?, ?, ?)"
       " ON CONFLICT (name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
       {name, value, now});
+  // After the write (flags are set outside transactions): a read begun before it sees the count
+  // move once the new value is stored.
+  ++flag_changes;
+  return stored;
 }
 
 }  // namespace zelvaro::backend

@@ -2,6 +2,7 @@
 
 #include "backend/store/Connection.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace zelvaro::backend {
@@ -19,6 +20,8 @@ class FlagStore {
 
   Result<std::optional<Flag>> Get(const std::string& name);
   Result<void> Set(const std::string& name, const std::string& value, std::int64_t now);
+  // How many flags this process has set: a copy of a flag read before it moves is stale.
+  static std::uint64_t Changes();
 
  private:
   Connection& connection_;

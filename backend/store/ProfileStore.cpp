@@ -1,17 +1,18 @@
 #include "backend/store/ProfileStore.h"
 
-#include "backend/store/FlagStore.h"
-
 namespace zelvaro::backend {
 namespace {
 
-// The season flag as a number, or NULL when it is not one; same meaning in both dialects.
-std::string SeasonFlagNumber(SqlDialect dialect) {
-  const char* digits_only = dialect == SqlDialect::Postgres
-                                ? "value ~ '^[0-9]{1,18}$'"
-                                : "value <> '' AND value NOT GLOB '*[^0-9]*' AND length(value) <= 18";
-  return std::string("(SELECT CASE WHEN ") + digits_only +
-         " THEN CAST(value AS BIGINT) END FROM service_flags WHERE name = ?)";
+// The season an upload of the one-statement path is stored under: the flag when it is a number
+// of 1 to 18 digits, else `fallback`.
+std::int64_t UploadSeason(const std::optional<std::string>& flag, std::int64_t fallback) {
+  if (!flag || flag->empty() || flag->size() > 18) return fallback;
+  std::int64_t season = 0;
+  for (char c : *flag) {
+    if (c < '0' || c > '9') return fallback;
+    season = season * 10 + (c - '0');
+  }
+  return season;
 }
 
 }  // namespace
@@ -34,34 +35,25 @@ Result<void> ProfileStore::Put(std::int64_t account_id, const std::string& docum
 Result<bool> ProfileStore::PutForSession(const std::string& token_digest,
                                          const std::string& username, const std::string& document,
                                          const AnswerParts& parts, std::int64_t champ_value,
-                                         int league,
+                                         int league, const std::optional<std::string>& season_flag,
                                          std::int64_t default_season, std::int64_t now) {
-  // Built once per dialect so that every connection prepares the same text once.
-  static const std::string statements[2] = {Statement(SqlDialect::Sqlite),
-                                            Statement(SqlDialect::Postgres)};
-  const std::string& sql = statements[connection_.dialect() == SqlDialect::Postgres ? 1 : 0];
-  auto rows = connection_.Query(sql, {document, parts.profile_tail, parts.seasonal,
-                                      std::string(flags::kSeasonNumber), default_season,
-                                      champ_value, std::int64_t{league}, now, token_digest, now,
-                                      username});
+  // The WHERE clause also keeps SQLite from reading ON CONFLICT as part of the join.
+  auto rows = connection_.Query(
+      "INSERT INTO profiles (account_id, document, answer_profile, answer_seasonal, season,"
+      " champ_value, league, updated_at)"
+      " SELECT a.id, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT),"
+      " CAST(? AS BIGINT), CAST(? AS INTEGER), CAST(? AS BIGINT)"
+      " FROM sessions s JOIN accounts a ON a.id = s.account_id"
+      " WHERE s.token_hash = ? AND s.expires_at > ? AND a.username = ?"
+      " ON CONFLICT (account_id) DO UPDATE SET"
+      " document = excluded.document, answer_profile = excluded.answer_profile,"
+      " answer_seasonal = excluded.answer_seasonal, season = excluded.season,"
+      " champ_value = excluded.champ_value, league = excluded.league,"
+      " updated_at = excluded.updated_at RETURNING account_id",
+      {document, parts.profile_tail, parts.seasonal, UploadSeason(season_flag, default_season),
+       champ_value, std::int64_t{league}, now, token_digest, now, username});
   if (!rows) return rows.error();
   return !rows.value().empty();
-}
-
-std::string ProfileStore::Statement(SqlDialect dialect) {
-  // The WHERE clause also keeps SQLite from reading ON CONFLICT as part of the join.
-  return "INSERT INTO profiles (account_id, document, answer_profile, answer_seasonal, season,"
-         " champ_value, league, updated_at)"
-         " SELECT a.id, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), COALESCE(" +
-         SeasonFlagNumber(dialect) +
-         ", CAST(? AS BIGINT)), CAST(? AS BIGINT), CAST(? AS INTEGER), CAST(? AS BIGINT)"
-         " FROM sessions s JOIN accounts a ON a.id = s.account_id"
-         " WHERE s.token_hash = ? AND s.expires_at > ? AND a.username = ?"
-         " ON CONFLICT (account_id) DO UPDATE SET"
-         " document = excluded.document, answer_profile = excluded.answer_profile,"
-         " answer_seasonal = excluded.answer_seasonal, season = excluded.season,"
-         " champ_value = excluded.champ_value, league = excluded.league,"
-         " updated_at = excluded.updated_at RETURNING account_id";
 }
 
 Result<std::optional<StoredProfile>> ProfileStore::Find(std::int64_t account_id) {

@@ -31,19 +31,18 @@ class ProfileStore {
   Result<void> Put(std::int64_t account_id, const std::string& document, const AnswerParts& parts,
                    std::int64_t season, std::int64_t champ_value, int league, std::int64_t now);
   // Stores the upload in one statement when `token_digest` is a live session of `username`;
-  // false (nothing written) otherwise. The season is read from the flags in the same
-  // statement, `default_season` when unset or not a number.
+  // false (nothing written) otherwise. The season is the flag's text when it is a number,
+  // `default_season` when unset or not one.
   Result<bool> PutForSession(const std::string& token_digest, const std::string& username,
                              const std::string& document, const AnswerParts& parts,
                              std::int64_t champ_value, int league,
+                             const std::optional<std::string>& season_flag,
                              std::int64_t default_season, std::int64_t now);
   Result<std::optional<StoredProfile>> Find(std::int64_t account_id);
   // Best first; ties go to the earlier name.
   Result<std::vector<RankEntry>> Top(std::int64_t season, int limit);
 
  private:
-  static std::string Statement(SqlDialect dialect);
-
   Connection& connection_;
 };
 

@@ -1,6 +1,5 @@
 #include "backend/store/RestoreStore.h"
 
-#include "backend/store/FlagStore.h"
 
 namespace zelvaro::backend {
 
@@ -12,11 +11,10 @@ Result<RestoreView> RestoreStore::Read(const std::string& user_key, const std::s
       " (SELECT locked_until FROM login_failures WHERE throttle_key = ?),"
       " a.id, a.username, a.password_hash, a.renames,"
       " (SELECT s.account_id FROM sessions s WHERE s.token_hash = ? AND s.expires_at > ?),"
-      " (SELECT value FROM service_flags WHERE name = ?),"
       " p.document, p.season, p.answer_profile, p.answer_seasonal"
       " FROM (SELECT 1 AS one) o LEFT JOIN accounts a ON a.username = ?"
       " LEFT JOIN profiles p ON p.account_id = a.id",
-      {user_key, address_key, token_digest, now, std::string(flags::kSeasonNumber), username});
+      {user_key, address_key, token_digest, now, username});
   if (!rows) return rows.error();
   RestoreView view;
   if (rows.value().empty()) return view;
@@ -27,10 +25,9 @@ Result<RestoreView> RestoreStore::Read(const std::string& user_key, const std::s
     view.account = Account{row.Int(2), row.Text(3), row.Text(4), static_cast<int>(row.Int(5))};
   }
   if (!row.IsNull(6)) view.session_account = row.Int(6);
-  if (!row.IsNull(7)) view.season_flag = row.Text(7);
-  if (!row.IsNull(8)) {
-    StoredProfile stored{row.Text(8), row.Int(9), std::nullopt};
-    if (!row.IsNull(10) && !row.IsNull(11)) stored.parts = AnswerParts{row.Text(10), row.Text(11)};
+  if (!row.IsNull(7)) {
+    StoredProfile stored{row.Text(7), row.Int(8), std::nullopt};
+    if (!row.IsNull(9) && !row.IsNull(10)) stored.parts = AnswerParts{row.Text(9), row.Text(10)};
     view.profile = std::move(stored);
   }
   return view;

@@ -13,13 +13,12 @@ struct RestoreView {
   std::int64_t address_locked_until = 0;
   std::optional<Account> account;         // the account the login names
   std::optional<std::int64_t> session_account;  // the account of the live token, if any
-  std::optional<std::string> season_flag;       // the season flag's text, when set
   std::optional<StoredProfile> profile;         // the named account's upload, if any
 };
 
 // The reads of a token restore folded into one statement: the throttle keys, the account, the
-// session, the season flag and the stored profile. One statement is one read transaction, where
-// six took a lock and released it six times.
+// session and the stored profile (the season comes from the SeasonCache). One statement is one
+// read transaction, where five took a lock and released it five times.
 class RestoreStore {
  public:
   explicit RestoreStore(Connection& connection) : connection_(connection) {}

@@ -207,6 +207,24 @@ TEST_P(Profile, a_full_upload_is_ranked_in_the_season_current_when_it_arrives) {
   EXPECT_EQ(Parse(client().Get(kLeaderboard)), Json::array({parsa}));
 }
 
+// A season set where this process does not see it (the admin tool's own process, another
+// instance): written here without FlagStore.
+TEST_P(Profile, a_season_set_by_another_process_is_current_within_a_second) {
+  std::string token = backend().SignUp("parsa");
+  SetSeason(4);
+  ASSERT_EQ(Restore("parsa", token)["season_number"], 4);
+  auto db = OpenConnection(database_->url());
+  ASSERT_TRUE(db.ok());
+  ASSERT_TRUE(db.value()
+                  ->Execute("UPDATE service_flags SET value = '5' WHERE name = ?",
+                            {std::string(flags::kSeasonNumber)})
+                  .ok());
+  backend().clock.Advance(1000);
+  EXPECT_EQ(Restore("parsa", token)["season_number"], 5);
+  ASSERT_EQ(Upload(ToJson(SampleProfile("parsa")), token).status, 200);
+  EXPECT_EQ(Parse(client().Get(kLeaderboard)).size(), 1u) << "the upload is ranked in season 5";
+}
+
 ZELVARO_BOTH_STORAGES(Profile);
 
 }  // namespace
