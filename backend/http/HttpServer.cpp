@@ -38,7 +38,8 @@ std::string ErrorJson(const std::string& code, const std::string& message) {
   return R"({"status":"error","error_code":")" + code + R"(","message":")" + message + "\"}";
 }
 
-HttpRequest ToRequest(const http::request<http::string_body>& request, const std::string& remote,
+// Takes the body: the parser is done with it.
+HttpRequest ToRequest(http::request<http::string_body>& request, const std::string& remote,
                       std::chrono::steady_clock::time_point received_at) {
   HttpRequest out;
   out.method = std::string(request.method_string());
@@ -52,20 +53,20 @@ HttpRequest ToRequest(const http::request<http::string_body>& request, const std
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     out.headers.emplace(std::move(name), std::string(field.value()));
   }
-  out.body = request.body();
+  out.body = std::move(request.body());
   out.remote_address = remote;
   out.received_at = received_at;
   return out;
 }
 
-http::response<http::string_body> ToResponse(const HttpResponse& answer, unsigned version,
+http::response<http::string_body> ToResponse(HttpResponse answer, unsigned version,
                                              bool keep_alive) {
   http::response<http::string_body> response{static_cast<http::status>(answer.status), version};
   response.set(http::field::server, "zelvaro-backend");
   response.set(http::field::content_type, answer.content_type);
   response.set(http::field::cache_control, "no-store");
   for (const auto& [name, value] : answer.headers) response.set(name, value);
-  response.body() = answer.body;
+  response.body() = std::move(answer.body);
   response.keep_alive(keep_alive);
   response.prepare_payload();
   return response;
@@ -257,14 +258,14 @@ class HttpServer::Impl {
         co_await RefuseUnreadable(stream, error);
         break;
       }
-      const auto& request = parser.get();
+      auto& request = parser.get();
       HttpRequest ours = ToRequest(request, remote, received_at);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
       // twice.
       std::optional<HttpResponse> answer = quick_(ours, context);
       if (!answer) answer = co_await RunHandler(std::move(ours));
       const bool keep_alive = request.keep_alive() && !draining_;
-      auto response = ToResponse(*answer, request.version(), keep_alive);
+      auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
       co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
       connection.busy = false;
       if (error || !keep_alive) break;

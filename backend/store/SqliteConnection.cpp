@@ -44,7 +44,7 @@ class SqliteHandle {
   sqlite3* raw() const { return database_; }
 
   Result<sqlite3_stmt*> Prepare(std::string_view sql) {
-    auto found = statements_.find(std::string(sql));
+    auto found = statements_.find(sql);
     if (found != statements_.end()) return found->second;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(database_, sql.data(), static_cast<int>(sql.size()),
@@ -74,6 +74,15 @@ class SqliteHandle {
     return rows;
   }
 
+  // A statement without parameters or rows (BEGIN, COMMIT, ROLLBACK), prepared once.
+  Result<void> RunCached(std::string_view sql) {
+    auto prepared = Prepare(sql);
+    if (!prepared) return prepared.error();
+    auto done = Run(prepared.value(), {});
+    if (!done) return done.error();
+    return {};
+  }
+
   Result<void> Exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(database_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -93,8 +102,9 @@ class SqliteHandle {
     } else if (auto* real = std::get_if<double>(&value)) {
       sqlite3_bind_double(statement, index, *real);
     } else if (auto* text = std::get_if<std::string>(&value)) {
+      // Not copied: the parameters outlive the statement's run, and the next run binds anew.
       sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
-                        SQLITE_TRANSIENT);
+                        SQLITE_STATIC);
     } else {
       sqlite3_bind_null(statement, index);
     }
@@ -118,8 +128,14 @@ class SqliteHandle {
     return row;
   }
 
+  // Looked up by the caller's text without copying it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   sqlite3* database_;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
 // Every write of this process to one database file goes through one handle, taken in turn.
@@ -244,7 +260,7 @@ class SqliteConnection final : public Connection {
   Result<void> Begin() override {
     if (writing_.owns_lock()) return MakeError("sqlite: a transaction is already open");
     writing_.lock();
-    auto begun = writer_->handle->Exec("BEGIN IMMEDIATE");
+    auto begun = writer_->handle->RunCached("BEGIN IMMEDIATE");
     if (!begun) writing_.unlock();
     return begun;
   }
@@ -252,14 +268,14 @@ class SqliteConnection final : public Connection {
   // is usable again and nothing half-done stays behind.
   Result<void> Commit() override {
     if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
-    auto committed = writer_->handle->Exec("COMMIT");
-    if (!committed && writer_->handle->InTransaction()) (void)writer_->handle->Exec("ROLLBACK");
+    auto committed = writer_->handle->RunCached("COMMIT");
+    if (!committed && writer_->handle->InTransaction()) (void)writer_->handle->RunCached("ROLLBACK");
     writing_.unlock();
     return committed;
   }
   Result<void> Rollback() override {
     if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
-    auto rolled_back = writer_->handle->Exec("ROLLBACK");
+    auto rolled_back = writer_->handle->RunCached("ROLLBACK");
     writing_.unlock();
     return rolled_back;
   }
