@@ -13,8 +13,10 @@ constexpr int kDistanceBits = 5;
 constexpr int kFieldCount = 5;  // velocity x, velocity y, x, y, rotation
 constexpr int kVelocityXField = 0, kVelocityYField = 1, kXField = 2, kYField = 3;
 constexpr int kRotationField = 4;
+// A body in motion off its prediction differs in all of these at once.
+constexpr std::uint32_t kMotionFields = 0b01111;  // velocity x, velocity y, x, y
 // The fewest bits a body takes: a one-group net id and an empty mask.
-constexpr std::size_t kMinBodyBits = 4 + kFieldCount;
+constexpr std::size_t kMinBodyBits = 4 + 1 + kFieldCount;
 
 // The order of the exponential-Golomb code of the field differences: they grow with the time
 // since the baseline, and absolute values are larger still.
@@ -29,6 +31,27 @@ int FieldOrder(std::uint8_t baselineDistance) {
 std::int64_t PredictedElapsed(std::uint32_t span, std::uint8_t distance, int trendSteps) {
   if (trendSteps <= 0) return 0;
   return (static_cast<std::int64_t>(span) * distance + trendSteps / 2) / trendSteps;
+}
+
+// One bit: 1 = the motion fields follow, then one bit for the rotation; 0 = the whole mask.
+void WriteMask(BitWriter& writer, std::uint32_t mask) {
+  const bool moving = (mask & kMotionFields) == kMotionFields;
+  writer.Bits(moving ? 1 : 0, 1);
+  if (moving) {
+    writer.Bits(mask >> kRotationField, 1);
+  } else {
+    writer.Bits(mask, kFieldCount);
+  }
+}
+
+bool ReadMask(BitReader& reader, std::uint32_t& mask) {
+  std::uint32_t moving = 0;
+  if (!reader.Bits(moving, 1)) return false;
+  if (moving == 0) return reader.Bits(mask, kFieldCount);
+  std::uint32_t rotation = 0;
+  if (!reader.Bits(rotation, 1)) return false;
+  mask = kMotionFields | (rotation << kRotationField);
+  return true;
 }
 
 bool SameBodies(const SnapshotFrame& baseline, const SnapshotFrame& frame) {
@@ -159,7 +182,7 @@ void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
     for (int field = 0; field < kFieldCount; ++field) {
       if (Difference(actual, predicted, field) != 0) mask |= 1U << field;
     }
-    writer.Bits(mask, kFieldCount);
+    WriteMask(writer, mask);
     for (int field = 0; field < kFieldCount; ++field) {
       if ((mask >> field) & 1U) {
         writer.SignedGolombBits(Difference(actual, predicted, field), order);
@@ -225,7 +248,7 @@ bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
   const int order = FieldOrder(header.baselineDistance);
   for (TransformSnapshotEntry& entry : frame.entries) {
     std::uint32_t mask = 0;
-    if (!reader.Bits(mask, kFieldCount)) return false;
+    if (!ReadMask(reader, mask)) return false;
     const TransformSnapshotEntry* base = FindIn(baseline, entry.netId);
     Fields fields = Baseline(base, FindIn(trend, entry.netId), elapsed, span);
     for (int field = 0; field < kFieldCount; ++field) {

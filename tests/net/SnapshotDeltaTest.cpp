@@ -256,7 +256,7 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
     bits.VarBits(2);
     for (int body = 0; body < 2; ++body) {
       bits.VarBits(body == 0 ? 1 : 0);
-      bits.Bits(0, 5);
+      bits.Bits(0, 6);  // an empty mask
     }
   });
   const Bytes huge_count = Packed([](BitWriter& bits) {
@@ -269,6 +269,7 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
     bits.VarBits(0);
     bits.VarBits(1);
     bits.VarBits(1);
+    bits.Bits(0, 1);
     bits.Bits(1U << 4, 5);  // rotation
     bits.SignedGolombBits(300, 6);
   });
@@ -281,6 +282,7 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
     bits.VarBits(0);
     bits.VarBits(1);
     bits.VarBits(1);
+    bits.Bits(0, 1);
     bits.Bits(1U << 2, 5);  // x
     bits.Bits(0xFFFFFFFFU, 32);
     bits.Bits(0xFF, 8);
