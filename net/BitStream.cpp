@@ -8,6 +8,15 @@ constexpr int kGroupBits = 3;
 // Enough groups for 32 bits.
 constexpr int kMaxGroups = (32 + kGroupBits - 1) / kGroupBits;
 
+std::uint32_t ZigZag(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return (bits << 1) ^ (value < 0 ? 0xFFFFFFFFU : 0U);
+}
+
+std::int32_t UnZigZag(std::uint32_t zigzag) {
+  return static_cast<std::int32_t>((zigzag >> 1) ^ (0U - (zigzag & 1U)));
+}
+
 }  // namespace
 
 void BitWriter::Bits(std::uint32_t value, int count) {
@@ -29,9 +38,19 @@ void BitWriter::VarBits(std::uint32_t value) {
   } while (value != 0);
 }
 
-void BitWriter::SignedVarBits(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  VarBits((bits << 1) ^ (value < 0 ? 0xFFFFFFFFU : 0U));
+void BitWriter::SignedVarBits(std::int32_t value) { VarBits(ZigZag(value)); }
+
+void BitWriter::GolombBits(std::uint32_t value, int order) {
+  const std::uint64_t shifted = static_cast<std::uint64_t>(value) + (1ULL << order);
+  int length = 0;  // n: the bits below the highest
+  while ((shifted >> (length + 1)) != 0) ++length;
+  for (int one = order; one < length; ++one) Bits(1, 1);
+  Bits(0, 1);
+  Bits(static_cast<std::uint32_t>(shifted), length);
+}
+
+void BitWriter::SignedGolombBits(std::int32_t value, int order) {
+  GolombBits(ZigZag(value), order);
 }
 
 std::vector<std::uint8_t> BitWriter::Finish() {
@@ -76,7 +95,29 @@ bool BitReader::VarBits(std::uint32_t& value) {
 bool BitReader::SignedVarBits(std::int32_t& value) {
   std::uint32_t zigzag = 0;
   if (!VarBits(zigzag)) return false;
-  value = static_cast<std::int32_t>((zigzag >> 1) ^ (0U - (zigzag & 1U)));
+  value = UnZigZag(zigzag);
+  return true;
+}
+
+bool BitReader::GolombBits(std::uint32_t& value, int order) {
+  int length = order;
+  for (std::uint32_t more = 1;; ++length) {
+    if (!Bits(more, 1)) return false;
+    if (more == 0) break;
+    if (length == 32) return Fail("value past 32 bits");
+  }
+  std::uint32_t low = 0;
+  if (!Bits(low, length)) return false;
+  const std::uint64_t read = (1ULL << length) + low - (1ULL << order);
+  if (read > 0xFFFFFFFFULL) return Fail("value past 32 bits");
+  value = static_cast<std::uint32_t>(read);
+  return true;
+}
+
+bool BitReader::SignedGolombBits(std::int32_t& value, int order) {
+  std::uint32_t zigzag = 0;
+  if (!GolombBits(zigzag, order)) return false;
+  value = UnZigZag(zigzag);
   return true;
 }
 

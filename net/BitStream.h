@@ -17,6 +17,11 @@ class BitWriter {
   void VarBits(std::uint32_t value);
   // Zigzag (0, -1, 1, -2 become 0, 1, 2, 3), then VarBits.
   void SignedVarBits(std::int32_t value);
+  // Exponential-Golomb of order k (0..8): value + 2^k has n + 1 bits; n - k one bits, a zero
+  // bit, then its low n bits. Small values take few bits, and a larger k suits larger values.
+  void GolombBits(std::uint32_t value, int order);
+  // Zigzag, then GolombBits.
+  void SignedGolombBits(std::int32_t value, int order);
   std::vector<std::uint8_t> Finish();
 
  private:
@@ -35,6 +40,9 @@ class BitReader {
   // Rejects values past 32 bits.
   bool VarBits(std::uint32_t& value);
   bool SignedVarBits(std::int32_t& value);
+  // Rejects values past 32 bits.
+  bool GolombBits(std::uint32_t& value, int order);
+  bool SignedGolombBits(std::int32_t& value, int order);
   // True when only the zero padding of the last byte is left.
   bool AtPaddedEnd() const;
   std::size_t remainingBits() const { return bytes_.size() * 8 - position_; }

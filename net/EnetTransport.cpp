@@ -143,11 +143,15 @@ void EnetTransport::Send(ConnectionId connection, Channel channel,
                          std::span<const std::uint8_t> bytes) {
   const auto found = state_->peers.find(connection);
   if (found == state_->peers.end()) return;
-  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  enet_uint32 flags = 0;
+  if (channel == Channel::Reliable) flags = ENET_PACKET_FLAG_RELIABLE;
+  if (channel == Channel::Unsequenced) flags = ENET_PACKET_FLAG_UNSEQUENCED;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (packet == nullptr) return;
+  // Everything unreliable shares ENet's channel 1; unsequenced packets skip its ordering.
+  const enet_uint8 channel_id = channel == Channel::Reliable ? 0 : 1;
   // On success ENet owns the packet; on failure we still must destroy it.
-  if (enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) < 0) {
+  if (enet_peer_send(found->second, channel_id, packet) < 0) {
     enet_packet_destroy(packet);
   }
 }
@@ -190,6 +194,9 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
           event.kind = TransportEvent::Kind::Data;
           event.connection = IdOf(received.peer);
           event.channel = received.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+          if ((received.packet->flags & ENET_PACKET_FLAG_UNSEQUENCED) != 0) {
+            event.channel = Channel::Unsequenced;
+          }
           event.data.assign(received.packet->data,
                             received.packet->data + received.packet->dataLength);
           events.push_back(std::move(event));

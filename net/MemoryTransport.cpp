@@ -95,9 +95,10 @@ void MemoryTransport::Send(ConnectionId connection, Channel channel,
   Datagram datagram;
   datagram.to_endpoint = peer.remote_endpoint;
   datagram.to_connection = peer.remote_connection;
-  datagram.channel = Channel::Unreliable;
+  datagram.channel = channel;
   datagram.bytes.assign(bytes.begin(), bytes.end());
-  datagram.sequence = peer.next_unreliable++;
+  datagram.sequence =
+      channel == Channel::Unsequenced ? peer.next_unsequenced++ : peer.next_unreliable++;
   Transmit(std::move(datagram));
 }
 
@@ -225,6 +226,13 @@ void MemoryTransport::HandleData(Peer& peer, ConnectionId id, Datagram& datagram
     if (datagram.sequence <= peer.newest_unreliable) return;
     peer.newest_unreliable = datagram.sequence;
     return deliver(std::move(datagram.bytes), Channel::Unreliable);
+  }
+  if (datagram.channel == Channel::Unsequenced) {
+    auto& seen = peer.unsequenced_seen;
+    if (!seen.empty() && datagram.sequence + kUnsequencedWindow <= *seen.rbegin()) return;
+    if (!seen.insert(datagram.sequence).second) return;
+    while (*seen.begin() + kUnsequencedWindow <= *seen.rbegin()) seen.erase(seen.begin());
+    return deliver(std::move(datagram.bytes), Channel::Unsequenced);
   }
   SendAck(peer, datagram.sequence);
   if (datagram.sequence < peer.next_delivery) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "net/MemoryNetwork.h"
@@ -11,7 +12,8 @@ namespace zelvaro {
 // A transport over a MemoryNetwork. The reliable channel resends unacknowledged packets after
 // retransmitInterval, doubling the wait up to timeouts.retransmitCap, and delivers each packet
 // once and in order; the unreliable channel drops packets older than the newest one received,
-// like ENet's. A connection is given up, as ENet gives it up, when nothing reliable was
+// like ENet's; the unsequenced one delivers each packet that arrives once, in any order. A
+// connection is given up, as ENet gives it up, when nothing reliable was
 // acknowledged for timeouts.giveUpAfter (a probe goes out after timeouts.keepAlive without an
 // acknowledgement). Addresses are ignored: a client reaches the server listening on port() of
 // the same network; a server started on port 0 takes a free one.
@@ -36,6 +38,8 @@ class MemoryTransport final : public Transport {
  private:
   using Datagram = MemoryNetwork::Datagram;
   using Kind = MemoryNetwork::Kind;
+  // As ENet's window: an unsequenced packet further behind the newest is dropped.
+  static constexpr std::uint64_t kUnsequencedWindow = 1024;
   enum class Mode { Stopped, Server, Client };
 
   struct Pending {
@@ -62,6 +66,9 @@ class MemoryTransport final : public Transport {
     double last_acknowledged = 0;
     std::uint64_t next_unreliable = 1;
     std::uint64_t newest_unreliable = 0;
+    std::uint64_t next_unsequenced = 1;
+    // The unsequenced packets received within the last kUnsequencedWindow, to drop duplicates.
+    std::set<std::uint64_t> unsequenced_seen;
   };
 
   void Handle(Datagram& datagram, std::vector<TransportEvent>& events);

@@ -225,7 +225,7 @@ bool NetworkClient::OnTransformSnapshots(Reader& reader) {
 void NetworkClient::SendSnapshotAckIfDue() {
   if (!isConnected() || !snapshots_.hasUnacknowledged() || now_ < next_ack_) return;
   SnapshotAckMessage ack{.sequence = snapshots_.Acknowledge()};
-  Send(ack, Channel::Unreliable);
+  Send(ack, Channel::Unsequenced);
   next_ack_ = now_ + snapshotAckInterval;
 }
 

@@ -16,6 +16,9 @@ using ConnectionId = std::uint32_t;
 enum class Channel : std::uint8_t {
   Reliable = 0,    // delivered once and in order
   Unreliable = 1,  // may be lost; late packets are dropped, never delivered out of order
+  // May be lost; delivered as it arrives, even after a newer one: for messages the receiver
+  // orders itself, which later unreliable packets must not push out.
+  Unsequenced = 2,
 };
 
 // Net id 0 is "no object".

@@ -7,27 +7,24 @@ bool SnapshotReceiver::Read(Reader& reader, const SnapshotFrame*& frame) {
   BitReader bits(reader.ReadRest());
   SnapshotHeader header;
   if (!ReadSnapshotHeader(bits, header)) return reader.Fail(bits.error());
+  SnapshotBasis basis;
   const Received* baseline = nullptr;
-  const Received* trend = nullptr;
-  bool lacksTrend = false;
   if (header.baselineDistance != 0) {
     baseline = Find(static_cast<std::uint8_t>(header.sequence - header.baselineDistance));
-  }
-  if (baseline != nullptr) {
+    // Without its baseline the rest cannot even be parsed (the bodies may be the baseline's).
+    if (baseline == nullptr) return true;
+    basis.baseline = &baseline->frame;
     const int distance = TrendDistance(header.baselineDistance, baseline->baselineDistance);
     if (distance != 0) {
-      trend = Find(static_cast<std::uint8_t>(header.sequence - distance));
-      lacksTrend = trend == nullptr;
+      const Received* trend = Find(static_cast<std::uint8_t>(header.sequence - distance));
+      if (trend == nullptr) return true;
+      basis.trend = &trend->frame;
+      basis.trendSteps = baseline->baselineDistance;
     }
   }
-  static const SnapshotFrame kEmpty;
   SnapshotFrame decoded;
-  if (!ReadSnapshotFrame(bits, header, baseline != nullptr ? baseline->frame : kEmpty,
-                         trend != nullptr ? &trend->frame : nullptr, decoded)) {
-    return reader.Fail(bits.error());
-  }
+  if (!ReadSnapshotFrame(bits, header, basis, decoded)) return reader.Fail(bits.error());
   if (!bits.AtPaddedEnd()) return reader.Fail("bytes after the last snapshot");
-  if ((header.baselineDistance != 0 && baseline == nullptr) || lacksTrend) return true;
   received_.push_back({header.sequence, header.baselineDistance, std::move(decoded)});
   if (received_.size() > kKept) received_.pop_front();
   unacknowledged_ = true;

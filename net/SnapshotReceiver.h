@@ -16,7 +16,7 @@ class SnapshotReceiver {
   static constexpr std::size_t kKept = kMaxTrendDistance + 1;
 
   // Reads a TransformSnapshots body to its end. False (the reader failed) when malformed. A
-  // snapshot whose baseline is not kept here is read but not usable: frame is then null.
+  // snapshot whose baseline or trend is not kept here is skipped unread: frame is then null.
   bool Read(Reader& reader, const SnapshotFrame*& frame);
   // A snapshot arrived that the server has not been told about yet.
   bool hasUnacknowledged() const { return unacknowledged_; }

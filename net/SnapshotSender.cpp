@@ -15,15 +15,20 @@ std::vector<std::uint8_t> SnapshotSender::Encode(SnapshotFrame frame) {
   }
   SnapshotHeader header;
   header.sequence = static_cast<std::uint8_t>(next_sequence_ & 0xFF);
-  const Sent* trend = nullptr;
+  SnapshotBasis basis;
   if (baseline != nullptr) {
     header.baselineDistance = static_cast<std::uint8_t>(next_sequence_ - baseline->sequence);
+    basis.baseline = &baseline->frame;
     const int distance = TrendDistance(header.baselineDistance, baseline->baselineDistance);
-    if (distance != 0) trend = Find(next_sequence_ - static_cast<std::uint32_t>(distance));
+    const Sent* trend =
+        distance != 0 ? Find(next_sequence_ - static_cast<std::uint32_t>(distance)) : nullptr;
+    if (trend != nullptr) {
+      basis.trend = &trend->frame;
+      basis.trendSteps = baseline->baselineDistance;
+    }
   }
   BitWriter bits;
-  WriteSnapshotFrame(bits, header, baseline != nullptr ? &baseline->frame : nullptr,
-                     trend != nullptr ? &trend->frame : nullptr, frame);
+  WriteSnapshotFrame(bits, header, basis, frame);
   Writer writer;
   writer.WriteU16(MessageType::TransformSnapshots);
   writer.WriteBytes(bits.Finish());

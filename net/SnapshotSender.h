@@ -20,6 +20,10 @@ class SnapshotSender {
   std::vector<std::uint8_t> Encode(SnapshotFrame frame);
   // The client received the snapshot of that sequence; unknown or older ones are ignored.
   void Acknowledge(std::uint8_t sequence);
+  // Snapshots sent since the newest one the client acknowledged; -1 before the first.
+  int sentSinceAcknowledged() const {
+    return acknowledged_ ? static_cast<int>(next_sequence_ - *acknowledged_) : -1;
+  }
 
  private:
   struct Sent {

@@ -13,8 +13,53 @@ constexpr int kDistanceBits = 5;
 constexpr int kFieldCount = 5;  // velocity x, velocity y, x, y, rotation
 constexpr int kVelocityXField = 0, kVelocityYField = 1, kXField = 2, kYField = 3;
 constexpr int kRotationField = 4;
+// A body in motion off its prediction differs in all of these at once.
+constexpr std::uint32_t kMotionFields = 0b01111;  // velocity x, velocity y, x, y
 // The fewest bits a body takes: a one-group net id and an empty mask.
-constexpr std::size_t kMinBodyBits = 4 + kFieldCount;
+constexpr std::size_t kMinBodyBits = 4 + 1 + kFieldCount;
+
+// The order of the exponential-Golomb code of the field differences: they grow with the time
+// since the baseline, and absolute values are larger still.
+int FieldOrder(std::uint8_t baselineDistance) {
+  if (baselineDistance == 0) return 6;
+  if (baselineDistance <= 8) return 2;
+  return baselineDistance <= 16 ? 3 : 4;
+}
+
+// The ms since the baseline at the pace from the trend to the baseline (span ms over
+// trendSteps snapshots), rounded half up; at most 31 x 2^20, so 64 bits hold every product.
+std::int64_t PredictedElapsed(std::uint32_t span, std::uint8_t distance, int trendSteps) {
+  if (trendSteps <= 0) return 0;
+  return (static_cast<std::int64_t>(span) * distance + trendSteps / 2) / trendSteps;
+}
+
+// One bit: 1 = the motion fields follow, then one bit for the rotation; 0 = the whole mask.
+void WriteMask(BitWriter& writer, std::uint32_t mask) {
+  const bool moving = (mask & kMotionFields) == kMotionFields;
+  writer.Bits(moving ? 1 : 0, 1);
+  if (moving) {
+    writer.Bits(mask >> kRotationField, 1);
+  } else {
+    writer.Bits(mask, kFieldCount);
+  }
+}
+
+bool ReadMask(BitReader& reader, std::uint32_t& mask) {
+  std::uint32_t moving = 0;
+  if (!reader.Bits(moving, 1)) return false;
+  if (moving == 0) return reader.Bits(mask, kFieldCount);
+  std::uint32_t rotation = 0;
+  if (!reader.Bits(rotation, 1)) return false;
+  mask = kMotionFields | (rotation << kRotationField);
+  return true;
+}
+
+bool SameBodies(const SnapshotFrame& baseline, const SnapshotFrame& frame) {
+  return std::equal(baseline.entries.begin(), baseline.entries.end(), frame.entries.begin(),
+                    frame.entries.end(), [](const auto& a, const auto& b) {
+                      return a.netId == b.netId;
+                    });
+}
 
 using Fields = std::array<std::uint32_t, kFieldCount>;
 
@@ -101,20 +146,34 @@ int TrendDistance(std::uint8_t baselineDistance, std::uint8_t baselinesOwnDistan
 }
 
 void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
-                        const SnapshotFrame* baseline, const SnapshotFrame* trend,
-                        const SnapshotFrame& frame) {
+                        const SnapshotBasis& basis, const SnapshotFrame& frame) {
+  const SnapshotFrame* baseline = basis.baseline;
+  const SnapshotFrame* trend = baseline != nullptr ? basis.trend : nullptr;
   writer.Bits(header.sequence, kSequenceBits);
   writer.Bits(header.baselineDistance, kDistanceBits);
   const std::uint32_t elapsed =
       baseline != nullptr ? frame.milliseconds - baseline->milliseconds : 0;
-  const std::uint32_t span =
-      baseline != nullptr && trend != nullptr ? baseline->milliseconds - trend->milliseconds : 0;
-  writer.VarBits(baseline != nullptr ? elapsed : frame.milliseconds);
-  writer.VarBits(static_cast<std::uint32_t>(frame.entries.size()));
-  NetId previous = 0;
+  const std::uint32_t span = trend != nullptr ? baseline->milliseconds - trend->milliseconds : 0;
+  if (baseline == nullptr) {
+    writer.VarBits(frame.milliseconds);
+  } else if (trend != nullptr) {
+    const std::int64_t predicted = PredictedElapsed(span, header.baselineDistance, basis.trendSteps);
+    writer.SignedVarBits(static_cast<std::int32_t>(elapsed - predicted));
+  } else {
+    writer.VarBits(elapsed);
+  }
+  const bool sameBodies = baseline != nullptr && SameBodies(*baseline, frame);
+  if (baseline != nullptr) writer.Bits(sameBodies ? 1 : 0, 1);
+  if (!sameBodies) {
+    writer.VarBits(static_cast<std::uint32_t>(frame.entries.size()));
+    NetId previous = 0;
+    for (const TransformSnapshotEntry& entry : frame.entries) {
+      writer.VarBits(entry.netId - previous);
+      previous = entry.netId;
+    }
+  }
+  const int order = FieldOrder(header.baselineDistance);
   for (const TransformSnapshotEntry& entry : frame.entries) {
-    writer.VarBits(entry.netId - previous);
-    previous = entry.netId;
     const Fields actual = ToFields(entry);
     const TransformSnapshotEntry* base = FindIn(baseline, entry.netId);
     Fields predicted = Baseline(base, FindIn(trend, entry.netId), elapsed, span);
@@ -123,9 +182,11 @@ void WriteSnapshotFrame(BitWriter& writer, const SnapshotHeader& header,
     for (int field = 0; field < kFieldCount; ++field) {
       if (Difference(actual, predicted, field) != 0) mask |= 1U << field;
     }
-    writer.Bits(mask, kFieldCount);
+    WriteMask(writer, mask);
     for (int field = 0; field < kFieldCount; ++field) {
-      if ((mask >> field) & 1U) writer.SignedVarBits(Difference(actual, predicted, field));
+      if ((mask >> field) & 1U) {
+        writer.SignedGolombBits(Difference(actual, predicted, field), order);
+      }
     }
   }
 }
@@ -139,42 +200,69 @@ bool ReadSnapshotHeader(BitReader& reader, SnapshotHeader& header) {
 }
 
 bool ReadSnapshotFrame(BitReader& reader, const SnapshotHeader& header,
-                       const SnapshotFrame& baseline, const SnapshotFrame* trend,
-                       SnapshotFrame& frame) {
+                       const SnapshotBasis& basis, SnapshotFrame& frame) {
   const bool delta = header.baselineDistance != 0;
-  std::uint32_t time = 0, count = 0;
-  if (!reader.VarBits(time) || !reader.VarBits(count)) return false;
-  if (delta && time == 0) return reader.Fail("snapshot not after its baseline");
+  const SnapshotFrame* baseline = delta ? basis.baseline : nullptr;
+  const SnapshotFrame* trend = baseline != nullptr ? basis.trend : nullptr;
+  if (delta && baseline == nullptr) return reader.Fail("no baseline");
+  const std::uint32_t span = trend != nullptr ? baseline->milliseconds - trend->milliseconds : 0;
+  std::int64_t time = 0;
+  if (trend != nullptr) {
+    std::int32_t difference = 0;
+    if (!reader.SignedVarBits(difference)) return false;
+    time = PredictedElapsed(span, header.baselineDistance, basis.trendSteps) + difference;
+  } else {
+    std::uint32_t value = 0;
+    if (!reader.VarBits(value)) return false;
+    time = value;
+  }
+  if (delta && time <= 0) return reader.Fail("snapshot not after its baseline");
   if (delta && time > kMaxBaselineMilliseconds) return reader.Fail("baseline too old");
-  if (delta && time > 0xFFFFFFFFU - baseline.milliseconds) return reader.Fail("time past 32 bits");
-  if (count > reader.remainingBits() / kMinBodyBits) return reader.Fail("more bodies than bytes");
-  const std::uint32_t elapsed = delta ? time : 0;
-  if (!delta) trend = nullptr;
-  const std::uint32_t span = trend != nullptr ? baseline.milliseconds - trend->milliseconds : 0;
-  frame.milliseconds = delta ? baseline.milliseconds + time : time;
+  if (delta && time > 0xFFFFFFFFLL - baseline->milliseconds) {
+    return reader.Fail("time past 32 bits");
+  }
+  const auto elapsed = static_cast<std::uint32_t>(delta ? time : 0);
+  frame.milliseconds = static_cast<std::uint32_t>(delta ? baseline->milliseconds + time : time);
   frame.entries.clear();
-  frame.entries.reserve(count);
-  std::uint64_t id = 0;
-  for (std::uint32_t index = 0; index < count; ++index) {
-    std::uint32_t gap = 0, mask = 0;
-    if (!reader.VarBits(gap) || !reader.Bits(mask, kFieldCount)) return false;
-    id += gap;
-    if (gap == 0 || id > 0xFFFFFFFFU) return reader.Fail("net ids not ascending");
-    const auto net_id = static_cast<NetId>(id);
-    const TransformSnapshotEntry* base = delta ? baseline.Find(net_id) : nullptr;
-    Fields fields = Baseline(base, FindIn(trend, net_id), elapsed, span);
+  std::uint32_t same = 0;
+  if (delta && !reader.Bits(same, 1)) return false;
+  if (same != 0) {
+    frame.entries.reserve(baseline->entries.size());
+    for (const TransformSnapshotEntry& entry : baseline->entries) {
+      frame.entries.push_back({.netId = entry.netId});
+    }
+  } else {
+    std::uint32_t count = 0;
+    if (!reader.VarBits(count)) return false;
+    if (count > reader.remainingBits() / kMinBodyBits) return reader.Fail("more bodies than bytes");
+    frame.entries.reserve(count);
+    std::uint64_t id = 0;
+    for (std::uint32_t index = 0; index < count; ++index) {
+      std::uint32_t gap = 0;
+      if (!reader.VarBits(gap)) return false;
+      id += gap;
+      if (gap == 0 || id > 0xFFFFFFFFU) return reader.Fail("net ids not ascending");
+      frame.entries.push_back({.netId = static_cast<NetId>(id)});
+    }
+  }
+  const int order = FieldOrder(header.baselineDistance);
+  for (TransformSnapshotEntry& entry : frame.entries) {
+    std::uint32_t mask = 0;
+    if (!ReadMask(reader, mask)) return false;
+    const TransformSnapshotEntry* base = FindIn(baseline, entry.netId);
+    Fields fields = Baseline(base, FindIn(trend, entry.netId), elapsed, span);
     for (int field = 0; field < kFieldCount; ++field) {
       if (field == kXField) MoveOn(fields, base, fields, elapsed);
       if (((mask >> field) & 1U) == 0) continue;
       std::int32_t difference = 0;
-      if (!reader.SignedVarBits(difference)) return false;
+      if (!reader.SignedGolombBits(difference, order)) return false;
       if (field == kRotationField && (difference < -128 || difference > 127)) {
         return reader.Fail("rotation change out of range");
       }
       fields[field] += static_cast<std::uint32_t>(difference);
     }
     fields[kRotationField] &= 0xFF;
-    frame.entries.push_back(FromFields(net_id, fields));
+    entry = FromFields(entry.netId, fields);
   }
   return true;
 }

@@ -77,6 +77,31 @@ TEST(LossyLink, interpolation_moves_a_body_smoothly_despite_loss_and_jitter) {
   EXPECT_NEAR(body->transform().position().x - shown.back(), kSpeed * 0.2f, kSpeed * 0.1f);
 }
 
+// Over 300 ms +- 50 ms each way, with a move input every frame overtaking the acknowledgements
+// sent before it, the server still hears of the snapshots the phone has: the baseline it encodes
+// against stays about a round trip back and never runs out.
+TEST(LossyLink, snapshot_acknowledgements_get_through_a_jittery_link_busy_with_unreliable_input) {
+  NetworkWorld world({.latency = 0.25, .jitter = 0.1});
+  world.StartServer();
+  Node& player = world.StartClient("player");
+  world.Run(2);
+  Counter* body = world.SpawnCounter();
+  world.Run(1);
+  Counter* copy = NetworkWorld::CopyOf(player, body->netId());
+  ASSERT_NE(copy, nullptr);
+  NetworkConnection* link = world.ServerConnection(1);
+  int oldest = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    body->transform().SetPosition({0.05f * frame, 0, 0});
+    world.In(player, [&] { copy->CmdNudge(frame); });
+    world.Frame();
+    if (frame >= 60) oldest = std::max(oldest, link->snapshots.sentSinceAcknowledged());
+  }
+  EXPECT_GT(body->nudges, 200);
+  // 0.7 s there and back at most, an acknowledgement every 0.1 s, 30 snapshots a second.
+  EXPECT_LE(oldest, 26);
+}
+
 // A body runs at 3 units/s and speeds up to 6 while the phone hears nothing for 0.1 s (with
 // those in flight, about six snapshots lost in a row), then is put back like a ball at kick-off.
 TEST(LossyLink, a_body_keeps_moving_through_lost_snapshots_blends_the_miss_and_snaps_a_teleport) {

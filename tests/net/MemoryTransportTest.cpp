@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -85,6 +86,28 @@ TEST(MemoryTransport, unreliable_packets_may_be_lost_but_never_arrive_late_or_tw
   EXPECT_GT(seen.size(), 100u);
   EXPECT_LT(seen.size(), 200u);
   for (std::size_t index = 1; index < seen.size(); ++index) EXPECT_LT(seen[index - 1], seen[index]);
+}
+
+TEST(MemoryTransport, unsequenced_packets_may_be_lost_or_late_but_never_arrive_twice) {
+  Wire wire;
+  wire.network.conditions = {.loss = 0.2, .latency = 0.1, .jitter = 0.05, .duplicate = 0.2};
+  wire.Start();
+  wire.Run(0.5);
+  const ConnectionId to_server = wire.client_events.at(0).connection;
+  for (std::uint8_t index = 0; index < 200; ++index) {
+    const std::uint8_t byte[] = {index};
+    wire.client.Send(to_server, Channel::Unsequenced, byte);
+    // Unreliable packets sent after it do not push it out.
+    wire.client.Send(to_server, Channel::Unreliable, byte);
+    wire.Run(0.01);
+  }
+  wire.Run(1);
+  auto seen = wire.Payloads(wire.server_events, Channel::Unsequenced);
+  EXPECT_GT(seen.size(), 140u);
+  EXPECT_LT(seen.size(), 180u);
+  EXPECT_FALSE(std::is_sorted(seen.begin(), seen.end()));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST(MemoryTransport, a_disconnect_flushes_reliable_packets_then_closes_the_other_side) {

@@ -29,12 +29,16 @@ class Counter : public NetworkBehaviour {
 
   Command<std::int32_t> CmdAdd{this, "CmdAdd", &Counter::Add};
   Command<std::string> CmdShout{this, "CmdShout", &Counter::Shout, Ownership::NotRequired};
+  // Sent every frame where only the newest counts, as a move input is.
+  Command<std::int32_t> CmdNudge{this, "CmdNudge", &Counter::Nudge, Ownership::NotRequired,
+                                 Channel::Unreliable};
   ClientRpc<std::int32_t, std::string> RpcAnnounce{this, "RpcAnnounce", &Counter::Announce};
   TargetRpc<std::string> TargetWhisper{this, "TargetWhisper", &Counter::Whisper};
 
   std::vector<std::string> hooks;      // on clients, in the order they ran
   std::vector<std::int32_t> added;     // on the server, every CmdAdd argument in arrival order
   std::vector<std::string> shouts;     // on the server: "<connection id>:<text>"
+  int nudges = 0;                      // on the server
   std::vector<std::string> announced;  // on clients
   std::vector<std::string> whispers;   // on clients
   int startedAsLocalPlayer = 0;
@@ -56,6 +60,7 @@ class Counter : public NetworkBehaviour {
   void Shout(std::string text) {
     shouts.push_back(std::to_string(commandSender()->connectionId()) + ":" + text);
   }
+  void Nudge(std::int32_t) { ++nudges; }
   void Announce(std::int32_t number, std::string text) {
     announced.push_back(std::to_string(number) + " " + text);
   }

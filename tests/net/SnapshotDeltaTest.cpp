@@ -215,6 +215,35 @@ TEST(SnapshotDelta, a_delta_against_a_snapshot_the_client_lacks_is_read_and_skip
   EXPECT_FALSE(fresh.hasUnacknowledged());
 }
 
+// The field differences' code: its length, and every value read back.
+TEST(SnapshotDelta, golomb_codes_take_the_documented_bits_and_round_trip) {
+  struct Case {
+    std::int32_t value;
+    int order;
+    std::size_t bits;  // zigzag z: z + 2^k has n + 1 bits; n - k + 1 + n bits
+  };
+  const std::vector<Case> cases = {
+      {0, 2, 3},     {-1, 2, 3},   {2, 2, 5},  {-3, 2, 5}, {7, 2, 7},  {0, 4, 5},
+      {-8, 4, 5},    {8, 4, 7},    {0, 0, 1},  {1, 0, 3},  {-40, 6, 9},
+      {std::numeric_limits<std::int32_t>::min(), 0, 65},
+      {std::numeric_limits<std::int32_t>::max(), 6, 59},
+  };
+  for (const Case& test : cases) {
+    BitWriter writer;
+    writer.SignedGolombBits(test.value, test.order);
+    writer.Bits(1, 1);  // a marker right after the code
+    const Bytes bytes = writer.Finish();
+    BitReader reader(bytes);
+    std::int32_t read = 0;
+    ASSERT_TRUE(reader.SignedGolombBits(read, test.order)) << test.value;
+    EXPECT_EQ(read, test.value);
+    EXPECT_EQ(bytes.size() * 8 - reader.remainingBits(), test.bits) << test.value;
+    std::uint32_t marker = 0;
+    EXPECT_TRUE(reader.Bits(marker, 1));
+    EXPECT_EQ(marker, 1u) << test.value;
+  }
+}
+
 TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
   SnapshotSender sender;
   const Bytes full = sender.Encode(MovingFrame(0));
@@ -227,7 +256,7 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
     bits.VarBits(2);
     for (int body = 0; body < 2; ++body) {
       bits.VarBits(body == 0 ? 1 : 0);
-      bits.Bits(0, 5);
+      bits.Bits(0, 6);  // an empty mask
     }
   });
   const Bytes huge_count = Packed([](BitWriter& bits) {
@@ -240,12 +269,23 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
     bits.VarBits(0);
     bits.VarBits(1);
     bits.VarBits(1);
+    bits.Bits(0, 1);
     bits.Bits(1U << 4, 5);  // rotation
-    bits.SignedVarBits(300);
+    bits.SignedGolombBits(300, 6);
   });
   const Bytes long_value = Packed([](BitWriter& bits) {
     bits.Bits(0, 13);
     for (int group = 0; group < 12; ++group) bits.Bits(0xF, 4);
+  });
+  const Bytes long_field = Packed([](BitWriter& bits) {
+    bits.Bits(0, 13);
+    bits.VarBits(0);
+    bits.VarBits(1);
+    bits.VarBits(1);
+    bits.Bits(0, 1);
+    bits.Bits(1U << 2, 5);  // x
+    bits.Bits(0xFFFFFFFFU, 32);
+    bits.Bits(0xFF, 8);
   });
   struct Case {
     const char* name;
@@ -260,6 +300,7 @@ TEST(SnapshotDelta, malformed_snapshots_fail_as_a_whole) {
       {"empty", {0, 0}, "read past the end"},
       {"rotation change past half a turn", rotation_jump, "rotation change out of range"},
       {"value past 32 bits", long_value, "value past 32 bits"},
+      {"field past 32 bits", long_field, "value past 32 bits"},
   };
   for (const Case& test : cases) {
     SnapshotReceiver receiver;
