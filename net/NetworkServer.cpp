@@ -82,8 +82,9 @@ void NetworkServer::Pump(double now) {
   for (TransportEvent& event : events_) HandleEvent(event);
   CloseUnauthenticated();
   CloseSilent();
-  SendChangedState();
-  SendTransformSnapshots();
+  const SnapshotFrame snapshots = TakeTransformSamples();
+  if (!snapshots.entries.empty() || now_ - state_sent_at_ >= stateHoldSeconds) SendChangedState();
+  SendTransformSnapshots(snapshots);
   SendKeepAlives();
   for (auto& [id, pending] : connections_) pending.connection->stats().Update(now);
   transport_->Flush();
@@ -304,11 +305,13 @@ void NetworkServer::SendRpc(NetworkIdentity& identity, std::size_t behaviour, st
                             const Writer& arguments, NetworkConnection* only, Channel channel) {
   const auto packet = EncodeRemoteCall(RemoteCallDirection::Rpc, identity.netId(), behaviour,
                                        function, arguments.bytes());
+  SendChangedState();
   if (only != nullptr) return only->SendBytes(packet, channel);
   ForEachReady([&](NetworkConnection& connection) { connection.SendBytes(packet, channel); });
 }
 
 void NetworkServer::SendChangedState() {
+  state_sent_at_ = now_;
   for (const auto& [id, identity] : spawned_.all()) {
     state_update_.Clear();
     state_update_.WriteU16(SyncUpdateMessage::kType);
@@ -322,7 +325,7 @@ void NetworkServer::SendChangedState() {
   }
 }
 
-void NetworkServer::SendTransformSnapshots() {
+SnapshotFrame NetworkServer::TakeTransformSamples() {
   SnapshotFrame frame;
   for (const auto& [id, identity] : spawned_.all()) {
     auto* transform = identity->gameObject().GetComponent<NetworkTransform>();
@@ -332,8 +335,12 @@ void NetworkServer::SendTransformSnapshots() {
       frame.entries.push_back(entry);
     }
   }
-  if (frame.entries.empty()) return;
   frame.milliseconds = static_cast<std::uint32_t>(std::lround(time() * 1000));
+  return frame;
+}
+
+void NetworkServer::SendTransformSnapshots(const SnapshotFrame& frame) {
+  if (frame.entries.empty()) return;
   ForEachReady([&](NetworkConnection& connection) {
     connection.SendBytes(connection.snapshots.Encode(frame), Channel::Unreliable);
   });

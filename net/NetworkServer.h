@@ -11,6 +11,7 @@
 #include "net/MessageRegistry.h"
 #include "net/NetworkConnection.h"
 #include "net/SpawnedObjects.h"
+#include "net/TransformSnapshotCodec.h"
 #include "net/Transport.h"
 #include "net/Writer.h"
 
@@ -37,6 +38,8 @@ class NetworkServer {
   void Stop();
   bool active() const { return transport_ != nullptr; }
   // One frame: takes in what arrived, then sends changed state and due transform snapshots.
+  // Changed state waits for the next frame with snapshots (at most stateHoldSeconds), so both
+  // leave in one datagram; a call flushes it first, so a client sees state changed before it.
   void Pump(double now);
   // Seconds since Start, of the real clock given to Pump.
   double time() const { return now_ - started_at_; }
@@ -51,6 +54,8 @@ class NetworkServer {
   double silenceTimeout = 3;
   // Seconds with nothing sent to a connection after which it gets a keep-alive.
   double keepAliveInterval = 0.25;
+  // The longest changed state waits for a frame with snapshots.
+  double stateHoldSeconds = 1.0 / 30;
 
   // Moments, raised inside Pump: a connection passed authentication; an authenticated
   // connection closed (before its objects are forgotten); a connection became ready.
@@ -109,7 +114,8 @@ class NetworkServer {
   void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
   void Unspawn(NetworkIdentity& identity);
   void SendChangedState();
-  void SendTransformSnapshots();
+  SnapshotFrame TakeTransformSamples();
+  void SendTransformSnapshots(const SnapshotFrame& frame);
   // Runs send on every ready connection that is not closing, in connection order.
   template <typename Send>
   void ForEachReady(Send send) const {
@@ -126,6 +132,7 @@ class NetworkServer {
   SpawnedObjects spawned_{*this};
   double started_at_ = 0;
   double now_ = 0;
+  double state_sent_at_ = 0;
   std::vector<TransportEvent> events_;
   Writer state_update_;  // reused by SendChangedState
 };

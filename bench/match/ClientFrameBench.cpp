@@ -44,7 +44,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr double kIpUdpHeader = 28;
-constexpr double kEnetHeader = 2 + 8;  // protocol header and one send command
+constexpr double kEnetProtocolHeader = 2;
+constexpr double kEnetCommandHeader = 8;  // one send command
+constexpr double kEnetHeader = kEnetProtocolHeader + kEnetCommandHeader;
 constexpr double kSnapshotRate = 30;
 
 // Runs code in the App, as game code would run inside its frame.
@@ -203,8 +205,10 @@ struct BallTrack {
 // phone's playback delay, mean and largest. press_to_screen_frames: from a press of a move
 // control (by the bot) to the frame the own avatar is drawn moving that way, mean and largest
 // (0: the same frame); presses at the back wall or while frozen are not counted.
-// wire_bytes_per_second: what the server sends one phone, IP, UDP and ENet headers included,
-// one datagram per message; wire_ratio_to_floor: against the headers alone at 30 snapshots/s.
+// wire_bytes_per_second: what the server sends one phone, IP, UDP and ENet headers included;
+// as over ENet, whose host the server flushes once a frame, the messages of one frame share a
+// datagram and each adds its send command. wire_ratio_to_floor: against the headers alone at 30
+// snapshots/s. datagrams_per_second: those datagrams.
 void BM_PhoneLinkFigures(benchmark::State& state) {
   for (auto _ : state) {
     PhoneMatch match({.loss = 0.05, .latency = 0.04, .jitter = 0.02});
@@ -219,6 +223,12 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
     double delaySum = 0, delayMax = 0;
     int pending = -1;
     float pendingDirection = 0;
+    double datagrams = 0;
+    auto frameOnLink = [&] {
+      const auto sentBefore = link->stats().totalPacketsOut();
+      match.Frame();
+      if (link->stats().totalPacketsOut() > sentBefore) ++datagrams;
+    };
     BallTrack track;
     double shownBefore = -1;
     const int frames = 60 * 60;
@@ -227,13 +237,13 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
       GameObject* drawnBall = Tagged(phone, "Ball");
       PlayerMovement* own = OwnAvatar(phone);
       if (serverBall == nullptr || drawnBall == nullptr || own == nullptr) {
-        match.Frame();
+        frameOnLink();
         continue;
       }
       const Vector2 drawnBefore = drawnBall->transform().position().xy();
       const float inputBefore = own->horizontalInput;
       const float xBefore = own->transform().position().x;
-      match.Frame();
+      frameOnLink();
       track.samples.emplace_back(In(server, [] { return NetworkTime::time(); }),
                                  serverBall->transform().position().xy());
       const double shown = In(phone, [] {
@@ -273,7 +283,9 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
     }
     const double bytes = static_cast<double>(link->stats().totalBytesOut()) - bytes0;
     const double packets = static_cast<double>(link->stats().totalPacketsOut()) - packets0;
-    const double wire = (bytes + packets * (kIpUdpHeader + kEnetHeader)) / (frames * kFrame);
+    const double wire =
+        (bytes + packets * kEnetCommandHeader + datagrams * (kIpUdpHeader + kEnetProtocolHeader)) /
+        (frames * kFrame);
     state.counters["ball_stall_percent"] = moving > 0 ? 100.0 * stalled / moving : 0;
     state.counters["playback_delay_ms_mean"] = 1000 * delaySum / frames;
     state.counters["playback_delay_ms_max"] = 1000 * delayMax;
@@ -282,6 +294,7 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
     state.counters["press_to_screen_frames_max"] = longestPress;
     state.counters["presses"] = presses;
     state.counters["wire_bytes_per_second"] = wire;
+    state.counters["datagrams_per_second"] = datagrams / (frames * kFrame);
     state.counters["wire_ratio_to_floor"] = wire / (kSnapshotRate * (kIpUdpHeader + kEnetHeader));
   }
 }
