@@ -34,6 +34,7 @@ class Counter : public NetworkBehaviour {
                                  Channel::Unreliable};
   ClientRpc<std::int32_t, std::string> RpcAnnounce{this, "RpcAnnounce", &Counter::Announce};
   TargetRpc<std::string> TargetWhisper{this, "TargetWhisper", &Counter::Whisper};
+  ClientRpc<> RpcReadCount{this, "RpcReadCount", &Counter::ReadCount};
 
   std::vector<std::string> hooks;      // on clients, in the order they ran
   std::vector<std::int32_t> added;     // on the server, every CmdAdd argument in arrival order
@@ -41,6 +42,7 @@ class Counter : public NetworkBehaviour {
   int nudges = 0;                      // on the server
   std::vector<std::string> announced;  // on clients
   std::vector<std::string> whispers;   // on clients
+  std::vector<std::int32_t> countsSeenByCalls;  // on clients, what RpcReadCount read
   int startedAsLocalPlayer = 0;
 
   void OnStartLocalPlayer() override { ++startedAsLocalPlayer; }
@@ -65,6 +67,7 @@ class Counter : public NetworkBehaviour {
     announced.push_back(std::to_string(number) + " " + text);
   }
   void Whisper(std::string text) { whispers.push_back(text); }
+  void ReadCount() { countsSeenByCalls.push_back(count.get()); }
 };
 
 inline GameObject* BuildCounter() {

@@ -61,7 +61,7 @@ TEST_F(RemoteCallDecoding, finds_the_function_or_fails_with_the_direction_s_word
       {kCommand, {1, 2, 0}, "command for a behaviour the object does not have", false},
       {kRpc, {1, 2, 0}, "call for a behaviour the object does not have", false},
       {kCommand, {1, 0, 3}, "unknown command", false},
-      {kRpc, {1, 0, 2}, "unknown call", false},
+      {kRpc, {1, 0, 3}, "unknown call", false},
       {kCommand, {1, 1, 0}, "unknown command", false},  // NetworkTransform has none
       {kRpc, {1, 0x80}, "read past the end", false},
   };

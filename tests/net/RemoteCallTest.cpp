@@ -70,6 +70,21 @@ TEST(RemoteCalls, a_call_to_all_reaches_every_client_and_a_target_call_only_its_
   EXPECT_THAT(second->whispers, ElementsAre("only you"));
 }
 
+TEST(RemoteCalls, a_call_sees_the_state_the_server_set_before_it) {
+  TwoClients match;
+  Counter* counter = match.world.SpawnCounter();
+  match.world.Run(0.2);
+  match.world.In(match.server, [&] {
+    counter->count = 7;
+    counter->RpcReadCount();
+    counter->count = 8;
+  });
+  match.world.Run(0.2);
+  Counter* copy = NetworkWorld::CopyOf(match.first, counter->netId());
+  EXPECT_THAT(copy->countsSeenByCalls, ElementsAre(7));
+  EXPECT_EQ(copy->count.get(), 8);
+}
+
 TEST(RemoteCalls,
      a_join_message_has_a_one_byte_body_and_reaches_a_handler_that_needs_authentication) {
   JoinMessage join{.side = 1};

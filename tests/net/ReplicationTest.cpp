@@ -56,6 +56,37 @@ TEST(Replication, an_update_carries_only_the_changed_rows) {
   (void)server;
 }
 
+// Snapshots go out at 30 a second, frames at 60: state changed every frame waits for the next
+// frame with snapshots, so the two share a datagram, and none of it is lost on the way.
+TEST(Replication, changed_state_leaves_with_the_next_snapshots_and_waits_at_most_one_frame) {
+  NetworkWorld world;
+  Node& server = world.StartServer();
+  Node& client = world.JoinClient("client1");
+  Counter* counter = world.SpawnCounter();
+  world.Run(0.2);
+  NetworkConnection* link = world.ServerConnection(1);
+  int frames_with_output = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    world.In(server, [&] {
+      counter->transform().SetPosition({0.1f * frame, 0, 0});
+      counter->count = frame;
+    });
+    const auto sent = link->stats().totalPacketsOut();
+    world.Frame();
+    if (link->stats().totalPacketsOut() > sent) ++frames_with_output;
+  }
+  EXPECT_LE(frames_with_output, 31);
+  world.Run(0.1);
+  EXPECT_EQ(NetworkWorld::CopyOf(client, counter->netId())->count.get(), 60);
+
+  // At rest no snapshots are due; a change still leaves within a thirtieth of a second.
+  world.Run(2);
+  world.In(server, [&] { counter->count = 99; });
+  const auto sent = link->stats().totalPacketsOut();
+  world.Run(1.0 / 30 + 1e-6);
+  EXPECT_GT(link->stats().totalPacketsOut(), sent);
+}
+
 TEST(Replication, a_client_applies_a_whole_update_before_hooks_run_in_declaration_order) {
   NetworkWorld world;
   world.StartServer();
