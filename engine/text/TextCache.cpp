@@ -1,6 +1,7 @@
 #include "engine/text/TextCache.h"
 
 #include <functional>
+#include <iterator>
 
 namespace zelvaro {
 
@@ -27,7 +28,8 @@ std::size_t PixelBytes(const RenderedText& rendered) {
 
 }  // namespace
 
-std::size_t TextCache::Hash::operator()(const TextCacheKeyView& key) const {
+template <bool WithBox>
+std::size_t TextCache::Hash<WithBox>::operator()(const TextCacheKeyView& key) const {
   const TextStyle& style = *key.style;
   std::size_t seed = std::hash<std::string_view>{}(key.text);
   Mix(seed, std::hash<const void*>{}(key.store));
@@ -44,29 +46,52 @@ std::size_t TextCache::Hash::operator()(const TextCacheKeyView& key) const {
   MixFloat(seed, style.shadowOffset.x);
   MixFloat(seed, style.shadowOffset.y);
   MixColor(seed, style.shadowColor);
-  MixFloat(seed, key.box.x);
-  MixFloat(seed, key.box.y);
+  if constexpr (WithBox) {
+    MixFloat(seed, key.box.x);
+    MixFloat(seed, key.box.y);
+  }
   return seed;
 }
 
-bool TextCache::Equal::Same(const TextCacheKeyView& a, const TextCacheKeyView& b) {
-  return a.store == b.store && a.text == b.text && a.box == b.box && *a.style == *b.style;
+template <bool WithBox>
+bool TextCache::Equal<WithBox>::Same(const TextCacheKeyView& a, const TextCacheKeyView& b) {
+  return a.store == b.store && a.text == b.text && (!WithBox || a.box == b.box) &&
+         *a.style == *b.style;
+}
+
+const RenderedText* TextCache::Touch(Order::iterator entry) {
+  entries_.splice(entries_.begin(), entries_, entry);
+  return &entry->picture->rendered;
 }
 
 const RenderedText* TextCache::Find(const TextCacheKeyView& key) {
   auto found = index_.find(key);
   if (found == index_.end()) return nullptr;
-  entries_.splice(entries_.begin(), entries_, found->second);
-  return &found->second->rendered;
+  return Touch(found->second);
+}
+
+const RenderedText* TextCache::ShareLaidOut(const TextCacheKeyView& key, const TextLayout& layout) {
+  auto [first, last] = boxless_.equal_range(key);
+  for (auto found = first; found != last; ++found) {
+    if (found->second->picture->layout != layout) continue;
+    Add({found->first->store, std::string(key.text), *key.style, key.box}, found->second->picture);
+    return &entries_.front().picture->rendered;
+  }
+  return nullptr;
 }
 
 void TextCache::Insert(TextureStore& store, std::string_view text, const TextStyle& style,
-                       Vector2 box, const RenderedText& rendered) {
-  std::size_t bytes = PixelBytes(rendered);
-  entries_.push_front({{&store, std::string(text), style, box}, rendered, bytes});
-  index_.emplace(&entries_.front().key, entries_.begin());
-  bytes_ += bytes;
+                       Vector2 box, const TextLayout& layout, const RenderedText& rendered) {
+  auto picture = std::make_shared<const Picture>(Picture{layout, rendered, PixelBytes(rendered)});
+  bytes_ += picture->bytes;
+  Add({&store, std::string(text), style, box}, std::move(picture));
   EvictPastBudget();
+}
+
+void TextCache::Add(const Key& key, std::shared_ptr<const Picture> picture) {
+  entries_.push_front({key, std::move(picture)});
+  index_.emplace(&entries_.front().key, entries_.begin());
+  boxless_.emplace(&entries_.front().key, entries_.begin());
 }
 
 void TextCache::SetBudget(std::size_t bytes) {
@@ -74,27 +99,35 @@ void TextCache::SetBudget(std::size_t bytes) {
   EvictPastBudget();
 }
 
+void TextCache::Erase(Order::iterator entry, bool destroy) {
+  if (entry->picture.use_count() == 1) {
+    bytes_ -= entry->picture->bytes;
+    TextureId texture = entry->picture->rendered.texture;
+    if (destroy && texture != kNoTexture) entry->key.store->DestroyTexture(texture);
+  }
+  index_.erase(&entry->key);
+  auto [first, last] = boxless_.equal_range(&entry->key);
+  for (auto found = first; found != last; ++found) {
+    if (found->second == entry) {
+      boxless_.erase(found);
+      break;
+    }
+  }
+  entries_.erase(entry);
+}
+
 void TextCache::Forget(const TextureStore& store) {
   for (auto entry = entries_.begin(); entry != entries_.end();) {
-    if (entry->key.store != &store) {
-      ++entry;
-      continue;
-    }
-    bytes_ -= entry->bytes;
-    index_.erase(&entry->key);
-    entry = entries_.erase(entry);
+    auto next = std::next(entry);
+    if (entry->key.store == &store) Erase(entry, false);
+    entry = next;
   }
 }
 
+// An older box of a picture that a newer box still holds frees nothing: eviction goes on to the
+// next oldest, as it would were the picture's age that of its newest box.
 void TextCache::EvictPastBudget() {
-  while (bytes_ > budget_ && entries_.size() > 1) {
-    Entry& oldest = entries_.back();
-    if (oldest.rendered.texture != kNoTexture)
-      oldest.key.store->DestroyTexture(oldest.rendered.texture);
-    bytes_ -= oldest.bytes;
-    index_.erase(&oldest.key);
-    entries_.pop_back();
-  }
+  while (bytes_ > budget_ && entries_.size() > 1) Erase(std::prev(entries_.end()), true);
 }
 
 }  // namespace zelvaro

@@ -19,6 +19,8 @@ struct PlacedRun {
   int x = 0;                              // left edge of the run's glyphs
   int top = 0;                            // top of the run's glyph rows
   int width = 0;                          // advance width
+
+  friend bool operator==(const PlacedRun&, const PlacedRun&) = default;
 };
 
 struct LaidOutLine {
@@ -26,6 +28,8 @@ struct LaidOutLine {
   int x = 0;                    // left edge, after the style's alignment within the block
   int top = 0;
   int width = 0;
+
+  friend bool operator==(const LaidOutLine&, const LaidOutLine&) = default;
 };
 
 struct TextLayout {
@@ -39,6 +43,9 @@ struct TextLayout {
   int blockHeight = 0;
   int width = 0;  // the whole picture, with outline and shadow
   int height = 0;
+
+  // Equal layouts of one text in one style are drawn to equal pictures.
+  friend bool operator==(const TextLayout&, const TextLayout&) = default;
 };
 
 }  // namespace zelvaro

@@ -76,9 +76,7 @@ void AlignLines(TextLayout& layout, LineAlignment alignment) {
 Result<LaidOutText> TextLayouter::LayOut(std::string_view utf8, const TextStyle& style,
                                          Vector2 box) {
   ZELVARO_TRY(files, fonts_.Resolve(style.font, style.weight));
-  EffectPadding padding = PaddingFor(style);
-  Vector2 content{static_cast<float>(LimitOf(box.x, padding.left + padding.right)),
-                  static_cast<float>(LimitOf(box.y, padding.top + padding.bottom))};
+  Vector2 content = Limits(style, box);
   int size = std::max(1, static_cast<int>(std::lround(style.size)));
   if (style.bestFit) {
     ZELVARO_TRY(fitted, BestFit(utf8, style, files, content, size));
@@ -86,6 +84,13 @@ Result<LaidOutText> TextLayouter::LayOut(std::string_view utf8, const TextStyle&
   }
   ZELVARO_TRY(attempt, LayOutAt(utf8, style, files, content, size));
   return std::move(attempt.text);
+}
+
+Vector2 TextLayouter::Limits(const TextStyle& style, Vector2 box) {
+  EffectPadding padding = PaddingFor(style);
+  int width = style.wrap || style.bestFit ? LimitOf(box.x, padding.left + padding.right) : 0;
+  int height = style.bestFit ? LimitOf(box.y, padding.top + padding.bottom) : 0;
+  return {static_cast<float>(width), static_cast<float>(height)};
 }
 
 // The largest whole size from `largest` down to the minimum that fits, found by halving the

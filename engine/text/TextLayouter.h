@@ -35,6 +35,11 @@ class TextLayouter {
 
   // box: pixels; a side of 0 or less sets no limit on that side. Errors: no font.
   Result<LaidOutText> LayOut(std::string_view utf8, const TextStyle& style, Vector2 box);
+  // All of the box a layout reads: the whole pixels each side leaves past the effects' padding,
+  // the width only when the style wraps or fits, the height only when it fits (0: no limit). Two
+  // boxes with the same limits lay a text out alike, so a box that moves or scales with its
+  // widget (its float size wavering) costs one layout, not one per frame.
+  static Vector2 Limits(const TextStyle& style, Vector2 box);
 
  private:
   struct Attempt {

@@ -27,13 +27,14 @@ TextRenderer::~TextRenderer() = default;
 RenderedText TextRenderer::Render(TextureStore& textures, std::string_view utf8,
                                   const TextStyle& style, Vector2 box) {
   if (utf8.empty()) return {kNoTexture, 0, 0, style.size, 0};
-  if (const RenderedText* cached = state_->cache.Find({&textures, utf8, &style, box})) {
-    return *cached;
-  }
+  const TextCacheKeyView key{&textures, utf8, &style, TextLayouter::Limits(style, box)};
+  if (const RenderedText* cached = state_->cache.Find(key)) return *cached;
   Result<LaidOutText> laid_out = state_->layouter.LayOut(utf8, style, box);
   if (!laid_out.ok()) return {};
-  ++state_->rasterisations;
   const TextLayout& layout = laid_out.value().layout;
+  // A wrapping or fitting text whose box scales in or out mostly lays out as it did last frame.
+  if (const RenderedText* cached = state_->cache.ShareLaidOut(key, layout)) return *cached;
+  ++state_->rasterisations;
   PixelImage picture = RasteriseText(laid_out.value(), style);
   RenderedText rendered{kNoTexture, layout.width, layout.height, layout.usedSize,
                         static_cast<int>(layout.lines.size())};
@@ -42,7 +43,7 @@ RenderedText TextRenderer::Render(TextureStore& textures, std::string_view utf8,
     // Not kept: the store logged why, and may make it next time (a renderer being remade).
     if (rendered.texture == kNoTexture) return rendered;
   }
-  state_->cache.Insert(textures, utf8, style, box, rendered);
+  state_->cache.Insert(textures, utf8, style, key.box, layout, rendered);
   return rendered;
 }
 

@@ -2,8 +2,10 @@
 
 // Text to textures: a UTF-8 text laid out in a box with a style, shaped (Persian joined, right
 // to left, digits and Latin words in their own order), rasterised and uploaded once, then served
-// from a cache keyed by (text, style, box). Per App (App::Service<TextRenderer>()). Screens set
-// the same texts every frame; in steady state Render rasterises nothing.
+// from a cache keyed by (text, style, the box's limits: TextLayouter::Limits). Per App
+// (App::Service<TextRenderer>()). Screens set the same texts every frame; in steady state, and
+// while a widget's box only moves or scales around a text that neither wraps nor fits, Render
+// rasterises nothing.
 
 #include <cstddef>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "TextFixture.h"
 #include "engine/App.h"
@@ -39,7 +40,7 @@ TEST_F(TextCacheTest, EveryPartOfTheKeyMakesADifferentText) {
       [](TextStyle& s, Vector2&) {
         s.shadowOffset = {2, -2};
       },
-      [](TextStyle&, Vector2& box) { box.x = 500; },
+      [](TextStyle&, Vector2& box) { box.x = 60; },  // too narrow for one line
   };
   TextStyle base = Style();
   Vector2 base_box{400, 100};
@@ -59,6 +60,48 @@ TEST_F(TextCacheTest, EveryPartOfTheKeyMakesADifferentText) {
   FakeTextureStore other_store;
   (void)renderer_.Render(other_store, "سطح 7", base, base_box);
   EXPECT_EQ(renderer_.rasterisationCount(), expected + 1);
+}
+
+// A widget that scales in moves its box a little every frame; the picture stays the same as long
+// as the layout does, whether the style wraps, fits or neither.
+TEST_F(TextCacheTest, ABoxThatLaysTheTextOutAlikeSharesItsPicture) {
+  TextStyle wraps = Style();
+  TextStyle fits = Style();
+  fits.bestFit = true;
+  TextStyle plain = Style();
+  plain.wrap = false;
+  std::size_t rasterised = 0;
+  for (const TextStyle& style : {wraps, fits, plain}) {
+    RenderedText first = renderer_.Render(store_, "امتیاز 120 از 300", style, {400, 100});
+    ++rasterised;
+    for (float grown = 0; grown < 40; grown += 0.37f) {
+      Vector2 box{400 + grown, 100 + grown / 4};
+      EXPECT_EQ(renderer_.Render(store_, "امتیاز 120 از 300", style, box).texture, first.texture);
+    }
+    EXPECT_EQ(renderer_.rasterisationCount(), rasterised);
+  }
+  EXPECT_EQ(store_.aliveCount(), 3u);
+  // Narrower, the wrapping text breaks and the fitting one shrinks: new pictures.
+  for (const TextStyle& style : {wraps, fits}) {
+    (void)renderer_.Render(store_, "امتیاز 120 از 300", style, {150, 100});
+    EXPECT_EQ(renderer_.rasterisationCount(), ++rasterised);
+  }
+}
+
+TEST_F(TextCacheTest, ASharedPictureIsCountedOnceAndDestroyedWithItsLastBox) {
+  TextStyle style = Style();
+  RenderedText shared = renderer_.Render(store_, "سطح 7", style, {400, 100});
+  const std::size_t bytes = renderer_.cachedBytes();
+  (void)renderer_.Render(store_, "سطح 7", style, {410, 100});
+  EXPECT_EQ(renderer_.cachedBytes(), bytes);
+  RenderedText other = renderer_.Render(store_, "سطح 8", style, {400, 100});
+  renderer_.SetMemoryBudget(renderer_.cachedBytes() - 1);  // both boxes of the first go
+  EXPECT_FALSE(store_.alive(shared.texture));
+  EXPECT_TRUE(store_.alive(other.texture));
+  EXPECT_EQ(store_.destroyed(), std::set<TextureId>{shared.texture});
+  EXPECT_EQ(renderer_.cachedBytes(), static_cast<std::size_t>(other.width) * other.height * 4);
+  (void)renderer_.Render(store_, "سطح 7", style, {410, 100});  // evicted with its boxes: drawn again
+  EXPECT_EQ(renderer_.rasterisationCount(), 3u);
 }
 
 TEST_F(TextCacheTest, LeastRecentlyUsedTextsAreEvictedAndTheirTexturesDestroyed) {
