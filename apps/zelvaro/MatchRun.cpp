@@ -86,6 +86,12 @@ class MatchWatch {
     if (state != nullptr && state->finish_game) {
       LogInfo("[zelvaro] match over " + std::to_string(state->goal_player1.get()) + ":" +
               std::to_string(state->goal_player2.get()));
+      if (!shot_.path.empty() && !capturing_) {
+        // Asked for a frame the match never reached: no picture is no success.
+        LogError("[zelvaro] the match ended before frame " + std::to_string(shot_.frames) +
+                 "; no screenshot written");
+        return End(1, now);
+      }
       End(0, now + (shot_.path.empty() ? kFinalSeconds : 0));
     } else if (connected_ && !manager_.client().isConnected()) {
       Fault(kConnectionLost, "[zelvaro] the match server went away", now);

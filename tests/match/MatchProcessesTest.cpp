@@ -338,6 +338,44 @@ TEST(MatchProcesses, a_metrics_address_already_taken_leaves_the_match_open_witho
   EXPECT_EQ(server.Wait(20), 0) << "the pre-match wait ends it as any match nobody joined";
 }
 
+// A picture asked for a frame the match never reaches: the run ends with the match, fails and
+// says why, and writes no file.
+TEST(MatchProcesses, a_match_screenshot_past_the_final_whistle_fails_and_writes_nothing) {
+  // A match on screen needs a display.
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvaro-shot-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string secret = "screenshot per-match secret";
+  ChildProcess server(
+      {.arguments = {Program("zelvaro-match"), "--port", "0", "--match-seconds", "3",
+                     "--pregame-seconds", "10", "--exit-grace", "2", "--match-id", "shot-1"},
+       .environment = {"ZELVARO_MATCH_SECRET=" + secret}});
+  const std::string address = ListeningAddress(server);
+  if (HasFailure()) return;
+  auto bot = BotPhone(address, folder, "shot-1", secret, "player2", "reza", "60");
+  const std::int64_t expiry = static_cast<std::int64_t>(std::time(nullptr)) + 600;
+  const std::filesystem::path picture = folder / "never.png";
+  ChildProcess client(
+      // The windowed client's display libraries keep allocations to the end: no leak check.
+      {.arguments = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", "-s",
+                     "-screen 0 1280x720x24", Program("zelvaro"),
+                     "--connect", address, "--side", "player1", "--data-dir",
+                     (folder / "player1").string(), "--credential-stdin", "--screenshot",
+                     picture.string(), "--size", "640x360", "--frames", "100000"},
+       .input = IssueJoinToken({"shot-1", "sara", "player1", expiry}, secret),
+       .errorsWithOutput = true});
+  bool said = false;
+  while (std::optional<std::string> line = client.ReadLine(60)) {
+    said = said || line->find("the match ended before frame 100000") != std::string::npos;
+  }
+  EXPECT_EQ(client.Wait(30), 1);
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(std::filesystem::exists(picture));
+  std::filesystem::remove_all(folder);
+}
+
 TEST(MatchProcesses, the_server_refuses_a_secret_on_its_command_line) {
   ChildProcess server({.arguments = {Program("zelvaro-match"), "--secret", "visible-to-everyone"}});
   EXPECT_EQ(server.Wait(10), 2);
