@@ -3,6 +3,8 @@
 // A match server and its phones, each its own App, over one in-memory network on one manual
 // clock (AppWorld.h). Every phone gets its own data directory under a fresh temporary folder.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,8 +68,8 @@ class MatchWorld : public AppWorld<MatchNode> {
                       std::uint32_t seed = 1)
       : AppWorld(link, seed), settings_(settings) {
     folder_ = std::filesystem::temp_directory_path() /
-              ("zelvaro-match-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+              ("zelvaro-match-" + std::to_string(getpid()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(folder_);
   }
   ~MatchWorld() {

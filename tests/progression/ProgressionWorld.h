@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -90,8 +92,8 @@ class Phone {
  public:
   Phone() {
     folder_ = std::filesystem::temp_directory_path() /
-              ("zelvaro-progression-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
-               "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+              ("zelvaro-progression-" + std::to_string(getpid()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(folder_);
     Boot();
   }

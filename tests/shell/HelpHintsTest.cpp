@@ -1,6 +1,8 @@
 // The tutorial hints (manager_help over BuildHelpPanel's widgets) on the manual clock: which hint
 // each "select_help" value shows, the one-shot actions per entry into a state, the delayed
 // reveals in real time, the protected last child, and the logged warnings and errors.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,7 +35,8 @@ class Hints : public ::testing::Test {
   void Load(int storedState, bool withPlayers = true) {
     app_.reset();
     folder_ = std::filesystem::temp_directory_path() /
-              ("zelvaro-help-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+              ("zelvaro-help-" + std::to_string(getpid()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(folder_);
     AppSettings settings;
     settings.dataDirectory = folder_.string();
