@@ -79,10 +79,18 @@ class RoadFaults : public ::testing::Test {
   void Load(const char* scene) {
     In([&] { SceneManager::LoadScene(scene); });
   }
-  // Frames of the manual clock; loopback answers get a moment to arrive before each.
+  // Frames of the manual clock; loopback answers get a moment to arrive before each. With
+  // settle_, every request in flight ends before the next frame (up to 200 ms of real time), so
+  // a busy machine does not stretch the search windows a test counts.
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kFrame) {
-      AppHttpClient(*app_).WaitForActivity(std::chrono::milliseconds(2));
+      HttpClient& http = AppHttpClient(*app_);
+      http.WaitForActivity(std::chrono::milliseconds(2));
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+      while (settle_ && http.ActiveCount() > 0 && std::chrono::steady_clock::now() < end) {
+        In([&] { http.Poll(); });
+        if (http.ActiveCount() > 0) http.WaitForActivity(std::chrono::milliseconds(2));
+      }
       app_->Step(kFrame);
     }
   }
@@ -121,6 +129,7 @@ class RoadFaults : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+  bool settle_ = false;
   FakeBackend backend_;
   std::unique_ptr<App> app_;
 };
@@ -281,6 +290,7 @@ TEST_F(RoadFaults, a_match_server_that_never_answers_brings_the_menu_back_with_a
 // pass and 2-second ones later, a withdrawal when a window runs out, one search per press, and
 // a cancel that sends exactly one withdrawal of the held ticket.
 TEST_F(RoadFaults, the_search_walks_the_leagues_in_windows_and_a_cancel_withdraws_the_held_ticket) {
+  settle_ = true;
   Registered("sara");
   In([] {
     SecurePlayerPrefs::Set(keys::SeasonNumber(), 3);
