@@ -8,19 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/art/SpriteAtlas.h"
-#include "engine/art/Theme.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/SdlRenderBackend.h"
 #include "engine/ui/PressByName.h"
 #include "engine/ui/Text.h"
-#include "engine/window/Window.h"
 #include "match/BotDriver.h"
 #include "match/screen/MatchView.h"
 #include "tests/match/MatchWorld.h"
+#include "tests/match/PhoneWindow.h"
 
 namespace zelvaro {
 namespace {
@@ -45,42 +41,19 @@ int Difference(const PixelImage& a, const PixelImage& b, Vector2 at, int half = 
   return total;
 }
 
-// One window for the process, never closed: closing it unloads the GL driver, whose leftover
-// allocations the leak checker could not name (our own drawing is the same either way).
-Window* ProcessWindow() {
-  static Window* window = [] {
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    auto opened = Window::Open(options);
-    EXPECT_TRUE(opened.ok()) << opened.error().message;
-    return opened.ok() ? opened.value().release() : nullptr;
-  }();
-  return window;
-}
-
 class MatchPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    testing::UseOffscreenVideoWithoutDisplay();
     world.StartServer();
     MatchNode& bot = world.StartPhone("bot", "player2");
     bot.In([] { GameObject::Find("NetworkManager")->AddComponent<BotDriver>(); });
     phone = &world.StartPhone("sara", "player1");
     phone->In([&] {
       App& app = *phone->app;
-      app.Service<Screen>() = Screen{kWidth, kHeight, 1};
-      Window* window = ProcessWindow();
-      ASSERT_NE(window, nullptr);
-      auto backend = window->CreateBackend();
-      ASSERT_TRUE(backend.ok()) << backend.error().message;
-      auto installed = std::make_unique<SceneRenderer>(std::move(backend.value()));
-      renderer = installed.get();
-      app.SetRenderer(std::move(installed));
-      const std::filesystem::path assets = std::filesystem::path(ZELVARO_SOURCE_DIR) / "assets";
-      ASSERT_TRUE(app.Service<Theme>().Load(assets).ok());
-      ASSERT_TRUE(app.Service<SpriteAtlas>().Load(assets / "art", 0.5f, renderer->backend()).ok());
+      Result<SceneRenderer*> drawn = testing::DrawInProcessWindow(app, kWidth, kHeight);
+      ASSERT_TRUE(drawn.ok()) << drawn.error().message;
+      renderer = drawn.value();
       BuildMatchView(app.scenes().active(), world.settings());
     });
   }

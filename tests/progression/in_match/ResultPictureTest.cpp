@@ -9,39 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/art/SpriteAtlas.h"
-#include "engine/art/Theme.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/SdlRenderBackend.h"
-#include "engine/window/Window.h"
 #include "matchmaking/MatchResultScreen.h"
 #include "matchmaking/ResultPanel.h"
 #include "matchmaking/manager_finish_online2.h"
 #include "tests/match/MatchWorld.h"
+#include "tests/match/PhoneWindow.h"
 
 namespace zelvaro::testing {
 namespace {
 
 constexpr int kWidth = 1110;
 constexpr int kHeight = 540;
-
-// One window for the process, never closed (closing it unloads the GL driver, whose leftovers
-// the leak checker cannot name).
-Window* ProcessWindow() {
-  static Window* window = [] {
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    auto opened = Window::Open(options);
-    EXPECT_TRUE(opened.ok()) << opened.error().message;
-    return opened.ok() ? opened.value().release() : nullptr;
-  }();
-  return window;
-}
 
 enum class Goal { Mine, Theirs, None };
 
@@ -54,23 +35,15 @@ struct Ending {
 class ResultPicture : public ::testing::TestWithParam<Ending> {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    UseOffscreenVideoWithoutDisplay();
     world_.StartServer();
     world_.StartPhone("ربات", "player2");  // stands still: only the placed goal counts
     phone_ = &world_.StartPhone("سارا", "player1");
     phone_->In([&] {
       App& app = *phone_->app;
-      app.Service<Screen>() = Screen{kWidth, kHeight, 1};
-      Window* window = ProcessWindow();
-      ASSERT_NE(window, nullptr);
-      auto backend = window->CreateBackend();
-      ASSERT_TRUE(backend.ok()) << backend.error().message;
-      auto installed = std::make_unique<SceneRenderer>(std::move(backend.value()));
-      renderer_ = installed.get();
-      app.SetRenderer(std::move(installed));
-      const std::filesystem::path assets = std::filesystem::path(ZELVARO_SOURCE_DIR) / "assets";
-      ASSERT_TRUE(app.Service<Theme>().Load(assets).ok());
-      ASSERT_TRUE(app.Service<SpriteAtlas>().Load(assets / "art", 0.5f, renderer_->backend()).ok());
+      Result<SceneRenderer*> drawn = DrawInProcessWindow(app, kWidth, kHeight);
+      ASSERT_TRUE(drawn.ok()) << drawn.error().message;
+      renderer_ = drawn.value();
       screen_ = GameObject::Create("PhoneMatchScreen")->AddComponent<PhoneMatchScreen>();
     });
   }
