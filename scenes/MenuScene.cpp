@@ -36,6 +36,7 @@
 #include "presentation/SoundManager.h"
 #include "scenes/GiftTables.h"
 #include "scenes/InactiveComponent.h"
+#include "scenes/ProgressionComponents.h"
 #include "shell/MenuPanel.h"
 #include "shell/ModeMotion.h"
 #include "shell/manager_menu_plus.h"
@@ -44,19 +45,9 @@
 namespace zelvaro {
 namespace {
 
-struct Components {
-  manager_players2* cards = nullptr;
-  manager_level* level = nullptr;
-  manager_packs* packs = nullptr;
-  manager_liges* ladder = nullptr;
-  manager_maches* matches = nullptr;
-  manager_gift_tiket* track = nullptr;
-  manegr_shop* shop = nullptr;
-};
-
 // Made inactive, wired, then woken together, so every Awake sees its links.
-Components BuildComponents(Scene& scene, const ClientSettings& s, ProfileUploadRequest& upload) {
-  Components made;
+ProgressionComponents BuildComponents(Scene& scene, const ClientSettings& s, ProfileUploadRequest& upload) {
+  ProgressionComponents made;
   made.level = Inactive<manager_level>(scene, "manager_level");
   made.level->FullProfileSenderV2 = &upload;
   made.cards = Inactive<manager_players2>(scene, "manager_players2");
@@ -133,7 +124,7 @@ void BuildMenuProgression(Scene& scene, GameObject& canvas, const ClientSettings
       upload->force = [sender] { sender->ForceSendProfile(); };
     }
   }
-  Components c = BuildComponents(scene, settings, *upload);
+  ProgressionComponents c = BuildComponents(scene, settings, *upload);
 
   BuildPackPanel(kit, *panels.main, *c.packs).openShop = [&opening] { opening.open_shop_whith_ui(); };
 

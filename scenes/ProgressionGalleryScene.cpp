@@ -36,6 +36,7 @@
 #include "progression/manegr_shop.h"
 #include "scenes/GiftTables.h"
 #include "scenes/InactiveComponent.h"
+#include "scenes/ProgressionComponents.h"
 #include "scenes/ProgressionSampleProfile.h"
 
 namespace zelvaro {
@@ -46,17 +47,6 @@ constexpr std::string_view kPages[] = {"",        "card_info", "card_level_up", 
                                        "pack_dialog", "opening", "summary",   "ladder",
                                        "crowns",  "shop",      "reward",      "level_up",
                                        "result"};
-
-// The components of the menu the panels serve, each on its own object.
-struct Components {
-  manager_players2* cards = nullptr;
-  manager_level* level = nullptr;
-  manager_packs* packs = nullptr;
-  manager_liges* ladder = nullptr;
-  manager_maches* matches = nullptr;
-  manager_gift_tiket* track = nullptr;
-  manegr_shop* shop = nullptr;
-};
 
 GameObject& BuildCanvas(Scene& scene) {
   GameObject* eye = GameObject::Create("Main Camera", scene);
@@ -69,8 +59,8 @@ GameObject& BuildCanvas(Scene& scene) {
   return *root;
 }
 
-Components BuildComponents(Scene& scene) {
-  Components made;
+ProgressionComponents BuildComponents(Scene& scene) {
+  ProgressionComponents made;
   made.level = GameObject::Create("manager_level", scene)->AddComponent<manager_level>();
   made.cards = Inactive<manager_players2>(scene, "manager_players2");
   made.cards->managerLevel = made.level;
@@ -132,7 +122,7 @@ void BuildProgressionGalleryScene(Scene& scene, const std::string& scene_name) {
   const PanelKit kit{PanelLookFrom(app.Service<Theme>()), app.Service<SpriteAtlas>()};
   ui::AddImage(*ui::CreateStretched("Background", canvas), kit.look.ground);
   WriteSampleProfile();
-  Components c = BuildComponents(scene);
+  ProgressionComponents c = BuildComponents(scene);
 
   CardPanel& cards = BuildCardPanel(kit, canvas, *c.cards);
   BuildLevelDisplay(kit, *canvas.FindChild("CardScreen/CardScreenBox"), c.level->display1,
