@@ -4,9 +4,10 @@
 // directory, the menu's account panels built on its canvas, pointed at a back-end URL. Widgets
 // are pressed by name (ui::Press); text is typed into a field as a keyboard types it.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "presentation/ScreenKit.h"
+#include "tests/support/StepUntil.h"
 
 namespace zelvaro::testing {
 
@@ -31,7 +33,7 @@ class SocialPhone {
  public:
   SocialPhone(const std::string& name, const std::string& backendUrl) {
     folder_ = std::filesystem::temp_directory_path() /
-              ("zelvaro-social-" + name + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+              ("zelvaro-social-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
     AppSettings settings;
     settings.name = name;
@@ -66,17 +68,9 @@ class SocialPhone {
   }
 
   void Step(float seconds = 1.0f / 60) { app_->Step(seconds); }
-  // Frames until the condition holds; between frames the HTTP client waits a little on its
-  // sockets so the back-end's answers arrive. The real-time bound only keeps a broken test from
-  // hanging.
+  // Frames until the condition holds (testing::StepUntil).
   bool StepUntil(const std::function<bool()>& condition, float frame = 1.0f / 60) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!In(condition)) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      AppHttpClient(*app_).WaitForActivity(std::chrono::milliseconds(2));
-      Step(frame);
-    }
-    return true;
+    return testing::StepUntil(*app_, condition, frame);
   }
   // Frames until no request is in flight.
   bool Settle() {

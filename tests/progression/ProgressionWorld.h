@@ -22,6 +22,7 @@
 #include "persistence/SavedStateKeys.h"
 #include "persistence/SecurePlayerPrefs.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/StepUntil.h"
 
 namespace zelvaro::testing {
 
@@ -127,17 +128,9 @@ class Phone {
   void Run(float seconds, float frame = 1.0f / 60) {
     for (float t = 0; t < seconds - 1e-6f; t += frame) Step(frame);
   }
-  // Frames until the condition holds; between frames the HTTP client waits a little on its
-  // sockets, so answers from the loopback back-end arrive. The real-time bound only keeps a
-  // broken test from hanging.
+  // Frames until the condition holds (testing::StepUntil).
   bool StepUntil(const std::function<bool()>& condition, float frame = 1.0f / 60) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!In(condition)) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      AppHttpClient(*app_).WaitForActivity(std::chrono::milliseconds(2));
-      Step(frame);
-    }
-    return true;
+    return testing::StepUntil(*app_, condition, frame);
   }
   // A few frames while nothing is in flight, for answers that must have arrived.
   void Settle(int frames = 30) {
