@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,14 +9,10 @@
 #include <unistd.h>
 
 #include "engine/render/Screenshot.h"
+#include "tests/apps/CommandOutcome.h"
 
 namespace zelvaro {
 namespace {
-
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error
-};
 
 constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
 // The GL driver keeps allocations past exit in libraries it unloads; sanitizer builds must not
@@ -31,17 +25,8 @@ constexpr const char* kVirtualDisplay =
 Outcome RunClient(const std::string& arguments, const std::string& prefix = kNoDisplay) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("zelvaro-client-test-" + std::to_string(::getpid()));
-  const std::string command = prefix +
-                              std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro --data-dir " +
-                              data.string() + " " + arguments + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
-  const int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return RunCommand(prefix + std::string(ZELVARO_BINARY_DIR) + "/apps/zelvaro --data-dir " +
+                    data.string() + " " + arguments + " 2>&1");
 }
 
 TEST(ClientProgram, without_a_display_the_window_run_says_so_in_one_line_and_points_at_headless) {

@@ -2,34 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
 #include "platform/DeepLinkListener.h"
+#include "tests/apps/CommandOutcome.h"
 
 namespace zelvaro {
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
 Outcome RunClient(const std::filesystem::path& data, const std::string& arguments) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZELVARO_BINARY_DIR) +
-                              "/apps/zelvaro --headless --data-dir " + data.string() + " " + arguments + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
-  const int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZELVARO_BINARY_DIR) +
+                    "/apps/zelvaro --headless --data-dir " + data.string() + " " + arguments + " 2>&1");
 }
 
 class DeepLinkStart : public ::testing::Test {
