@@ -13,6 +13,8 @@ seconds=${1:-20}
 runs=${2:-3}
 backend=${BENCH_BACKEND:-$PWD/build/release/apps/zelvaro-backend}
 bench=$PWD/bench/backend
+# shellcheck source=bench/backend/sign-up.sh
+source "$bench/sign-up.sh"
 cores=$(nproc)
 server_cpus=${BENCH_SERVER_CPUS:-0-3}
 client_cpus=${BENCH_CLIENT_CPUS:-4-$(( cores - 1 < 11 ? cores - 1 : 11 ))}
@@ -55,13 +57,7 @@ taskset -c "$server_cpus" "$backend" serve --listen "127.0.0.1:$port" \
 pids+=($!)
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/ping.txt" >/dev/null && break; sleep 0.1; done
 
-: >"$work/players.txt"
-for i in $(seq "$players"); do
-  answer=$(curl -s -X POST -H 'Content-Type: application/json' \
-    -d "{\"username\":\"bench$i\",\"phone\":\"0\",\"password\":\"bench-password\"}" \
-    "http://127.0.0.1:$port/tavrin/zelvaro/account/user_auth.php?set_auth")
-  echo "bench$i $(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$answer")" >>"$work/players.txt"
-done
+sign_up_players "$port" "$players" "$work/players.txt"
 python3 "$bench/profile-document.py" >"$work/profile.json"
 upload="http://127.0.0.1:$port/tavrin/zelvaro/profile_send/profile_send.php?upsert_user"
 

@@ -13,6 +13,8 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-5}
 backend=$PWD/build/release/apps/zelvaro-backend
 bench=$PWD/bench/backend
+# shellcheck source=bench/backend/sign-up.sh
+source "$bench/sign-up.sh"
 cores=$(nproc)
 if (( cores >= 12 )); then
   server_cpus=${BENCH_SERVER_CPUS:-0-7}
@@ -108,18 +110,8 @@ start_backend() {  # database url -> sets port
 }
 
 prepare_documents() {  # sign up the bench player, write the bodies
-  local answer
-  answer=$(curl -s -X POST -H 'Content-Type: application/json' \
-    -d '{"username":"bench","phone":"0","password":"bench-password"}' \
-    "http://127.0.0.1:$port/tavrin/zelvaro/account/user_auth.php?set_auth")
-  token=$(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$answer")
-  : >"$work/players.txt"
-  for i in $(seq "$players"); do
-    answer=$(curl -s -X POST -H 'Content-Type: application/json' \
-      -d "{\"username\":\"bench$i\",\"phone\":\"0\",\"password\":\"bench-password\"}" \
-      "http://127.0.0.1:$port/tavrin/zelvaro/account/user_auth.php?set_auth")
-    echo "bench$i $(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$answer")" >>"$work/players.txt"
-  done
+  token=$(sign_up "$port" bench)
+  sign_up_players "$port" "$players" "$work/players.txt"
   echo '{"username":"bench","password":""}' >"$work/restore.json"
   python3 "$bench/profile-document.py" >"$work/profile.json"
 }
