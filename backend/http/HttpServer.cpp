@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <set>
+#include <list>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace zelvaro::backend {
 namespace {
@@ -33,6 +35,16 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+// Connections the server keeps open at most: the descriptor limit less a reserve for the
+// database, the logs and the match launcher's own connections.
+int ConnectionLimit(int configured) {
+  if (configured > 0) return configured;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+  const int descriptors = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
+  return std::max(descriptors - std::clamp(descriptors / 10, 16, 1024), 1);
+}
 
 std::string ErrorJson(const std::string& code, const std::string& message) {
   return R"({"status":"error","error_code":")" + code + R"(","message":")" + message + "\"}";
@@ -95,11 +107,14 @@ class HttpServer::Impl {
       : options_(std::move(options)),
         quick_(std::move(quick)),
         handler_(std::move(handler)),
-        workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))) {
+        workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))),
+        max_connections_(ConnectionLimit(options_.max_connections)),
+        // Shedding a twentieth at a time keeps it from running on every accept at the limit.
+        shed_to_(std::max(max_connections_ - std::max(max_connections_ / 20, 1), 0)) {
     for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
       // Hint 1: one thread runs each context; workers still post back to it safely.
       contexts_.push_back(std::make_unique<asio::io_context>(1));
-      connections_.emplace_back();
+      idle_.emplace_back();
       guards_.emplace_back(contexts_.back()->get_executor());
     }
   }
@@ -142,9 +157,7 @@ class HttpServer::Impl {
     }
     for (std::size_t i = 0; i < contexts_.size(); ++i) {
       asio::post(*contexts_[i], [this, i] {
-        for (Connection* connection : connections_[i]) {
-          if (!connection->busy) connection->stream->cancel();
-        }
+        for (Connection* connection : idle_[i]) connection->stream->cancel();
       });
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -192,21 +205,70 @@ class HttpServer::Impl {
       co_await acceptor.async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
       if (error == asio::error::operation_aborted || draining_) co_return;
       if (error) {
-        // Out of descriptors or similar: pause instead of spinning.
+        // Out of descriptors or similar: make room and pause instead of spinning.
+        ShedIdle();
         asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
         co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
         continue;
       }
+      if (open_connections_ >= max_connections_) ShedIdle();
       auto executor = socket.get_executor();
       asio::co_spawn(executor, Serve(std::move(socket), context), asio::detached);
     }
   }
 
-  // What Drain needs of a connection; only its own context's thread touches it.
+  // What Drain and shedding need of a connection; only its own context's thread touches it.
+  // An idle connection waits for its next request on its context's idle list, oldest first.
   struct Connection {
     beast::tcp_stream* stream = nullptr;
-    bool busy = false;  // a request has begun to arrive and is not yet answered
+    bool idle = false;
+    std::list<Connection*>::iterator idle_at;
   };
+
+  void MarkIdle(std::size_t context, Connection& connection) {
+    if (connection.idle) return;
+    connection.idle_at = idle_[context].insert(idle_[context].end(), &connection);
+    connection.idle = true;
+  }
+
+  void MarkBusy(std::size_t context, Connection& connection) {
+    if (!connection.idle) return;
+    idle_[context].erase(connection.idle_at);
+    connection.idle = false;
+  }
+
+  // On the accepting thread: asks every context to close its longest idle connections until
+  // the server is back a little below its limit. Requests already arriving are not touched.
+  void ShedIdle() {
+    if (shedding_.exchange(true)) return;
+    const int excess = open_connections_ - shed_to_;
+    if (excess <= 0) {
+      shedding_ = false;
+      return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_shed_log_ >= std::chrono::minutes(1)) {
+      last_shed_log_ = now;
+      LogWarning("[HttpServer] " + std::to_string(open_connections_.load()) +
+                 " connections open, at the limit of " + std::to_string(max_connections_) +
+                 ": closing the longest idle keep-alive connections (" +
+                 std::to_string(shed_total_.load()) + " closed so far)");
+    }
+    const int contexts = static_cast<int>(contexts_.size());
+    const int each = (excess + contexts - 1) / contexts;
+    shed_pending_ = static_cast<int>(contexts_.size());
+    for (std::size_t i = 0; i < contexts_.size(); ++i) {
+      asio::post(*contexts_[i], [this, i, each] {
+        for (int closed = 0; closed < each && !idle_[i].empty(); ++closed) {
+          Connection* oldest = idle_[i].front();
+          MarkBusy(i, *oldest);
+          oldest->stream->cancel();
+          ++shed_total_;
+        }
+        if (--shed_pending_ == 0) shedding_ = false;
+      });
+    }
+  }
 
   // Registers a connection with its context for the coroutine's lifetime.
   class Registration {
@@ -214,10 +276,10 @@ class HttpServer::Impl {
     Registration(Impl& server, std::size_t context, Connection& connection)
         : server_(server), context_(context), connection_(connection) {
       ++server_.open_connections_;
-      server_.connections_[context_].insert(&connection_);
+      server_.MarkIdle(context_, connection_);
     }
     ~Registration() {
-      server_.connections_[context_].erase(&connection_);
+      server_.MarkBusy(context_, connection_);
       --server_.open_connections_;
     }
     Registration(const Registration&) = delete;
@@ -233,7 +295,8 @@ class HttpServer::Impl {
     error_code error;
     std::string remote = socket.remote_endpoint(error).address().to_string();
     beast::tcp_stream stream(std::move(socket));
-    Connection connection{&stream};
+    Connection connection;
+    connection.stream = &stream;
     Registration registration(*this, context, connection);
     beast::flat_buffer buffer;
     while (!draining_) {
@@ -244,7 +307,7 @@ class HttpServer::Impl {
       co_await http::async_read_header(stream, buffer, parser,
                                        asio::redirect_error(asio::use_awaitable, error));
       // From its first line on, a request is answered even when a drain begins.
-      if (!error) connection.busy = true;
+      if (!error) MarkBusy(context, connection);
       const auto received_at = std::chrono::steady_clock::now();
       if (!error && parser.get()[http::field::expect] == "100-continue") {
         http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
@@ -267,8 +330,8 @@ class HttpServer::Impl {
       const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
       co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
-      connection.busy = false;
       if (error || !keep_alive) break;
+      MarkIdle(context, connection);
     }
     stream.socket().shutdown(tcp::socket::shutdown_send, error);
   }
@@ -313,7 +376,7 @@ class HttpServer::Impl {
   Handler handler_;
   // Before the contexts: destroying a context destroys its connections' coroutines, whose
   // registrations still reach these.
-  std::vector<std::set<Connection*>> connections_;  // per context
+  std::vector<std::list<Connection*>> idle_;  // per context, longest idle first
   std::atomic<int> open_connections_{0};
   std::vector<std::unique_ptr<asio::io_context>> contexts_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
@@ -323,6 +386,12 @@ class HttpServer::Impl {
   std::vector<std::thread> io_threads_;
   std::atomic<bool> draining_{false};
   bool stopped_ = false;
+  const int max_connections_;
+  const int shed_to_;
+  std::atomic<bool> shedding_{false};
+  std::atomic<int> shed_pending_{0};
+  std::atomic<long long> shed_total_{0};
+  std::chrono::steady_clock::time_point last_shed_log_{};  // the accepting thread's
 };
 
 HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler)

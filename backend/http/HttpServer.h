@@ -20,12 +20,17 @@ struct HttpServerOptions {
   int worker_threads = 4;
   std::size_t max_body_bytes = 64 * 1024;
   std::chrono::seconds idle_timeout{60};
+  // Open connections above which the longest idle keep-alive ones are closed to make room;
+  // 0: a little below the process's descriptor limit.
+  int max_connections = 0;
 };
 
 // Asynchronous HTTP/1.1 server: a few I/O threads hold every keep-alive connection as a
 // coroutine, and each request's handler runs on a worker pool so that database calls never
 // block the I/O threads. Malformed or oversized requests are answered 400/413/431 with a JSON
-// error and the connection is closed.
+// error and the connection is closed. Near its connection limit the server closes the keep-alive
+// connections idle longest, so that new clients still get in (a client reconnects on its next
+// request).
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
