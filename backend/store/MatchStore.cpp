@@ -27,6 +27,11 @@ constexpr const char* kMatchColumns =
     "SELECT id, league, player1, player2, state, host, port, created_at, score1, score2,"
     " end_reason, bot_side FROM matches";
 
+// A match's two tickets by their keys: tickets keep no index by match, and a table of an
+// hour's tickets read whole on every launch held the one writer up for milliseconds.
+constexpr const char* kMatchTickets =
+    "SELECT ticket1 FROM matches WHERE id = ? UNION ALL SELECT ticket2 FROM matches WHERE id = ?";
+
 }  // namespace
 
 Result<std::string> MatchStore::Join(const std::string& player_id,
@@ -153,7 +158,9 @@ Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string&
       {host, std::int64_t{port}, match_id});
   if (!running) return running;
   auto matched = connection_.Execute(
-      "UPDATE tickets SET state = 'matched' WHERE match_id = ? AND state = 'pairing'", {match_id});
+      "UPDATE tickets SET state = 'matched' WHERE ticket IN (" + std::string(kMatchTickets) +
+          ") AND match_id = ? AND state = 'pairing'",
+      {match_id, match_id, match_id});
   if (!matched) return matched;
   return transaction.Commit();
 }
@@ -171,8 +178,8 @@ Result<void> MatchStore::AbandonPairing(std::int64_t match_id, std::int64_t now)
 Result<void> MatchStore::Requeue(std::int64_t match_id, std::int64_t now) {
   return connection_.Execute(
       "UPDATE tickets SET state = 'waiting', match_id = NULL, role = NULL, last_seen = ?"
-      " WHERE match_id = ? AND state = 'pairing'",
-      {now, match_id});
+      " WHERE ticket IN (" + std::string(kMatchTickets) + ") AND match_id = ? AND state = 'pairing'",
+      {now, match_id, match_id, match_id});
 }
 
 Result<SweepCounts> MatchStore::SweepStale(std::int64_t now, const SweepPolicy& policy) {
