@@ -39,7 +39,10 @@ std::optional<HttpResponse> Router::DispatchOnIoThread(const HttpRequest& reques
   auto route = Find(request);
   if (route_index) *route_index = route ? static_cast<int>(route.value() - routes_.data()) : -1;
   if (!route) return std::move(route).error();
-  if (route.value()->needs == Needs::Nothing) return route.value()->handler(request, context);
+  const Needs needs = route.value()->needs;
+  if (needs == Needs::Nothing || (needs == Needs::Reads && context.has_own_connection())) {
+    return route.value()->handler(request, context);
+  }
   if (route.value()->short_reads && context.has_own_connection()) {
     return route.value()->short_reads(request, context);
   }

@@ -20,7 +20,9 @@ using ShortReadHandler =
 // known one asked with another method 405.
 class Router {
  public:
-  enum class Needs { Database, Nothing };
+  // Reads: the handler only reads a few rows, so it is answered on an I/O thread that has a
+  // connection of its own.
+  enum class Needs { Database, Reads, Nothing };
 
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            Needs needs = Needs::Database);

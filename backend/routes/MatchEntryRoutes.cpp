@@ -133,7 +133,7 @@ HttpResponse MatchEnd(const HttpRequest& request, RequestContext& context) {
 
 void AddMatchEntryRoutes(Router& router) {
   router.Add("POST", wire::kMatchEndPath, "", MatchEnd);
-  router.Add("POST", endpoints::kMatchPort, "", MatchPort);
+  router.Add("POST", endpoints::kMatchPort, "", MatchPort, Router::Needs::Reads);
   router.Add("POST", endpoints::kSceneReady, "", SceneReady);
   router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);
 }

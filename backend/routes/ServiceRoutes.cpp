@@ -77,13 +77,13 @@ HttpResponse Catalogue(const HttpRequest&, RequestContext& context) {
 void AddServiceRoutes(Router& router) {
   router.Add("GET", endpoints::kPing, "", Ping, Router::Needs::Nothing);
   router.Add("GET", endpoints::kServerClock, "", ServerClock, Router::Needs::Nothing);
-  router.Add("GET", endpoints::kSeasonEnd, "", SeasonEnd);
-  router.Add("GET", endpoints::kSeasonNumber, "", SeasonNumber);
-  router.Add("GET", endpoints::kOnlineMode, "", OnlineMode);
-  router.Add("GET", endpoints::kGiftSwitch, "", GiftSwitch);
-  router.Add("GET", endpoints::kMaintenance, "", Maintenance);
-  router.Add("GET", endpoints::kVersion, "", Version);
-  router.Add("GET", endpoints::kCatalogue, "", Catalogue);
+  router.Add("GET", endpoints::kSeasonEnd, "", SeasonEnd, Router::Needs::Reads);
+  router.Add("GET", endpoints::kSeasonNumber, "", SeasonNumber, Router::Needs::Reads);
+  router.Add("GET", endpoints::kOnlineMode, "", OnlineMode, Router::Needs::Reads);
+  router.Add("GET", endpoints::kGiftSwitch, "", GiftSwitch, Router::Needs::Reads);
+  router.Add("GET", endpoints::kMaintenance, "", Maintenance, Router::Needs::Reads);
+  router.Add("GET", endpoints::kVersion, "", Version, Router::Needs::Reads);
+  router.Add("GET", endpoints::kCatalogue, "", Catalogue, Router::Needs::Reads);
 }
 
 }  // namespace zelvaro::backend
