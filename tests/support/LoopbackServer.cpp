@@ -70,7 +70,7 @@ std::optional<std::string> LoopbackRequest::Header(std::string_view name) const 
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
   listen_fd_ = BoundLoopbackSocket(port_);
-  if (listen(listen_fd_, 64) != 0 || pipe(wake_fds_) != 0) {
+  if (listen(listen_fd_, SOMAXCONN) != 0 || pipe(wake_fds_) != 0) {
     throw std::runtime_error("loopback server: cannot listen");
   }
   thread_ = std::thread([this] { Run(); });
