@@ -57,19 +57,45 @@ HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
   return PortAnswer(410, 0, "server_" + state, "the match server is gone");
 }
 
-HttpResponse SceneReady(const HttpRequest& request, RequestContext& context) {
+struct SceneReadyFields {
+  std::string ticket;
+  std::string player_id;
+  std::int64_t match_id = 0;
+};
+
+OrRefusal<SceneReadyFields> ReadSceneReady(const HttpRequest& request) {
   ZELVARO_TRY(fields, ReadForm(request.body));
   auto match_id = ParseInteger(fields["match_id"], 1, kMaxMatchId);
   if (!ValidUsername(fields["player_id"]) || !Token(fields["ticket"], 64) || !match_id) {
     return JsonAnswer(wire::ReadyResp{false, 0, "player_id, ticket and match_id are needed"}, 400);
   }
-  MatchStore matches(context.db());
-  ZELVARO_TRY(ready, OrStorageFailure(kTag, matches.MarkReady(*match_id, fields["ticket"],
-                                                              fields["player_id"])));
-  if (!ready) {
+  return SceneReadyFields{fields["ticket"], fields["player_id"], *match_id};
+}
+
+HttpResponse SceneReadyAnswer(std::optional<bool> both_ready) {
+  if (!both_ready) {
     return JsonAnswer(wire::ReadyResp{false, 0, "the ticket holds no side of that match"}, 404);
   }
-  return JsonAnswer(wire::ReadyResp{*ready, 1, ""});
+  return JsonAnswer(wire::ReadyResp{*both_ready, 1, ""});
+}
+
+HttpResponse SceneReady(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(fields, ReadSceneReady(request));
+  ZELVARO_TRY(ready, OrStorageFailure(kTag, MatchStore(context.db()).MarkReady(
+                                                fields.match_id, fields.ticket, fields.player_id)));
+  return SceneReadyAnswer(ready);
+}
+
+// The loading scene's calls after its first find their side marked already: a read answers.
+std::optional<HttpResponse> SceneReadyByReading(const HttpRequest& request,
+                                                RequestContext& context) {
+  ZELVARO_TRY(fields, ReadSceneReady(request));
+  using Readiness = MatchStore::Readiness;
+  auto known =
+      MatchStore(context.db()).ReadReadiness(fields.match_id, fields.ticket, fields.player_id);
+  if (!known || known.value() == Readiness::NotYet) return std::nullopt;
+  if (known.value() == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
+  return SceneReadyAnswer(known.value() == Readiness::BothReady);
 }
 
 HttpResponse SceneArrived(const Json& body, RequestContext& context) {
@@ -134,7 +160,7 @@ HttpResponse MatchEnd(const HttpRequest& request, RequestContext& context) {
 void AddMatchEntryRoutes(Router& router) {
   router.Add("POST", wire::kMatchEndPath, "", MatchEnd);
   router.Add("POST", endpoints::kMatchPort, "", MatchPort, Router::Needs::Reads);
-  router.Add("POST", endpoints::kSceneReady, "", SceneReady);
+  router.Add("POST", endpoints::kSceneReady, "", SceneReady, SceneReadyByReading);
   router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);
 }
 

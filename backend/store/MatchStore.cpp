@@ -312,8 +312,30 @@ Result<void> MatchStore::MarkEnded(std::int64_t match_id, const std::string& sta
       {state, now, match_id});
 }
 
+Result<MatchStore::Readiness> MatchStore::ReadReadiness(std::int64_t match_id,
+                                                       const std::string& ticket,
+                                                       const std::string& player_id) {
+  auto seen = connection_.Query(
+      "SELECT CASE WHEN ticket1 = ? AND player1 = ? THEN ready1 ELSE -1 END,"
+      " CASE WHEN ticket2 = ? AND player2 = ? THEN ready2 ELSE -1 END, ready1, ready2"
+      " FROM matches WHERE id = ?",
+      {ticket, player_id, ticket, player_id, match_id});
+  if (!seen) return seen.error();
+  if (seen.value().empty()) return Readiness::NotASide;
+  const SqlRow& row = seen.value().front();
+  if (row.Int(0) == -1 && row.Int(1) == -1) return Readiness::NotASide;
+  if (row.Int(0) != 1 && row.Int(1) != 1) return Readiness::NotYet;
+  return row.Int(2) == 1 && row.Int(3) == 1 ? Readiness::BothReady : Readiness::Ready;
+}
+
 Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const std::string& ticket,
                                                   const std::string& player_id) {
+  auto known = ReadReadiness(match_id, ticket, player_id);
+  if (!known) return known.error();
+  if (known.value() == Readiness::NotASide) return std::optional<bool>();
+  if (known.value() != Readiness::NotYet) {
+    return std::optional<bool>(known.value() == Readiness::BothReady);
+  }
   auto rows = connection_.Query(
       "UPDATE matches SET ready1 = CASE WHEN ticket1 = ? THEN 1 ELSE ready1 END,"
       " ready2 = CASE WHEN ticket2 = ? THEN 1 ELSE ready2 END"

@@ -173,6 +173,10 @@ TEST_P(MatchEntry, mode_one_readiness_is_reported_only_after_both_players_called
   EXPECT_EQ(Ready(ava_)["bothReady"], true);
   Seat stranger = Queue(client(), "eve", 1);
   EXPECT_EQ(Ready(stranger)["message"], "the ticket holds no side of that match");
+  // A side already marked is answered by reading; the ticket must still be that player's.
+  Seat borrowed = ava_;
+  borrowed.player = "ben";
+  EXPECT_EQ(Ready(borrowed)["message"], "the ticket holds no side of that match");
 }
 
 TEST_P(MatchEntry, mode_two_arrival_and_polls_see_both_players_only_after_both_arrived) {
