@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -145,6 +147,12 @@ class SqliteHandle {
 // One writing handle keeps its cache; only writers of other processes (the admin tool, say)
 // still meet SQLite's own lock.
 //
+// Writers that queue up behind one another share one transaction: each caller's statements run
+// inside a savepoint of the open group transaction, and the last caller in line (or the one that
+// fills the group) commits it for all of them. Every caller still returns only after the commit
+// that holds its statements, with that commit's outcome, so nothing is answered before it is
+// stored; a commit costs the log writes and locks of one, however many callers it carries.
+//
 // The writer does not checkpoint: a checkpoint flushes the log and the database file to disk,
 // and done inside a commit it held up every writer behind it for milliseconds. A thread of its
 // own runs them beside the writer once the log has grown past kCheckpointPages.
@@ -174,10 +182,105 @@ class SharedWriter {
     checkpointer_.join();
   }
 
+  // Takes the writer and opens the caller's share of the group transaction. On failure the
+  // writer is released again.
+  Result<void> Enter(std::unique_lock<std::mutex>& lock) {
+    ++queued_;
+    lock.lock();
+    --queued_;
+    if (!group_open_) {
+      auto begun = handle->RunCached("BEGIN IMMEDIATE");
+      if (!begun) {
+        lock.unlock();
+        return begun;
+      }
+      group_open_ = true;
+      group_shares_ = 0;
+    }
+    auto saved = handle->RunCached("SAVEPOINT share");
+    if (!saved) {
+      (void)Close(lock, false);
+      return saved;
+    }
+    return {};
+  }
+
+  // Ends the caller's share, keeping or undoing its statements, and releases the writer. A kept
+  // share returns once the group holding it is committed, with that commit's outcome.
+  Result<void> Finish(std::unique_lock<std::mutex>& lock, bool keep) {
+    Result<void> ended = keep ? handle->RunCached("RELEASE share") : Result<void>{};
+    if (!keep || !ended) {
+      (void)handle->RunCached("ROLLBACK TO share");
+      (void)handle->RunCached("RELEASE share");
+    }
+    if (!ended) keep = false;
+    auto closed = Close(lock, keep);
+    if (!ended) return ended;
+    return closed;
+  }
+
   std::mutex mutex;
   std::unique_ptr<SqliteHandle> handle;  // guarded by mutex
 
  private:
+  static constexpr int kMostShares = 32;  // bounds how long the first share of a group waits
+
+  // With the writer held, after the caller's share was released or undone.
+  Result<void> Close(std::unique_lock<std::mutex>& lock, bool kept) {
+    // SQLite itself rolls the whole transaction back after some errors (a full disk, say):
+    // every share of the group is lost.
+    if (!handle->InTransaction()) {
+      group_open_ = false;
+      Settle(MakeError("sqlite: the transaction was rolled back"));
+      lock.unlock();
+      return MakeError("sqlite: the transaction was rolled back");
+    }
+    if (kept) ++group_shares_;
+    const std::uint64_t group = group_;
+    if (queued_ > 0 && group_shares_ < kMostShares) {
+      lock.unlock();
+      if (!kept) return {};
+      return AwaitCommit(group);
+    }
+    Result<void> committed = handle->RunCached("COMMIT");
+    if (!committed && handle->InTransaction()) (void)handle->RunCached("ROLLBACK");
+    group_open_ = false;
+    Settle(committed);
+    lock.unlock();
+    return kept ? committed : Result<void>{};
+  }
+
+  // Records the open group's outcome for the shares waiting on it; the next group begins.
+  void Settle(const Result<void>& outcome) {
+    {
+      std::lock_guard done(settled_mutex_);
+      settled_through_ = group_;
+      if (!outcome) failed_groups_[group_] = outcome.error().message;
+      while (!failed_groups_.empty() && failed_groups_.begin()->first + 1024 < group_) {
+        failed_groups_.erase(failed_groups_.begin());
+      }
+    }
+    ++group_;
+    settled_.notify_all();
+  }
+
+  Result<void> AwaitCommit(std::uint64_t group) {
+    std::unique_lock done(settled_mutex_);
+    settled_.wait(done, [&] { return settled_through_ >= group; });
+    auto failed = failed_groups_.find(group);
+    if (failed != failed_groups_.end()) return MakeError(failed->second);
+    return {};
+  }
+
+  std::atomic<int> queued_{0};  // callers waiting to take the writer
+  bool group_open_ = false;     // guarded by mutex
+  int group_shares_ = 0;        // shares kept in the open group; guarded by mutex
+  std::uint64_t group_ = 1;     // the open or next group; guarded by mutex
+  std::mutex settled_mutex_;
+  std::condition_variable settled_;
+  std::uint64_t settled_through_ = 0;                   // guarded by settled_mutex_
+  std::map<std::uint64_t, std::string> failed_groups_;  // guarded by settled_mutex_
+
   SharedWriter(std::unique_ptr<SqliteHandle> writer, std::unique_ptr<SqliteHandle> checkpoints)
       : handle(std::move(writer)), checkpoints_(std::move(checkpoints)) {}
 
@@ -245,6 +348,10 @@ class SqliteConnection final : public Connection {
  public:
   SqliteConnection(std::unique_ptr<SqliteHandle> reader, std::shared_ptr<SharedWriter> writer)
       : reader_(std::move(reader)), writer_(std::move(writer)), writing_(writer_->mutex, std::defer_lock) {}
+  // A transaction still open undoes its share, so that the group it belongs to gets committed.
+  ~SqliteConnection() override {
+    if (writing_.owns_lock()) (void)writer_->Finish(writing_, false);
+  }
 
   SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
@@ -253,31 +360,27 @@ class SqliteConnection final : public Connection {
     auto prepared = reader_->Prepare(sql);
     if (!prepared) return prepared.error();
     if (sqlite3_stmt_readonly(prepared.value())) return reader_->Run(prepared.value(), params);
-    std::lock_guard single_write(writer_->mutex);
-    return RunOn(*writer_->handle, sql, params);
+    std::unique_lock<std::mutex> single_write(writer_->mutex, std::defer_lock);
+    if (auto entered = writer_->Enter(single_write); !entered) return entered.error();
+    auto rows = RunOn(*writer_->handle, sql, params);
+    auto finished = writer_->Finish(single_write, rows.ok());
+    if (rows && !finished) return finished.error();
+    return rows;
   }
 
   Result<void> Begin() override {
     if (writing_.owns_lock()) return MakeError("sqlite: a transaction is already open");
-    writing_.lock();
-    auto begun = writer_->handle->RunCached("BEGIN IMMEDIATE");
-    if (!begun) writing_.unlock();
-    return begun;
+    return writer_->Enter(writing_);
   }
-  // A commit that fails leaves SQLite inside the transaction; it is rolled back, so the writer
-  // is usable again and nothing half-done stays behind.
+  // A commit that fails is rolled back, so the writer is usable again and nothing half-done
+  // stays behind.
   Result<void> Commit() override {
     if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
-    auto committed = writer_->handle->RunCached("COMMIT");
-    if (!committed && writer_->handle->InTransaction()) (void)writer_->handle->RunCached("ROLLBACK");
-    writing_.unlock();
-    return committed;
+    return writer_->Finish(writing_, true);
   }
   Result<void> Rollback() override {
     if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
-    auto rolled_back = writer_->handle->RunCached("ROLLBACK");
-    writing_.unlock();
-    return rolled_back;
+    return writer_->Finish(writing_, false);
   }
   Result<void> LockKey(std::int64_t) override { return {}; }
 

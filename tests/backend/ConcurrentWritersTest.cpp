@@ -83,6 +83,55 @@ TEST_P(ConcurrentWriters, a_transaction_dropped_uncommitted_rolls_back_and_frees
   EXPECT_EQ(rows.value().front().Text(0), "kept");
 }
 
+// Writes that fail or are undone in between the others' change nothing of theirs, and a write
+// that returned is there for the next read of the same connection.
+TEST_P(ConcurrentWriters, failed_and_undone_writes_among_the_others_leave_the_others_whole) {
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 100;
+  constexpr std::int64_t kUndone = 1'000'000;
+  {
+    auto setup = OpenConnection(database_->url());
+    ASSERT_TRUE(setup.ok());
+    ASSERT_TRUE(setup.value()->Execute("CREATE TABLE items (id BIGINT PRIMARY KEY)", {}).ok());
+    ASSERT_TRUE(setup.value()->Execute("INSERT INTO items VALUES (0)", {}).ok());
+  }
+  std::vector<std::thread> threads;
+  std::vector<std::string> failures(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      auto connection = OpenConnection(database_->url());
+      if (!connection) {
+        failures[t] = connection.error().message;
+        return;
+      }
+      Connection& db = *connection.value();
+      for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
+        const std::int64_t id = t * 1000 + round + 1;
+        if (auto added = db.Execute("INSERT INTO items VALUES (?)", {id}); !added) {
+          failures[t] = added.error().message;
+          break;
+        }
+        auto seen = db.Query("SELECT COUNT(*) FROM items WHERE id = ?", {id});
+        if (!seen || seen.value().front().Int(0) != 1) failures[t] = "a returned write was not there";
+        if (db.Execute("INSERT INTO items VALUES (0)", {}).ok()) failures[t] = "a duplicate landed";
+        Transaction undone(db);
+        if (!undone.Begin().ok() || !db.Execute("INSERT INTO items VALUES (?)", {kUndone + id}).ok()) {
+          failures[t] = "the undone transaction could not write";
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+  auto reader = OpenConnection(database_->url());
+  ASSERT_TRUE(reader.ok());
+  auto rows = reader.value()->Query(
+      "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM items", {});
+  ASSERT_TRUE(rows.ok());
+  EXPECT_EQ(rows.value().front().Int(0), 1 + kThreads * kRounds);
+  EXPECT_LT(rows.value().front().Int(1), kUndone);
+}
+
 ZELVARO_BOTH_STORAGES(ConcurrentWriters);
 
 TEST(SqliteStorage, an_in_memory_database_is_refused_because_the_pool_could_not_share_it) {
