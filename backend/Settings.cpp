@@ -120,7 +120,6 @@ Result<void> CheckSettings(const BackendSettings& settings) {
 
 int WorkerCount(const BackendSettings& settings) {
   if (settings.worker_threads > 0) return settings.worker_threads;
-  if (settings.database.rfind("postgres", 0) != 0) return 4;
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(2 * cores, 4, 64);
 }

@@ -71,8 +71,9 @@ struct BackendSettings {
 };
 
 BackendSettings DefaultSettings();
-// `worker_threads` when set. Otherwise 4 for SQLite, whose writers take turns anyway, and
-// twice the cores (4 to 64) for PostgreSQL, whose workers mostly wait on the database.
+// `worker_threads` when set, otherwise twice the cores (4 to 64): workers mostly wait, on the
+// database, on the match allocator or, on SQLite, for the commit their writes share with the
+// writers queued behind them.
 int WorkerCount(const BackendSettings& settings);
 // Members absent from the file keep their defaults; unknown members are an error.
 Result<BackendSettings> LoadSettingsFile(const std::string& path, BackendSettings base);
