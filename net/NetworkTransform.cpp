@@ -37,10 +37,14 @@ bool SameSample(const TransformSnapshotEntry& a, const TransformSnapshotEntry& b
 }  // namespace
 
 bool NetworkTransform::TakeSample(double network_time, TransformSnapshotEntry& entry) {
-  if (sendRate <= 0 || network_time < next_send_) return false;
-  const double interval = 1.0 / sendRate;
-  // Keep the cadence, but never fall behind by more than one interval.
-  next_send_ = std::fmax(next_send_ + interval, network_time);
+  if (sendRate <= 0) return false;
+  // Slot n begins at n / sendRate of network time, taken up to a quarter slot early so that
+  // frames a hair before a slot's start do not slip a frame: every body with the same rate is
+  // sampled in the same frames, whenever it was spawned, and they share one message.
+  const auto slot = static_cast<std::int64_t>(std::floor(network_time * sendRate + 0.25));
+  if (has_slot_ && slot <= slot_) return false;
+  has_slot_ = true;
+  slot_ = slot;
   const Vector3 position = transform().position();
   Vector2 velocity;
   if (readVelocity) {
@@ -63,8 +67,13 @@ bool NetworkTransform::TakeSample(double network_time, TransformSnapshotEntry& e
   unchanged_sends_ = unchanged ? unchanged_sends_ + 1 : 0;
   has_sent_ = true;
   last_sent_ = entry;
-  const int rest_period = static_cast<int>(std::ceil(sendRate));
-  return unchanged_sends_ < rest_period || unchanged_sends_ % rest_period == 0;
+  // At rest: once in each second of slots, the same second for every body.
+  const auto rest_period = static_cast<std::int64_t>(std::ceil(sendRate));
+  if (unchanged_sends_ >= rest_period && slot / rest_period == sent_slot_ / rest_period) {
+    return false;
+  }
+  sent_slot_ = slot;
+  return true;
 }
 
 void NetworkTransform::AddSnapshot(double server_time, const TransformSnapshotEntry& entry) {

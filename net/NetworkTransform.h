@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -39,8 +40,9 @@ class NetworkTransform : public NetworkBehaviour {
   // Client: the velocity of the last applied sample.
   Vector2 velocity() const { return velocity_; }
 
-  // Server, once a frame: fills the entry and returns true when a snapshot is due. A body at
-  // rest is sent once a second only.
+  // Server, once a frame: fills the entry and returns true when a snapshot is due: once in each
+  // slot of 1 / sendRate seconds of network time, the same slots for every body, so bodies of
+  // one rate go out together. A body at rest is sent once a second only.
   bool TakeSample(double network_time, TransformSnapshotEntry& entry);
   // Client: a received snapshot; older ones than the newest are dropped.
   void AddSnapshot(double server_time, const TransformSnapshotEntry& entry);
@@ -67,7 +69,9 @@ class NetworkTransform : public NetworkBehaviour {
   Snapshot Sample(double render_time) const;
   void Apply(Vector2 position, float rotation, Vector2 velocity);
 
-  double next_send_ = 0;
+  bool has_slot_ = false;
+  std::int64_t slot_ = 0;       // the last slot sampled
+  std::int64_t sent_slot_ = 0;  // the last slot sent
   bool has_sent_ = false;
   TransformSnapshotEntry last_sent_;
   int unchanged_sends_ = 0;

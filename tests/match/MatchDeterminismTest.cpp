@@ -14,7 +14,7 @@ constexpr int kPhysicsSteps = 3000;
 // The state of the scripted match when its numbers were last tuned. A change of the engine, the
 // physics, the networking or the rules that changes play changes it: when that change is meant,
 // put the printed hash here.
-constexpr std::uint64_t kGoldenHash = 9945286498089796329ull;
+constexpr std::uint64_t kGoldenHash = 6834258776514946390ull;
 constexpr double kStepSeconds = 0.02;
 
 struct Hash {

@@ -87,6 +87,31 @@ TEST(Replication, changed_state_leaves_with_the_next_snapshots_and_waits_at_most
   EXPECT_GT(link->stats().totalPacketsOut(), sent);
 }
 
+// Sampling slots are one grid of network time: bodies spawned a frame apart still go out in
+// the same frames, not in alternate ones (which would double the datagrams).
+TEST(Replication, bodies_spawned_in_different_frames_share_their_snapshot_frames) {
+  NetworkWorld world;
+  Node& server = world.StartServer();
+  world.JoinClient("client1");
+  Counter* first = world.SpawnCounter();
+  world.Frame();
+  Counter* second = world.SpawnCounter();
+  world.Run(0.2);
+  NetworkConnection* link = world.ServerConnection(1);
+  int frames_with_output = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    world.In(server, [&] {
+      first->transform().SetPosition({0.1f * frame, 0, 0});
+      second->transform().SetPosition({0, 0.1f * frame, 0});
+    });
+    const auto sent = link->stats().totalPacketsOut();
+    world.Frame();
+    if (link->stats().totalPacketsOut() > sent) ++frames_with_output;
+  }
+  EXPECT_LE(frames_with_output, 31);
+  EXPECT_GE(frames_with_output, 29);
+}
+
 TEST(Replication, a_client_applies_a_whole_update_before_hooks_run_in_declaration_order) {
   NetworkWorld world;
   world.StartServer();
