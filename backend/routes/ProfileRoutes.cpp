@@ -28,13 +28,23 @@ OrRefusal<Document> ReadDocument(const HttpRequest& request, Validate validate) 
   return std::move(document).value();
 }
 
+// A profile as it is stored: the document and the login answer's parts.
+struct ProfileToStore {
+  explicit ProfileToStore(const wire::ProfilePayload& profile)
+      : document(SerializeProfile(profile)), parts(LoginAnswerParts(profile)),
+        champ_value(profile.champ_value), league(profile.league) {}
+  std::string document;
+  AnswerParts parts;
+  std::int64_t champ_value;
+  int league;
+};
+
 // Stores the profile of the account for the season.
 OrRefusal<void> PutProfile(RequestContext& context, std::int64_t account_id,
-                           const wire::ProfilePayload& profile, std::int64_t season) {
+                           const ProfileToStore& profile, std::int64_t season) {
   return OrStorageFailure(kTag, ProfileStore(context.db())
-                                    .Put(account_id, SerializeProfile(profile),
-                                         LoginAnswerParts(profile), season, profile.champ_value,
-                                         profile.league, context.now()));
+                                    .Put(account_id, profile.document, profile.parts, season,
+                                         profile.champ_value, profile.league, context.now()));
 }
 
 // Stores the profile in one statement when `token` is a live session of the player it names;
@@ -55,7 +65,7 @@ HttpResponse UpsertUserStepByStep(const HttpRequest& request, RequestContext& co
                                   const wire::ProfilePayload& profile) {
   ZELVARO_TRY(account, AuthorizedAccount(request, context, profile.username, kTag));
   ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
-  ZELVARO_TRY_VOID(PutProfile(context, account.id, profile, season));
+  ZELVARO_TRY_VOID(PutProfile(context, account.id, ProfileToStore(profile), season));
   return Accepted();
 }
 
@@ -72,17 +82,34 @@ HttpResponse UpsertUser(const HttpRequest& request, RequestContext& context) {
   return UpsertUserStepByStep(request, context, profile);
 }
 
+// The stored profile with the new cup count; the document is read and rebuilt before the write
+// lock is taken, and again under it only when another upload changed it in between. The phone
+// sends its cups every few seconds: an unchanged count writes nothing.
 HttpResponse UpsertChampValue(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(champ, ReadDocument<wire::ChampPayload>(request, ValidateChampDocument));
   ZELVARO_TRY(account, AuthorizedAccount(request, context, champ.username, kTag));
   ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
   Connection& db = context.db();
+  ZELVARO_TRY(read, OrStorageFailure(kTag, ProfileStore(db).Find(account.id)));
+  wire::ProfilePayload profile = CurrentProfile(read, champ.username, season);
+  // A past season's count reads as 0 here, so a count carried into a new season is written.
+  if (read && profile.champ_value == champ.champ_value) {
+    return Accepted();
+  }
+  profile.champ_value = champ.champ_value;
+  ProfileToStore prepared(profile);
   Transaction transaction(db);
   ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Begin()));
   ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(db).Find(account.id)));
-  wire::ProfilePayload profile = CurrentProfile(stored, champ.username, season);
-  profile.champ_value = champ.champ_value;
-  ZELVARO_TRY_VOID(PutProfile(context, account.id, profile, season));
+  const bool unchanged = stored.has_value() == read.has_value() &&
+                         (!stored || (stored->document == read->document &&
+                                      stored->season == read->season));
+  if (!unchanged) {
+    profile = CurrentProfile(stored, champ.username, season);
+    profile.champ_value = champ.champ_value;
+    prepared = ProfileToStore(profile);
+  }
+  ZELVARO_TRY_VOID(PutProfile(context, account.id, prepared, season));
   ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Commit()));
   return Accepted();
 }

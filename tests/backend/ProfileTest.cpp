@@ -180,6 +180,14 @@ TEST_P(Profile, cup_uploads_feed_the_login_and_the_leaderboard_of_the_current_se
   Json next = Restore("p7", tokens[7]);
   EXPECT_EQ(next["season_number"], 2);
   EXPECT_EQ(next["seasonal"]["champ_value"], 0) << "a new season starts from an empty ladder";
+  // The same count sent again is stored again in the new season; sent twice, it stays once.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(client().PostJson(kUpsertChamp,
+                                ToJsonText(wire::ChampPayload{"p7", 70, "2026-02-01T08:15:00.0000000Z"}),
+                                tokens[7]).body,
+              R"({"status":"success"})");
+  }
+  EXPECT_EQ(Parse(client().Get(kLeaderboard)), Json::parse(R"([{"username":"p7","champ_value":70}])"));
 }
 
 TEST_P(Profile, a_new_season_keeps_the_account_values_and_empties_the_ladder) {
