@@ -58,8 +58,8 @@ auto In(App& app, Call call) {
 
 class PhoneMatch {
  public:
-  explicit PhoneMatch(LinkConditions link, bool drawn = false)
-      : network_([this] { return now_; }, 3) {
+  explicit PhoneMatch(LinkConditions link, bool drawn = false, unsigned seed = 3)
+      : network_([this] { return now_; }, seed) {
     network_.conditions = link;
     folder_ = std::filesystem::temp_directory_path() / "zelvaro-bench-phone";
     std::filesystem::remove_all(folder_);
@@ -198,10 +198,14 @@ struct BallTrack {
   }
 };
 
+// Half the snapshots' position step (1/100 unit, a pixel on a 1080-line screen): a ball creeping
+// less than that in a frame's stretch of play is drawn still by design.
+constexpr float kSmallestSentMove = 0.005f;
+
 // A minute of play over a phone link. ball_stall_percent: frames in which the drawn ball did not
-// move while the server's ball moved during the stretch of server time the frame shows (a frame
-// shows the play a playback delay late), of the frames in which it moved; a kick-off reset is a
-// jump, not a move. playback_delay_ms: the
+// move while the server's ball moved (by kSmallestSentMove or more) during the stretch of server
+// time the frame shows (a frame shows the play a playback delay late), of the frames in which it
+// moved; a kick-off reset is a jump, not a move. playback_delay_ms: the
 // phone's playback delay, mean and largest. press_to_screen_frames: from a press of a move
 // control (by the bot) to the frame the own avatar is drawn moving that way, mean and largest
 // (0: the same frame); presses at the back wall or while frozen are not counted.
@@ -209,9 +213,44 @@ struct BallTrack {
 // as over ENet, whose host the server flushes once a frame, the messages of one frame share a
 // datagram and each adds its send command. wire_ratio_to_floor: against the headers alone at 30
 // snapshots/s. datagrams_per_second: those datagrams.
-void BM_PhoneLinkFigures(benchmark::State& state) {
-  for (auto _ : state) {
-    PhoneMatch match({.loss = 0.05, .latency = 0.04, .jitter = 0.02});
+struct LinkFigures {
+  int moving = 0, stalled = 0, presses = 0, pressFrames = 0, longestPress = 0;
+  double delaySum = 0, delayMax = 0, wireBytes = 0, datagrams = 0, seconds = 0;
+
+  void Add(const LinkFigures& other) {
+    moving += other.moving;
+    stalled += other.stalled;
+    presses += other.presses;
+    pressFrames += other.pressFrames;
+    longestPress = std::max(longestPress, other.longestPress);
+    delaySum += other.delaySum;
+    delayMax = std::max(delayMax, other.delayMax);
+    wireBytes += other.wireBytes;
+    datagrams += other.datagrams;
+    seconds += other.seconds;
+  }
+
+  void Report(benchmark::State& state) const {
+    const double frames = seconds / kFrame;
+    state.counters["ball_stall_percent"] = moving > 0 ? 100.0 * stalled / moving : 0;
+    state.counters["playback_delay_ms_mean"] = 1000 * delaySum / frames;
+    state.counters["playback_delay_ms_max"] = 1000 * delayMax;
+    state.counters["press_to_screen_frames_mean"] =
+        presses > 0 ? static_cast<double>(pressFrames) / presses : -1;
+    state.counters["press_to_screen_frames_max"] = longestPress;
+    state.counters["presses"] = presses;
+    state.counters["wire_bytes_per_second"] = wireBytes / seconds;
+    state.counters["datagrams_per_second"] = datagrams / seconds;
+    state.counters["wire_ratio_to_floor"] =
+        wireBytes / seconds / (kSnapshotRate * (kIpUdpHeader + kEnetHeader));
+  }
+};
+
+// One minute; `seed` draws the link's losses and delays, and with them how the bots' match goes.
+LinkFigures PlayOverPhoneLink(unsigned seed) {
+  LinkFigures figures;
+  {
+    PhoneMatch match({.loss = 0.05, .latency = 0.04, .jitter = 0.02}, false, seed);
     App& server = match.server();
     App& phone = match.phone();
     NetworkConnection* link = In(server, [] {
@@ -219,11 +258,10 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
     });
     const double bytes0 = static_cast<double>(link->stats().totalBytesOut());
     const double packets0 = static_cast<double>(link->stats().totalPacketsOut());
-    int moving = 0, stalled = 0, presses = 0, pressFrames = 0, longestPress = 0;
-    double delaySum = 0, delayMax = 0;
+    auto& [moving, stalled, presses, pressFrames, longestPress, delaySum, delayMax, wireBytes,
+           datagrams, seconds] = figures;
     int pending = -1;
     float pendingDirection = 0;
-    double datagrams = 0;
     auto frameOnLink = [&] {
       const auto sentBefore = link->stats().totalPacketsOut();
       match.Frame();
@@ -251,7 +289,7 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
       });
       if (shownBefore >= 0) {
         const float moved = Vector2::Distance(track.At(shown), track.At(shownBefore));
-        if (moved > 1e-4f && moved < 1) {
+        if (moved >= kSmallestSentMove && moved < 1) {
           ++moving;
           if (Vector2::Distance(drawnBall->transform().position().xy(), drawnBefore) < 1e-5f) {
             ++stalled;
@@ -283,22 +321,29 @@ void BM_PhoneLinkFigures(benchmark::State& state) {
     }
     const double bytes = static_cast<double>(link->stats().totalBytesOut()) - bytes0;
     const double packets = static_cast<double>(link->stats().totalPacketsOut()) - packets0;
-    const double wire =
-        (bytes + packets * kEnetCommandHeader + datagrams * (kIpUdpHeader + kEnetProtocolHeader)) /
-        (frames * kFrame);
-    state.counters["ball_stall_percent"] = moving > 0 ? 100.0 * stalled / moving : 0;
-    state.counters["playback_delay_ms_mean"] = 1000 * delaySum / frames;
-    state.counters["playback_delay_ms_max"] = 1000 * delayMax;
-    state.counters["press_to_screen_frames_mean"] =
-        presses > 0 ? static_cast<double>(pressFrames) / presses : -1;
-    state.counters["press_to_screen_frames_max"] = longestPress;
-    state.counters["presses"] = presses;
-    state.counters["wire_bytes_per_second"] = wire;
-    state.counters["datagrams_per_second"] = datagrams / (frames * kFrame);
-    state.counters["wire_ratio_to_floor"] = wire / (kSnapshotRate * (kIpUdpHeader + kEnetHeader));
+    wireBytes =
+        bytes + packets * kEnetCommandHeader + datagrams * (kIpUdpHeader + kEnetProtocolHeader);
+    seconds = frames * kFrame;
+  }
+  return figures;
+}
+
+// The figures of one match, by the seed of its link.
+void BM_PhoneLinkFigures(benchmark::State& state) {
+  for (auto _ : state) PlayOverPhoneLink(static_cast<unsigned>(state.range(0))).Report(state);
+}
+BENCHMARK(BM_PhoneLinkFigures)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The eight matches above as one stretch of play: how much one match's course (an avatar held
+// against its wall by the ball sends the wall's snap every step, say) weighs on the figures.
+void BM_PhoneLinkFiguresEightMatches(benchmark::State& state) {
+  for (auto _ : state) {
+    LinkFigures all;
+    for (unsigned seed = 1; seed <= 8; ++seed) all.Add(PlayOverPhoneLink(seed));
+    all.Report(state);
   }
 }
-BENCHMARK(BM_PhoneLinkFigures)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneLinkFiguresEightMatches)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelvaro
