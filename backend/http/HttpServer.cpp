@@ -5,7 +5,9 @@
 // Asio's awaitable.hpp uses std::exchange without including <utility> in Boost 1.74.
 #include <utility>
 
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -287,14 +289,23 @@ class HttpServer::Impl {
     co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ignored));
   }
 
-  // A member coroutine with its request by value: capturing lambda coroutines are destroyed
-  // twice by co_spawn in Boost 1.74 with GCC 12.
+  // Runs the handler on a worker and resumes the connection's coroutine on its own thread with
+  // the answer. Two plain posts: a coroutine spawned on the pool for each request cost more than
+  // the hand-off itself.
   asio::awaitable<HttpResponse> RunHandler(HttpRequest request) {
-    co_return co_await asio::co_spawn(workers_.get_executor(), HandleOnWorker(std::move(request)),
-                                      asio::use_awaitable);
+    return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpResponse)>(
+        [this](auto resume, HttpRequest taken) {
+          asio::post(workers_, [this, resume = std::move(resume),
+                                request = std::move(taken)]() mutable {
+            HttpResponse answer = Handle(request);
+            auto io = asio::get_associated_executor(resume);
+            asio::post(io, [resume = std::move(resume), answer = std::move(answer)]() mutable {
+              std::move(resume)(std::move(answer));
+            });
+          });
+        },
+        asio::use_awaitable, std::move(request));
   }
-
-  asio::awaitable<HttpResponse> HandleOnWorker(HttpRequest request) { co_return Handle(request); }
 
   HttpResponse Handle(const HttpRequest& request) {
     try {

@@ -38,12 +38,13 @@ OrRefusal<QueueFields> ReadQueueForm(const HttpRequest& request, bool needs_tick
 HttpResponse Join(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
   MatchStore matches(context.db());
-  ZELVARO_TRY(ticket,
+  ZELVARO_TRY(joined,
               OrStorageFailure(kTag, matches.Join(fields.player_id, fields.idempotency_key,
                                                   fields.league, RandomHex(16), context.now(),
                                                   QueuePolicyOf(context.settings()))));
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, PairAndLaunch(context, ticket, fields.league)));
-  return JsonAnswer(wire::JoinResp{"queued", ticket, 1, ""});
+  ZELVARO_TRY_VOID(OrStorageFailure(
+      kTag, PairAndLaunch(context, joined.ticket, fields.league, joined.chance)));
+  return JsonAnswer(wire::JoinResp{"queued", joined.ticket, 1, ""});
 }
 
 // Long enough to pass the loading scene and the match server's pre-match wait.
@@ -66,9 +67,9 @@ wire::WaitResp WaitAnswer(const TicketState& state, const std::string& player_id
 // state when nothing changed.
 OrRefusal<TicketState> PairAndPoll(RequestContext& context, MatchStore& matches,
                                    const QueueFields& fields, const QueuePolicy& policy,
-                                   TicketState waiting) {
-  ZELVARO_TRY(changed,
-              OrStorageFailure(kTag, PairAndLaunch(context, fields.ticket, fields.league)));
+                                   TicketState waiting, MatchStore::PairChance chance) {
+  ZELVARO_TRY(changed, OrStorageFailure(
+                           kTag, PairAndLaunch(context, fields.ticket, fields.league, chance)));
   if (!changed) return waiting;
   auto state = matches.Poll(fields.ticket, fields.player_id, context.now(), policy);
   if (!state || !state.value()) return StorageFailure(kTag, MakeError("ticket vanished"));
@@ -79,11 +80,22 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   MatchStore matches(context.db());
   const QueuePolicy policy = QueuePolicyOf(context.settings());
+  // The poll's refresh and the pair check as one group; pairing, which may start a match
+  // server, comes after it.
+  StatementGroup group(context.db());
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, group.Begin()));
   ZELVARO_TRY(state, OrStorageFailure(kTag, matches.Poll(fields.ticket, fields.player_id,
                                                          context.now(), policy)));
+  auto chance = MatchStore::PairChance::NotWaiting;
+  if (state && state->state == "waiting") {
+    ZELVARO_TRY(checked, OrStorageFailure(kTag, matches.ChanceToPair(fields.ticket, fields.league,
+                                                                     context.now(), policy)));
+    chance = checked;
+  }
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, group.Commit()));
   if (!state) return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
   if (state->state == "waiting") {
-    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state));
+    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state, chance));
     state = std::move(polled);
   }
   return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));
