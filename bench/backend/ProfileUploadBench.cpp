@@ -18,7 +18,7 @@ std::string Repeated(const std::string& element, int count) {
   return array + "]";
 }
 
-// The 2 KB document of profile-document.py, which the load benches upload.
+// The document of profile-document.py, which the load benches upload.
 const std::string& Upload() {
   static const std::string text =
       R"({"username":"bench","level":12,"hp":345,"gems":17,"coins":5230,"wins":40,"goals":120,)"
