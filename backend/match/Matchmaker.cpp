@@ -18,13 +18,19 @@ SweepPolicy SweepPolicyOf(const BackendSettings& settings) {
 }
 
 Result<bool> PairAndLaunch(RequestContext& context, const std::string& ticket, int league) {
+  // Most calls find nobody to pair with: they end after one read, without the write lock.
+  auto chance = MatchStore(context.db())
+                    .ChanceToPair(ticket, league, context.now(), QueuePolicyOf(context.settings()));
+  if (!chance) return chance.error();
+  return PairAndLaunch(context, ticket, league, chance.value());
+}
+
+Result<bool> PairAndLaunch(RequestContext& context, const std::string& ticket, int league,
+                           MatchStore::PairChance chance) {
+  if (chance == MatchStore::PairChance::NobodyToPair) return false;
+  if (chance == MatchStore::PairChance::NotWaiting) return true;
   MatchStore matches(context.db());
   const QueuePolicy policy = QueuePolicyOf(context.settings());
-  // Most calls find nobody to pair with: they end after one read, without the write lock.
-  auto chance = matches.ChanceToPair(ticket, league, context.now(), policy);
-  if (!chance) return chance.error();
-  if (chance.value() == MatchStore::PairChance::NobodyToPair) return false;
-  if (chance.value() == MatchStore::PairChance::NotWaiting) return true;
   auto claim = matches.TryPair(ticket, league, RandomHex(32), context.now(), policy);
   if (!claim) return claim.error();
   if (!claim.value()) return true;

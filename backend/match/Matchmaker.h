@@ -15,5 +15,8 @@ SweepPolicy SweepPolicyOf(const BackendSettings& settings);
 // the ticket is as it was (still waiting, or already out of the queue); true when it may have
 // changed.
 Result<bool> PairAndLaunch(RequestContext& context, const std::string& ticket, int league);
+// The same with the ticket's MatchStore::ChanceToPair already read (in a statement group, say).
+Result<bool> PairAndLaunch(RequestContext& context, const std::string& ticket, int league,
+                           MatchStore::PairChance chance);
 
 }  // namespace zelvaro::backend

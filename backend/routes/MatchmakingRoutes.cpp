@@ -35,15 +35,30 @@ OrRefusal<QueueFields> ReadQueueForm(const HttpRequest& request, bool needs_tick
   return out;
 }
 
-HttpResponse Join(const HttpRequest& request, RequestContext& context) {
+// Whether a request may pair its ticket, which may start a match server: not on the writing
+// thread, which gives such a request up to a worker.
+enum class Pairing { Allowed, GivenUp };
+
+// Empty when the ticket could be paired and pairing was given up. A join given up and then run
+// again finds the ticket it made through its idempotency key.
+std::optional<HttpResponse> JoinUnless(const HttpRequest& request, RequestContext& context,
+                                       Pairing pairing) {
   ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
   MatchStore matches(context.db());
-  ZELVARO_TRY(ticket,
+  ZELVARO_TRY(joined,
               OrStorageFailure(kTag, matches.Join(fields.player_id, fields.idempotency_key,
                                                   fields.league, RandomHex(16), context.now(),
                                                   QueuePolicyOf(context.settings()))));
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, PairAndLaunch(context, ticket, fields.league)));
-  return JsonAnswer(wire::JoinResp{"queued", ticket, 1, ""});
+  if (pairing == Pairing::GivenUp && joined.chance == MatchStore::PairChance::Possible) {
+    return std::nullopt;
+  }
+  ZELVARO_TRY_VOID(OrStorageFailure(
+      kTag, PairAndLaunch(context, joined.ticket, fields.league, joined.chance)));
+  return JsonAnswer(wire::JoinResp{"queued", joined.ticket, 1, ""});
+}
+
+HttpResponse Join(const HttpRequest& request, RequestContext& context) {
+  return *JoinUnless(request, context, Pairing::Allowed);
 }
 
 // Long enough to pass the loading scene and the match server's pre-match wait.
@@ -66,27 +81,48 @@ wire::WaitResp WaitAnswer(const TicketState& state, const std::string& player_id
 // state when nothing changed.
 OrRefusal<TicketState> PairAndPoll(RequestContext& context, MatchStore& matches,
                                    const QueueFields& fields, const QueuePolicy& policy,
-                                   TicketState waiting) {
-  ZELVARO_TRY(changed,
-              OrStorageFailure(kTag, PairAndLaunch(context, fields.ticket, fields.league)));
+                                   TicketState waiting, MatchStore::PairChance chance) {
+  ZELVARO_TRY(changed, OrStorageFailure(
+                           kTag, PairAndLaunch(context, fields.ticket, fields.league, chance)));
   if (!changed) return waiting;
   auto state = matches.Poll(fields.ticket, fields.player_id, context.now(), policy);
   if (!state || !state.value()) return StorageFailure(kTag, MakeError("ticket vanished"));
   return std::move(*state.value());
 }
 
-HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
+// Empty when the ticket could be paired and pairing was given up; a wait run again only
+// refreshes the ticket once more.
+std::optional<HttpResponse> WaitUnless(const HttpRequest& request, RequestContext& context,
+                                       Pairing pairing) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   MatchStore matches(context.db());
   const QueuePolicy policy = QueuePolicyOf(context.settings());
+  // The poll's refresh and the pair check as one group; pairing, which may start a match
+  // server, comes after it.
+  StatementGroup group(context.db());
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, group.Begin()));
   ZELVARO_TRY(state, OrStorageFailure(kTag, matches.Poll(fields.ticket, fields.player_id,
                                                          context.now(), policy)));
+  auto chance = MatchStore::PairChance::NotWaiting;
+  if (state && state->state == "waiting") {
+    ZELVARO_TRY(checked, OrStorageFailure(kTag, matches.ChanceToPair(fields.ticket, fields.league,
+                                                                     context.now(), policy)));
+    chance = checked;
+  }
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, group.Commit()));
   if (!state) return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
   if (state->state == "waiting") {
-    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state));
+    if (pairing == Pairing::GivenUp && chance == MatchStore::PairChance::Possible) {
+      return std::nullopt;
+    }
+    ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state, chance));
     state = std::move(polled);
   }
   return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));
+}
+
+HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
+  return *WaitUnless(request, context, Pairing::Allowed);
 }
 
 HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
@@ -99,9 +135,18 @@ HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
 }  // namespace
 
 void AddMatchmakingRoutes(Router& router) {
-  router.Add("POST", endpoints::kMatchmakingJoin, "", Join);
-  router.Add("POST", endpoints::kMatchmakingWait, "", Wait);
-  router.Add("POST", endpoints::kMatchmakingCancel, "", Cancel);
+  router.AddShortWrites("POST", endpoints::kMatchmakingJoin, "", Join,
+                        [](const HttpRequest& request, RequestContext& context) {
+                          return JoinUnless(request, context, Pairing::GivenUp);
+                        });
+  router.AddShortWrites("POST", endpoints::kMatchmakingWait, "", Wait,
+                        [](const HttpRequest& request, RequestContext& context) {
+                          return WaitUnless(request, context, Pairing::GivenUp);
+                        });
+  router.AddShortWrites("POST", endpoints::kMatchmakingCancel, "", Cancel,
+                        [](const HttpRequest& request, RequestContext& context) {
+                          return std::optional(Cancel(request, context));
+                        });
 }
 
 }  // namespace zelvaro::backend

@@ -80,6 +80,25 @@ class Transaction {
   bool active_ = false;
 };
 
+// Runs the statements between Begin and Commit as one transaction where that costs less than
+// running each alone. On SQLite that is one lock and one commit on the writer, whose page cache
+// stays warm, instead of a read transaction for each read on a handle whose cache every write
+// empties. On PostgreSQL each statement stays a transaction of its own, which spares the round
+// trips of BEGIN and COMMIT. Callers group statements that are correct one at a time and never
+// hold a group across slow work: on SQLite it keeps every other writer out.
+class StatementGroup {
+ public:
+  explicit StatementGroup(Connection& connection)
+      : transaction_(connection), grouped_(connection.dialect() == SqlDialect::Sqlite) {}
+
+  Result<void> Begin() { return grouped_ ? transaction_.Begin() : Result<void>(); }
+  Result<void> Commit() { return grouped_ ? transaction_.Commit() : Result<void>(); }
+
+ private:
+  Transaction transaction_;
+  bool grouped_;
+};
+
 // "sqlite:<path>" or "postgresql://..." (a libpq connection URI).
 Result<std::unique_ptr<Connection>> OpenConnection(const std::string& url);
 

@@ -34,7 +34,7 @@ constexpr const char* kMatchTickets =
 
 }  // namespace
 
-Result<std::string> MatchStore::Join(const std::string& player_id,
+Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
                                      const std::string& idempotency_key, int league,
                                      const std::string& new_ticket, std::int64_t now,
                                      const QueuePolicy& policy) {
@@ -50,8 +50,7 @@ Result<std::string> MatchStore::Join(const std::string& player_id,
       {now, player_id, idempotency_key, std::int64_t{league}, now - policy.expiry_ms});
   if (!live) return live.error();
   if (!live.value().empty()) {
-    if (auto committed = transaction.Commit(); !committed) return committed.error();
-    return live.value().front().Text(0);
+    return CommitJoin(transaction, live.value().front().Text(0), league, now, policy);
   }
   auto replaced = connection_.Execute(
       "UPDATE tickets SET state = 'replaced' WHERE player_id = ? AND state = 'waiting'",
@@ -66,8 +65,18 @@ Result<std::string> MatchStore::Join(const std::string& player_id,
       " last_seen) VALUES (?, ?, ?, ?, 'waiting', ?, ?)",
       {new_ticket, player_id, idempotency_key, std::int64_t{league}, now, now});
   if (!added) return added.error();
+  return CommitJoin(transaction, new_ticket, league, now, policy);
+}
+
+// The pair check runs inside the join's transaction: on SQLite it then reads the writer's warm
+// cache instead of starting a read of its own on a handle the join's write has made cold.
+Result<MatchStore::Joined> MatchStore::CommitJoin(Transaction& transaction, std::string ticket,
+                                                  int league, std::int64_t now,
+                                                  const QueuePolicy& policy) {
+  auto chance = ChanceToPair(ticket, league, now, policy);
+  if (!chance) return chance.error();
   if (auto committed = transaction.Commit(); !committed) return committed.error();
-  return new_ticket;
+  return Joined{std::move(ticket), chance.value()};
 }
 
 Result<MatchStore::PairChance> MatchStore::ChanceToPair(const std::string& ticket, int league,

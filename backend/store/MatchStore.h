@@ -66,16 +66,20 @@ class MatchStore {
  public:
   explicit MatchStore(Connection& connection) : connection_(connection) {}
 
+  enum class PairChance { NotWaiting, NobodyToPair, Possible };
+  struct Joined {
+    std::string ticket;
+    PairChance chance = PairChance::NotWaiting;  // ChanceToPair's answer for it at the join
+  };
   // The live ticket of the same player, key and league, or a new one (`new_ticket`). A new
   // ticket withdraws the player's other waiting tickets.
-  Result<std::string> Join(const std::string& player_id, const std::string& idempotency_key,
-                           int league, const std::string& new_ticket, std::int64_t now,
-                           const QueuePolicy& policy);
+  Result<Joined> Join(const std::string& player_id, const std::string& idempotency_key,
+                      int league, const std::string& new_ticket, std::int64_t now,
+                      const QueuePolicy& policy);
   // Whether TryPair could pair the ticket now, from reads alone (no write lock): it waits
   // fresh in its league, and another player waits there too or its bot fallback is due. A
   // ticket that joins later runs the same check and finds this one, so skipping TryPair on
   // false loses no pair.
-  enum class PairChance { NotWaiting, NobodyToPair, Possible };
   Result<PairChance> ChanceToPair(const std::string& ticket, int league, std::int64_t now,
                                   const QueuePolicy& policy);
   // Pairs a waiting ticket with the oldest other waiting player of its league. Both tickets
@@ -130,6 +134,8 @@ class MatchStore {
   Result<std::optional<bool>> BothArrived(std::int64_t match_id);
 
  private:
+  Result<Joined> CommitJoin(Transaction& transaction, std::string ticket, int league,
+                            std::int64_t now, const QueuePolicy& policy);
   // Puts the tickets still pairing for a match back in the queue; inside a transaction.
   Result<void> Requeue(std::int64_t match_id, std::int64_t now);
 

@@ -155,10 +155,13 @@ class SqliteHandle {
 //
 // The writer does not checkpoint: a checkpoint flushes the log and the database file to disk,
 // and done inside a commit it held up every writer behind it for milliseconds. A thread of its
-// own runs them beside the writer once the log has grown past kCheckpointPages.
+// own runs them beside the writer once the log has grown past kCheckpointPages: four times
+// SQLite's automatic threshold (16 MB of log at 4 KB pages), because a checkpoint copies and
+// syncs each page once however often it was written since the last, and the pages written most
+// (the queue's, the profiles') are few, so a longer log costs fewer copies and syncs per write.
 class SharedWriter {
  public:
-  static constexpr int kCheckpointPages = 1000;  // SQLite's own automatic threshold
+  static constexpr int kCheckpointPages = 4000;
 
   static Result<std::shared_ptr<SharedWriter>> Open(const std::string& path) {
     auto handle = SqliteHandle::Open(path);
