@@ -38,26 +38,16 @@ Result<void> BackendServer::Start() {
   options.idle_timeout = std::chrono::seconds(settings_.idle_timeout_seconds);
   http_ = std::make_unique<HttpServer>(
       options,
-      [this](const HttpRequest& request, std::size_t io_thread, HttpServer::HandOff& hand_off) {
+      [this](const HttpRequest& request, std::size_t io_thread) {
         RequestContext context(*services_, io_connections_.empty()
                                                ? nullptr
                                                : io_connections_[io_thread].get());
         int route = -1;
-        auto answer = router_.DispatchOnIoThread(request, context, &route);
+        auto answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
         if (answer && metrics_) Record(request, route, *answer);
-        if (!answer && writer_connection_ && router_.HasShortWrites(route)) {
-          hand_off = HttpServer::HandOff::Writer;
-        }
         return answer;
       },
-      [this](const HttpRequest& request) { return Handle(request); },
-      [this](const HttpRequest& request) {
-        RequestContext context(*services_, writer_connection_.get());
-        int route = -1;
-        auto answer = router_.DispatchShortWrites(request, context, &route);
-        if (answer && metrics_) Record(request, route, *answer);
-        return answer;
-      });
+      [this](const HttpRequest& request) { return Handle(request); });
   if (auto started = http_->Start(); !started) return started;
   if (auto started = StartMetrics(); !started) return started;
   if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });
@@ -67,19 +57,13 @@ Result<void> BackendServer::Start() {
 // SQLite in write-ahead-log mode reads on any handle without waiting for writers, so each I/O
 // thread reads on a handle of its own and a request of a few short reads is answered without a
 // hand-off to a worker and back. PostgreSQL reads wait on the network: they stay on the workers.
-// SQLite also has one writer: requests of a few short writes go to one writing thread with a
-// connection of its own, instead of workers that would only wait for each other there.
 Result<void> BackendServer::OpenIoConnections() {
   const int count = std::max(settings_.io_threads, 1);
-  for (int i = 0; i <= count; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto connection = OpenConnection(settings_.database);
     if (!connection) return connection.error();
     if (connection.value()->dialect() != SqlDialect::Sqlite) return {};
-    if (i < count) {
-      io_connections_.push_back(std::move(connection).value());
-    } else {
-      writer_connection_ = std::move(connection).value();
-    }
+    io_connections_.push_back(std::move(connection).value());
   }
   return {};
 }
@@ -167,10 +151,7 @@ Result<void> BackendServer::StartMetrics() {
   options.io_threads = 1;
   options.worker_threads = 1;
   metrics_http_ = std::make_unique<HttpServer>(
-      options,
-      [](const HttpRequest&, std::size_t, HttpServer::HandOff&) {
-        return std::optional<HttpResponse>();
-      },
+      options, [](const HttpRequest&, std::size_t) { return std::optional<HttpResponse>(); },
       [this](const HttpRequest& request) {
         HttpResponse answer;
         if (request.path != "/metrics") {

@@ -54,8 +54,6 @@ class BackendServer {
   std::unique_ptr<Services> services_;
   // One per I/O thread, each used by its thread only; empty for PostgreSQL.
   std::vector<std::unique_ptr<Connection>> io_connections_;
-  // The writing thread's own, with SQLite only (see OpenIoConnections).
-  std::unique_ptr<Connection> writer_connection_;
   Router router_;
   std::unique_ptr<HttpServer> http_;
   std::unique_ptr<BackendMetrics> metrics_;  // null when metrics are off

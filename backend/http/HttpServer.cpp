@@ -105,16 +105,14 @@ int StatusForReadError(const error_code& error) {
 // connection, which costs more than the requests that "/ping.txt" answers at once.
 class HttpServer::Impl {
  public:
-  Impl(HttpServerOptions options, QuickHandler quick, Handler handler, WriterHandler writer)
+  Impl(HttpServerOptions options, QuickHandler quick, Handler handler)
       : options_(std::move(options)),
         quick_(std::move(quick)),
         handler_(std::move(handler)),
-        write_(std::move(writer)),
         workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))),
         max_connections_(ConnectionLimit(options_.max_connections)),
         // Shedding a twentieth at a time keeps it from running on every accept at the limit.
         shed_to_(std::max(max_connections_ - std::max(max_connections_ / 20, 1), 0)) {
-    if (write_) writer_ = std::make_unique<asio::thread_pool>(1);
     for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
       // Hint 1: one thread runs each context; workers still post back to it safely.
       contexts_.push_back(std::make_unique<asio::io_context>(1));
@@ -178,7 +176,6 @@ class HttpServer::Impl {
     for (auto& context : contexts_) context->stop();
     for (auto& thread : io_threads_) thread.join();
     io_threads_.clear();
-    if (writer_) writer_->join();
     workers_.join();
   }
 
@@ -330,9 +327,8 @@ class HttpServer::Impl {
       HttpRequest ours = ToRequest(request, remote, received_at);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
       // twice.
-      HandOff hand_off = HandOff::Workers;
-      std::optional<HttpResponse> answer = quick_(ours, context, hand_off);
-      if (!answer) answer = co_await RunHandler(std::move(ours), hand_off);
+      std::optional<HttpResponse> answer = quick_(ours, context);
+      if (!answer) answer = co_await RunHandler(std::move(ours));
       const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
       co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
@@ -356,49 +352,27 @@ class HttpServer::Impl {
     co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ignored));
   }
 
-  // Runs the handler on a worker, or first on the writing thread, and resumes the connection's
-  // coroutine on its own thread with the answer. Plain posts: a coroutine spawned on the pool for
-  // each request cost more than the hand-off itself.
-  asio::awaitable<HttpResponse> RunHandler(HttpRequest request, HandOff hand_off) {
+  // Runs the handler on a worker and resumes the connection's coroutine on its own thread with
+  // the answer. Two plain posts: a coroutine spawned on the pool for each request cost more than
+  // the hand-off itself.
+  asio::awaitable<HttpResponse> RunHandler(HttpRequest request) {
     return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpResponse)>(
-        [this, hand_off](auto resume, HttpRequest taken) {
-          if (hand_off == HandOff::Writer && writer_) {
-            asio::post(*writer_, [this, resume = std::move(resume),
-                                 request = std::move(taken)]() mutable {
-              if (auto answer = Guarded([&] { return write_(request); })) {
-                Answer(std::move(resume), std::move(*answer));
-              } else {
-                HandToWorkers(std::move(resume), std::move(request));
-              }
+        [this](auto resume, HttpRequest taken) {
+          asio::post(workers_, [this, resume = std::move(resume),
+                                request = std::move(taken)]() mutable {
+            HttpResponse answer = Handle(request);
+            auto io = asio::get_associated_executor(resume);
+            asio::post(io, [resume = std::move(resume), answer = std::move(answer)]() mutable {
+              std::move(resume)(std::move(answer));
             });
-          } else {
-            HandToWorkers(std::move(resume), std::move(taken));
-          }
+          });
         },
         asio::use_awaitable, std::move(request));
   }
 
-  template <typename Continuation>
-  void HandToWorkers(Continuation resume, HttpRequest request) {
-    asio::post(workers_, [this, resume = std::move(resume), request = std::move(request)]() mutable {
-      Answer(std::move(resume), *Guarded([&] { return std::optional(handler_(request)); }));
-    });
-  }
-
-  // Resumes the connection's coroutine on its own thread.
-  template <typename Continuation>
-  static void Answer(Continuation resume, HttpResponse answer) {
-    auto io = asio::get_associated_executor(resume);
-    asio::post(io, [resume = std::move(resume), answer = std::move(answer)]() mutable {
-      std::move(resume)(std::move(answer));
-    });
-  }
-
-  // The handler's answer, or a 500 when it threw.
-  template <typename Run>
-  static std::optional<HttpResponse> Guarded(Run run) {
+  HttpResponse Handle(const HttpRequest& request) {
     try {
-      return run();
+      return handler_(request);
     } catch (const std::exception& exception) {
       LogError(std::string("[HttpServer] handler failed: ") + exception.what());
     }
@@ -411,7 +385,6 @@ class HttpServer::Impl {
   HttpServerOptions options_;
   QuickHandler quick_;
   Handler handler_;
-  WriterHandler write_;
   // Before the contexts: destroying a context destroys its connections' coroutines, whose
   // registrations still reach these.
   std::vector<std::list<Connection*>> idle_;  // per context, longest idle first
@@ -420,9 +393,6 @@ class HttpServer::Impl {
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
   std::size_t next_context_ = 0;
   asio::thread_pool workers_;
-  // One thread, when there is a writer handler: the requests it takes never wait for each
-  // other's locks, and while requests keep coming it never sleeps between them.
-  std::unique_ptr<asio::thread_pool> writer_;
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
   std::vector<std::thread> io_threads_;
   std::atomic<bool> draining_{false};
@@ -435,10 +405,8 @@ class HttpServer::Impl {
   std::chrono::steady_clock::time_point last_shed_log_{};  // the accepting thread's
 };
 
-HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler,
-                       WriterHandler writer)
-    : impl_(std::make_unique<Impl>(std::move(options), std::move(quick), std::move(handler),
-                                   std::move(writer))) {}
+HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(quick), std::move(handler))) {}
 
 HttpServer::~HttpServer() = default;
 

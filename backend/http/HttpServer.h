@@ -34,20 +34,13 @@ struct HttpServerOptions {
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
-  // Where a request goes that the quick handler did not answer: the worker pool, or the one
-  // writing thread, which takes such requests one after another.
-  enum class HandOff { Workers, Writer };
   // Answers at once on the I/O thread when it can (work that never blocks, or a few short reads
-  // on that thread's own resources); empty sends the request on, where `hand_off` says (the
-  // workers unless set). io_thread is the index, below the options' io_threads (at least 1), of
-  // the thread it runs on.
-  using QuickHandler = std::function<std::optional<HttpResponse>(
-      const HttpRequest&, std::size_t io_thread, HandOff& hand_off)>;
-  // Runs on the writing thread; empty sends the request on to the worker pool after all.
-  using WriterHandler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+  // on that thread's own resources); empty sends the request on to the worker pool. io_thread
+  // is the index, below the options' io_threads (at least 1), of the thread it runs on.
+  using QuickHandler =
+      std::function<std::optional<HttpResponse>(const HttpRequest&, std::size_t io_thread)>;
 
-  HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler,
-             WriterHandler writer = {});
+  HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler);
   ~HttpServer();
 
   Result<void> Start();

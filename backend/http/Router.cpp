@@ -7,34 +7,14 @@ namespace zelvaro::backend {
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
-  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     needs, {}, {}});
+  routes_.push_back(
+      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs, {}});
 }
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  ShortReadHandler short_reads) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     Needs::Database, std::move(short_reads), {}});
-}
-
-void Router::AddShortWrites(std::string method, std::string path, std::string selector,
-                            Handler handler, ShortReadHandler short_writes) {
-  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     Needs::Database, {}, std::move(short_writes)});
-}
-
-bool Router::HasShortWrites(int route) const {
-  return route >= 0 && static_cast<std::size_t>(route) < routes_.size() &&
-         routes_[static_cast<std::size_t>(route)].short_writes;
-}
-
-std::optional<HttpResponse> Router::DispatchShortWrites(const HttpRequest& request,
-                                                        RequestContext& context,
-                                                        int* route_index) const {
-  auto route = Find(request);
-  if (route_index) *route_index = route ? static_cast<int>(route.value() - routes_.data()) : -1;
-  if (!route || !route.value()->short_writes) return std::nullopt;
-  return route.value()->short_writes(request, context);
+                     Needs::Database, std::move(short_reads)});
 }
 
 std::vector<std::string> Router::labels() const {

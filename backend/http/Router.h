@@ -30,12 +30,6 @@ class Router {
   // its own.
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            ShortReadHandler short_reads);
-  // A database route whose common case is a few short writes: where the database has a single
-  // writer, `short_writes` runs first on the one writing thread, and gives up (empty) when the
-  // request needs slow work, which `handler` then does on a worker. `short_writes` must leave
-  // nothing that running `handler` afterwards would get wrong.
-  void AddShortWrites(std::string method, std::string path, std::string selector,
-                      Handler handler, ShortReadHandler short_writes);
   // route, when given, receives the index of the route that answered in labels(), or -1 when
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
@@ -46,13 +40,6 @@ class Router {
   std::optional<HttpResponse> DispatchOnIoThread(const HttpRequest& request,
                                                  RequestContext& context,
                                                  int* route = nullptr) const;
-  // Whether the route of that index (from the dispatch calls) has short writes.
-  bool HasShortWrites(int route) const;
-  // The answer of the request's route's short writes, or empty when they gave up or the route
-  // has none.
-  std::optional<HttpResponse> DispatchShortWrites(const HttpRequest& request,
-                                                  RequestContext& context,
-                                                  int* route = nullptr) const;
   // Each route's path, with "?selector" for routes told apart by their query: a bounded set of
   // names for the metrics.
   std::vector<std::string> labels() const;
@@ -64,8 +51,7 @@ class Router {
     std::string selector;
     Handler handler;
     Needs needs;
-    ShortReadHandler short_reads;   // empty for most routes
-    ShortReadHandler short_writes;  // empty for most routes
+    ShortReadHandler short_reads;  // empty for most routes
   };
   // The route for the request, or the refusal when there is none.
   OrRefusal<const Route*> Find(const HttpRequest& request) const;

@@ -35,30 +35,16 @@ OrRefusal<QueueFields> ReadQueueForm(const HttpRequest& request, bool needs_tick
   return out;
 }
 
-// Whether a request may pair its ticket, which may start a match server: not on the writing
-// thread, which gives such a request up to a worker.
-enum class Pairing { Allowed, GivenUp };
-
-// Empty when the ticket could be paired and pairing was given up. A join given up and then run
-// again finds the ticket it made through its idempotency key.
-std::optional<HttpResponse> JoinUnless(const HttpRequest& request, RequestContext& context,
-                                       Pairing pairing) {
+HttpResponse Join(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
   MatchStore matches(context.db());
   ZELVARO_TRY(joined,
               OrStorageFailure(kTag, matches.Join(fields.player_id, fields.idempotency_key,
                                                   fields.league, RandomHex(16), context.now(),
                                                   QueuePolicyOf(context.settings()))));
-  if (pairing == Pairing::GivenUp && joined.chance == MatchStore::PairChance::Possible) {
-    return std::nullopt;
-  }
   ZELVARO_TRY_VOID(OrStorageFailure(
       kTag, PairAndLaunch(context, joined.ticket, fields.league, joined.chance)));
   return JsonAnswer(wire::JoinResp{"queued", joined.ticket, 1, ""});
-}
-
-HttpResponse Join(const HttpRequest& request, RequestContext& context) {
-  return *JoinUnless(request, context, Pairing::Allowed);
 }
 
 // Long enough to pass the loading scene and the match server's pre-match wait.
@@ -90,10 +76,7 @@ OrRefusal<TicketState> PairAndPoll(RequestContext& context, MatchStore& matches,
   return std::move(*state.value());
 }
 
-// Empty when the ticket could be paired and pairing was given up; a wait run again only
-// refreshes the ticket once more.
-std::optional<HttpResponse> WaitUnless(const HttpRequest& request, RequestContext& context,
-                                       Pairing pairing) {
+HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   MatchStore matches(context.db());
   const QueuePolicy policy = QueuePolicyOf(context.settings());
@@ -112,17 +95,10 @@ std::optional<HttpResponse> WaitUnless(const HttpRequest& request, RequestContex
   ZELVARO_TRY_VOID(OrStorageFailure(kTag, group.Commit()));
   if (!state) return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
   if (state->state == "waiting") {
-    if (pairing == Pairing::GivenUp && chance == MatchStore::PairChance::Possible) {
-      return std::nullopt;
-    }
     ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state, chance));
     state = std::move(polled);
   }
   return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));
-}
-
-HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
-  return *WaitUnless(request, context, Pairing::Allowed);
 }
 
 HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
@@ -135,18 +111,9 @@ HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
 }  // namespace
 
 void AddMatchmakingRoutes(Router& router) {
-  router.AddShortWrites("POST", endpoints::kMatchmakingJoin, "", Join,
-                        [](const HttpRequest& request, RequestContext& context) {
-                          return JoinUnless(request, context, Pairing::GivenUp);
-                        });
-  router.AddShortWrites("POST", endpoints::kMatchmakingWait, "", Wait,
-                        [](const HttpRequest& request, RequestContext& context) {
-                          return WaitUnless(request, context, Pairing::GivenUp);
-                        });
-  router.AddShortWrites("POST", endpoints::kMatchmakingCancel, "", Cancel,
-                        [](const HttpRequest& request, RequestContext& context) {
-                          return std::optional(Cancel(request, context));
-                        });
+  router.Add("POST", endpoints::kMatchmakingJoin, "", Join);
+  router.Add("POST", endpoints::kMatchmakingWait, "", Wait);
+  router.Add("POST", endpoints::kMatchmakingCancel, "", Cancel);
 }
 
 }  // namespace zelvaro::backend

@@ -117,10 +117,7 @@ HttpResponse UpsertChampValue(const HttpRequest& request, RequestContext& contex
 }  // namespace
 
 void AddProfileRoutes(Router& router) {
-  router.AddShortWrites("POST", endpoints::kProfileSend, endpoints::kUpsertUserSelector, UpsertUser,
-                        [](const HttpRequest& request, RequestContext& context) {
-                          return std::optional(UpsertUser(request, context));
-                        });
+  router.Add("POST", endpoints::kProfileSend, endpoints::kUpsertUserSelector, UpsertUser);
   router.Add("POST", endpoints::kProfileSend, endpoints::kUpsertChampSelector, UpsertChampValue);
 }
 

@@ -70,7 +70,7 @@ HttpServer EchoPathServer(int max_connections) {
   options.max_connections = max_connections;
   return HttpServer(
       options,
-      [](const HttpRequest& request, std::size_t, HttpServer::HandOff&) {
+      [](const HttpRequest& request, std::size_t) {
         HttpResponse answer;
         answer.body = request.path;
         return std::optional<HttpResponse>(answer);
