@@ -224,6 +224,7 @@ class HttpServer::Impl {
   struct Connection {
     beast::tcp_stream* stream = nullptr;
     bool idle = false;
+    bool answered = false;  // a new connection's first request may still be on its way
     std::list<Connection*>::iterator idle_at;
   };
 
@@ -261,10 +262,13 @@ class HttpServer::Impl {
     shed_pending_ = static_cast<int>(contexts_.size());
     for (std::size_t i = 0; i < contexts_.size(); ++i) {
       asio::post(*contexts_[i], [this, i, each] {
-        for (int closed = 0; closed < each && !idle_[i].empty(); ++closed) {
-          Connection* oldest = idle_[i].front();
+        int closed = 0;
+        for (auto at = idle_[i].begin(); at != idle_[i].end() && closed < each;) {
+          Connection* oldest = *at++;
+          if (!oldest->answered) continue;
           MarkBusy(i, *oldest);
           oldest->stream->cancel();
+          ++closed;
           ++shed_total_;
         }
         if (--shed_pending_ == 0) shedding_ = false;
@@ -333,6 +337,7 @@ class HttpServer::Impl {
       auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
       co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
       if (error || !keep_alive) break;
+      connection.answered = true;
       MarkIdle(context, connection);
     }
     stream.socket().shutdown(tcp::socket::shutdown_send, error);

@@ -98,6 +98,24 @@ TEST(ConnectionLimit, at_the_limit_a_new_client_gets_in_and_the_longest_idle_con
   server.Stop();
 }
 
+// A client that has just connected may have its first request on the way: it is not closed.
+TEST(ConnectionLimit, a_connection_that_has_not_asked_yet_is_never_the_one_closed) {
+  HttpServer server = EchoPathServer(2);
+  ASSERT_TRUE(server.Start());
+  const int port = server.BoundPorts().front();
+  RawConnection served(port), other(port);
+  ASSERT_EQ(served.Get("/a"), "/a");
+  ASSERT_EQ(other.Get("/b"), "/b");
+  RawConnection fresh(port);  // at the limit: "served" closes
+  EXPECT_TRUE(served.ClosedByServer());
+  ASSERT_EQ(other.Get("/b2"), "/b2");  // now "fresh" has waited longest
+  RawConnection fresher(port);          // still "other" closes, not the silent "fresh"
+  EXPECT_TRUE(other.ClosedByServer());
+  EXPECT_EQ(fresh.Get("/c"), "/c");
+  EXPECT_EQ(fresher.Get("/d"), "/d");
+  server.Stop();
+}
+
 TEST(ConnectionLimit, below_the_limit_idle_connections_stay_open) {
   HttpServer server = EchoPathServer(4);
   ASSERT_TRUE(server.Start());
