@@ -6,6 +6,14 @@ namespace {
 constexpr std::int64_t kQueueLockBase = 0x6d6d0000;  // one lock per league queue
 constexpr std::int64_t kForgetTicketsMs = 60 * 60 * 1000;
 
+// Whether both of the two flags the one row holds are set; empty when there is no row.
+Result<std::optional<bool>> BothSidesSet(const Result<SqlRows>& rows) {
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return std::optional<bool>();
+  const SqlRow& row = rows.value().front();
+  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+}
+
 MatchRecord ReadMatch(const SqlRow& row) {
   MatchRecord match;
   match.id = row.Int(0);
@@ -351,10 +359,7 @@ Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const s
       " WHERE id = ? AND ((ticket1 = ? AND player1 = ?) OR (ticket2 = ? AND player2 = ?))"
       " RETURNING ready1, ready2",
       {ticket, ticket, match_id, ticket, player_id, ticket, player_id});
-  if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<bool>();
-  const SqlRow& row = rows.value().front();
-  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+  return BothSidesSet(rows);
 }
 
 Result<std::optional<bool>> MatchStore::MarkArrived(std::int64_t match_id,
@@ -364,18 +369,12 @@ Result<std::optional<bool>> MatchStore::MarkArrived(std::int64_t match_id,
       " arrived2 = CASE WHEN player2 = ? THEN 1 ELSE arrived2 END"
       " WHERE id = ? AND (player1 = ? OR player2 = ?) RETURNING arrived1, arrived2",
       {username, username, match_id, username, username});
-  if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<bool>();
-  const SqlRow& row = rows.value().front();
-  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+  return BothSidesSet(rows);
 }
 
 Result<std::optional<bool>> MatchStore::BothArrived(std::int64_t match_id) {
   auto rows = connection_.Query("SELECT arrived1, arrived2 FROM matches WHERE id = ?", {match_id});
-  if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<bool>();
-  const SqlRow& row = rows.value().front();
-  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
+  return BothSidesSet(rows);
 }
 
 }  // namespace zelvaro::backend

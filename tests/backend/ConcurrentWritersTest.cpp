@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -12,55 +13,74 @@ namespace {
 // Several connections of one process write at once, as the workers of one instance do: every
 // transaction and every single write must land exactly once, none may fail on a locked
 // database, and each connection reads what the others committed.
-class ConcurrentWriters : public BackendTest {};
+class ConcurrentWriters : public BackendTest {
+ protected:
+  // Runs `statements` on a connection of their own.
+  void Prepare(std::initializer_list<const char*> statements) {
+    auto setup = OpenConnection(database_->url());
+    ASSERT_TRUE(setup.ok());
+    for (const char* statement : statements) ASSERT_TRUE(setup.value()->Execute(statement, {}).ok());
+  }
+
+  // `rounds` rounds on each of `threads` threads, each thread on a connection of its own; a round
+  // returns what went wrong in words ("" when nothing did), which ends its thread. Expects no
+  // thread to have failed.
+  void WriteFromThreads(int threads, int rounds,
+                        const std::function<std::string(Connection&, int thread, int round)>& round) {
+    std::vector<std::thread> running;
+    std::vector<std::string> failures(threads);
+    for (int t = 0; t < threads; ++t) {
+      running.emplace_back([&, t] {
+        auto connection = OpenConnection(database_->url());
+        if (!connection) {
+          failures[t] = connection.error().message;
+          return;
+        }
+        for (int r = 0; r < rounds && failures[t].empty(); ++r) {
+          failures[t] = round(*connection.value(), t, r);
+        }
+      });
+    }
+    for (auto& thread : running) thread.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+  }
+
+  SqlRows ReadBack(const std::string& sql) {
+    auto reader = OpenConnection(database_->url());
+    EXPECT_TRUE(reader.ok());
+    if (!reader) return {};
+    auto rows = reader.value()->Query(sql, {});
+    EXPECT_TRUE(rows.ok());
+    return rows ? std::move(rows).value() : SqlRows{};
+  }
+};
 
 TEST_P(ConcurrentWriters, transactions_and_single_writes_of_many_connections_all_land) {
   constexpr int kThreads = 6;
   constexpr int kRounds = 150;
-  {
-    auto setup = OpenConnection(database_->url());
-    ASSERT_TRUE(setup.ok());
-    ASSERT_TRUE(setup.value()->Execute("CREATE TABLE tally (name TEXT PRIMARY KEY, n BIGINT)", {}).ok());
-    ASSERT_TRUE(setup.value()->Execute("INSERT INTO tally VALUES ('read_modify_write', 0), ('increment', 0)", {}).ok());
-  }
-  std::vector<std::thread> threads;
-  std::vector<std::string> failures(kThreads);
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      auto connection = OpenConnection(database_->url());
-      if (!connection) {
-        failures[t] = connection.error().message;
-        return;
-      }
-      Connection& db = *connection.value();
-      for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
-        // Read, then write what was read plus one, under the key lock competing writers take:
-        // lost updates show as a short total.
-        Transaction transaction(db);
-        auto step = [&]() -> Result<void> {
-          if (auto begun = transaction.Begin(); !begun) return begun;
-          if (auto locked = db.LockKey(42); !locked) return locked;
-          auto rows = db.Query("SELECT n FROM tally WHERE name = 'read_modify_write'", {});
-          if (!rows) return rows.error();
-          auto written = db.Execute("UPDATE tally SET n = ? WHERE name = 'read_modify_write'",
-                                    {rows.value().front().Int(0) + 1});
-          if (!written) return written;
-          if (auto committed = transaction.Commit(); !committed) return committed;
-          return db.Execute("UPDATE tally SET n = n + 1 WHERE name = 'increment'", {});
-        }();
-        if (!step) failures[t] = step.error().message;
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
-  auto reader = OpenConnection(database_->url());
-  ASSERT_TRUE(reader.ok());
-  auto rows = reader.value()->Query("SELECT name, n FROM tally ORDER BY name", {});
-  ASSERT_TRUE(rows.ok());
-  ASSERT_EQ(rows.value().size(), 2u);
-  EXPECT_EQ(rows.value()[0].Int(1), kThreads * kRounds);
-  EXPECT_EQ(rows.value()[1].Int(1), kThreads * kRounds);
+  Prepare({"CREATE TABLE tally (name TEXT PRIMARY KEY, n BIGINT)",
+           "INSERT INTO tally VALUES ('read_modify_write', 0), ('increment', 0)"});
+  WriteFromThreads(kThreads, kRounds, [](Connection& db, int, int) -> std::string {
+    // Read, then write what was read plus one, under the key lock competing writers take:
+    // lost updates show as a short total.
+    Transaction transaction(db);
+    auto step = [&]() -> Result<void> {
+      if (auto begun = transaction.Begin(); !begun) return begun;
+      if (auto locked = db.LockKey(42); !locked) return locked;
+      auto rows = db.Query("SELECT n FROM tally WHERE name = 'read_modify_write'", {});
+      if (!rows) return rows.error();
+      auto written = db.Execute("UPDATE tally SET n = ? WHERE name = 'read_modify_write'",
+                                {rows.value().front().Int(0) + 1});
+      if (!written) return written;
+      if (auto committed = transaction.Commit(); !committed) return committed;
+      return db.Execute("UPDATE tally SET n = n + 1 WHERE name = 'increment'", {});
+    }();
+    return step ? "" : step.error().message;
+  });
+  SqlRows rows = ReadBack("SELECT name, n FROM tally ORDER BY name");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Int(1), kThreads * kRounds);
+  EXPECT_EQ(rows[1].Int(1), kThreads * kRounds);
 }
 
 TEST_P(ConcurrentWriters, a_transaction_dropped_uncommitted_rolls_back_and_frees_the_writer) {
@@ -89,47 +109,25 @@ TEST_P(ConcurrentWriters, failed_and_undone_writes_among_the_others_leave_the_ot
   constexpr int kThreads = 6;
   constexpr int kRounds = 100;
   constexpr std::int64_t kUndone = 1'000'000;
-  {
-    auto setup = OpenConnection(database_->url());
-    ASSERT_TRUE(setup.ok());
-    ASSERT_TRUE(setup.value()->Execute("CREATE TABLE items (id BIGINT PRIMARY KEY)", {}).ok());
-    ASSERT_TRUE(setup.value()->Execute("INSERT INTO items VALUES (0)", {}).ok());
-  }
-  std::vector<std::thread> threads;
-  std::vector<std::string> failures(kThreads);
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      auto connection = OpenConnection(database_->url());
-      if (!connection) {
-        failures[t] = connection.error().message;
-        return;
-      }
-      Connection& db = *connection.value();
-      for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
-        const std::int64_t id = t * 1000 + round + 1;
-        if (auto added = db.Execute("INSERT INTO items VALUES (?)", {id}); !added) {
-          failures[t] = added.error().message;
-          break;
-        }
-        auto seen = db.Query("SELECT COUNT(*) FROM items WHERE id = ?", {id});
-        if (!seen || seen.value().front().Int(0) != 1) failures[t] = "a returned write was not there";
-        if (db.Execute("INSERT INTO items VALUES (0)", {}).ok()) failures[t] = "a duplicate landed";
-        Transaction undone(db);
-        if (!undone.Begin().ok() || !db.Execute("INSERT INTO items VALUES (?)", {kUndone + id}).ok()) {
-          failures[t] = "the undone transaction could not write";
-        }
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
-  auto reader = OpenConnection(database_->url());
-  ASSERT_TRUE(reader.ok());
-  auto rows = reader.value()->Query(
-      "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM items", {});
-  ASSERT_TRUE(rows.ok());
-  EXPECT_EQ(rows.value().front().Int(0), 1 + kThreads * kRounds);
-  EXPECT_LT(rows.value().front().Int(1), kUndone);
+  Prepare({"CREATE TABLE items (id BIGINT PRIMARY KEY)", "INSERT INTO items VALUES (0)"});
+  WriteFromThreads(kThreads, kRounds, [](Connection& db, int t, int round) -> std::string {
+    const std::int64_t id = t * 1000 + round + 1;
+    if (auto added = db.Execute("INSERT INTO items VALUES (?)", {id}); !added) {
+      return added.error().message;
+    }
+    auto seen = db.Query("SELECT COUNT(*) FROM items WHERE id = ?", {id});
+    if (!seen || seen.value().front().Int(0) != 1) return "a returned write was not there";
+    if (db.Execute("INSERT INTO items VALUES (0)", {}).ok()) return "a duplicate landed";
+    Transaction undone(db);
+    if (!undone.Begin().ok() || !db.Execute("INSERT INTO items VALUES (?)", {kUndone + id}).ok()) {
+      return "the undone transaction could not write";
+    }
+    return "";
+  });
+  SqlRows rows = ReadBack("SELECT COUNT(*), COALESCE(MAX(id), 0) FROM items");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().Int(0), 1 + kThreads * kRounds);
+  EXPECT_LT(rows.front().Int(1), kUndone);
 }
 
 ZELVARO_BOTH_STORAGES(ConcurrentWriters);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,20 @@ TEST(Replication, an_update_carries_only_the_changed_rows) {
   (void)server;
 }
 
+// Runs 60 frames, `change(frame)` on the server before each; the frames in which the server sent
+// anything to the connection.
+int FramesWithOutput(NetworkWorld& world, Node& server, NetworkConnection& link,
+                     const std::function<void(int frame)>& change) {
+  int frames = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    world.In(server, [&] { change(frame); });
+    const auto sent = link.stats().totalPacketsOut();
+    world.Frame();
+    if (link.stats().totalPacketsOut() > sent) ++frames;
+  }
+  return frames;
+}
+
 // Snapshots go out at 30 a second, frames at 60: state changed every frame waits for the next
 // frame with snapshots, so the two share a datagram, and none of it is lost on the way.
 TEST(Replication, changed_state_leaves_with_the_next_snapshots_and_waits_at_most_one_frame) {
@@ -65,16 +81,10 @@ TEST(Replication, changed_state_leaves_with_the_next_snapshots_and_waits_at_most
   Counter* counter = world.SpawnCounter();
   world.Run(0.2);
   NetworkConnection* link = world.ServerConnection(1);
-  int frames_with_output = 0;
-  for (int frame = 1; frame <= 60; ++frame) {
-    world.In(server, [&] {
-      counter->transform().SetPosition({0.1f * frame, 0, 0});
-      counter->count = frame;
-    });
-    const auto sent = link->stats().totalPacketsOut();
-    world.Frame();
-    if (link->stats().totalPacketsOut() > sent) ++frames_with_output;
-  }
+  const int frames_with_output = FramesWithOutput(world, server, *link, [&](int frame) {
+    counter->transform().SetPosition({0.1f * frame, 0, 0});
+    counter->count = frame;
+  });
   EXPECT_LE(frames_with_output, 31);
   world.Run(0.1);
   EXPECT_EQ(NetworkWorld::CopyOf(client, counter->netId())->count.get(), 60);
@@ -98,16 +108,10 @@ TEST(Replication, bodies_spawned_in_different_frames_share_their_snapshot_frames
   Counter* second = world.SpawnCounter();
   world.Run(0.2);
   NetworkConnection* link = world.ServerConnection(1);
-  int frames_with_output = 0;
-  for (int frame = 1; frame <= 60; ++frame) {
-    world.In(server, [&] {
-      first->transform().SetPosition({0.1f * frame, 0, 0});
-      second->transform().SetPosition({0, 0.1f * frame, 0});
-    });
-    const auto sent = link->stats().totalPacketsOut();
-    world.Frame();
-    if (link->stats().totalPacketsOut() > sent) ++frames_with_output;
-  }
+  const int frames_with_output = FramesWithOutput(world, server, *link, [&](int frame) {
+    first->transform().SetPosition({0.1f * frame, 0, 0});
+    second->transform().SetPosition({0, 0.1f * frame, 0});
+  });
   EXPECT_LE(frames_with_output, 31);
   EXPECT_GE(frames_with_output, 29);
 }
