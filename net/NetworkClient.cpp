@@ -231,9 +231,10 @@ void NetworkClient::SendSnapshotAckIfDue() {
 
 void NetworkClient::WatchLink() {
   if (connection_ == nullptr || connection_->isClosing()) return;
-  if (connection_->SilentFor(now_, silenceTimeout)) {
+  const double limit = connection_->isAuthenticated ? silenceTimeout : authenticationTimeout;
+  if (connection_->SilentFor(now_, limit)) {
     LogWarning("[Net] nothing heard from the server for " +
-               std::to_string(static_cast<int>(silenceTimeout)) + " s; closing the connection");
+               std::to_string(static_cast<int>(limit)) + " s; closing the connection");
     connection_->Disconnect();
     return;
   }

@@ -47,6 +47,10 @@ class NetworkClient {
   // The server is taken for gone when nothing at all has arrived from it for this long (it
   // sends snapshots many times a second, else keep-alives).
   double silenceTimeout = 3;
+  // Until it accepts the credential the server may say nothing for longer: over a lossy link
+  // the transport's handshake and the credential's resends can take seconds. The wait for its
+  // answer is bounded by this instead.
+  double authenticationTimeout = 10;
   // Seconds with nothing sent to the server after which it gets a keep-alive.
   double keepAliveInterval = 0.25;
   // Seconds between acknowledgements of the newest transform snapshot, which the server then

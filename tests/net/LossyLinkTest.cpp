@@ -150,6 +150,33 @@ TEST(LossyLink, a_body_keeps_moving_through_lost_snapshots_blends_the_miss_and_s
   EXPECT_TRUE(arrived);
 }
 
+// Over a lossy link the transport's handshake and the credential's resends can leave a joining
+// phone without a word from the server for seconds (over ENet the server's side of the handshake
+// may not even be done): that is no dead server yet. Once joined, three silent seconds are.
+TEST(LossyLink, a_phone_joining_waits_out_a_silent_handshake_and_a_joined_one_does_not) {
+  NetworkWorld world({.latency = 0.05});
+  Node& server = world.StartServer();
+  server.server().silenceTimeout = 60;  // the server's side is not what this is about
+  Node& phone = world.StartClient("phone");
+  auto cut = [&](bool on) {
+    world.network().SetCut(dynamic_cast<MemoryTransport&>(phone.manager->transport()).endpoint(), on);
+  };
+  // The credential has just gone out; its answer will be lost until the link comes back.
+  for (int frame = 0; frame < 60 && phone.client().connection() == nullptr; ++frame) world.Frame();
+  ASSERT_NE(phone.client().connection(), nullptr);
+  cut(true);
+  world.Run(5);
+  ASSERT_FALSE(phone.client().isConnected());
+  EXPECT_NE(phone.client().connection(), nullptr) << "the joining phone gave up";
+  cut(false);
+  world.Run(1);
+  ASSERT_TRUE(phone.client().isConnected());
+
+  cut(true);
+  world.Run(3.5);
+  EXPECT_EQ(phone.client().connection(), nullptr);
+}
+
 TEST(LossyLink, a_teleport_is_not_undone_by_older_snapshots) {
   NetworkWorld world;
   world.StartServer();
