@@ -1,5 +1,6 @@
 #include "backend/BackendServer.h"
 
+#include "backend/http/Answers.h"
 #include "backend/match/Matchmaker.h"
 #include "backend/routes/Routes.h"
 #include "backend/store/MatchStore.h"
@@ -43,11 +44,23 @@ Result<void> BackendServer::Start() {
                                                ? nullptr
                                                : io_connections_[io_thread].get());
         int route = -1;
-        auto answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
-        if (answer && metrics_) Record(request, route, *answer);
+        QuickAnswer answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
+        if (!metrics_) return answer;
+        if (answer.now) Record(request, route, *answer.now);
+        if (answer.later) {
+          answer.later = [this, route, received_at = request.received_at,
+                          start = std::move(answer.later)](Reply reply) {
+            start([this, route, received_at, reply](HttpResponse given) {
+              metrics_->RecordRequest(route, given.status,
+                                      std::chrono::steady_clock::now() - received_at);
+              reply(std::move(given));
+            });
+          };
+        }
         return answer;
       },
-      [this](const HttpRequest& request) { return Handle(request); });
+      HttpServer::ReplyingHandler(
+          [this](const HttpRequest& request, const Reply& reply) { Handle(request, reply); }));
   if (auto started = http_->Start(); !started) return started;
   if (auto started = StartMetrics(); !started) return started;
   if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });
@@ -115,13 +128,25 @@ void BackendServer::SweepStaleMatches() {
 
 std::vector<int> BackendServer::Ports() const { return http_ ? http_->BoundPorts() : std::vector<int>{}; }
 
-HttpResponse BackendServer::Handle(const HttpRequest& request) {
+// The worker does not wait for the commit of the request's writes: the answer goes out from
+// whoever makes that commit (see Connection::DeferCommits), and the worker takes the next
+// request meanwhile.
+void BackendServer::Handle(const HttpRequest& request, const Reply& reply) {
   RequestContext context(*services_);
-  if (!metrics_) return router_.Dispatch(request, context);
+  context.DeferCommits();
   int route = -1;
-  HttpResponse answer = router_.Dispatch(request, context, &route);
-  Record(request, route, answer);
-  return answer;
+  auto answer = std::make_shared<HttpResponse>(
+      router_.Dispatch(request, context, metrics_ ? &route : nullptr));
+  auto give = [this, route, received_at = request.received_at, reply](HttpResponse given) {
+    if (metrics_) {
+      metrics_->RecordRequest(route, given.status, std::chrono::steady_clock::now() - received_at);
+    }
+    reply(std::move(given));
+  };
+  const bool later = context.AfterCommits([answer, give](Result<void> committed) {
+    give(committed ? std::move(*answer) : StorageFailure("[Backend]", committed.error()));
+  });
+  if (!later) give(std::move(*answer));
 }
 
 void BackendServer::Record(const HttpRequest& request, int route,

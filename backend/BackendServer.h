@@ -37,7 +37,7 @@ class BackendServer {
   void SweepStaleMatches();
 
  private:
-  HttpResponse Handle(const HttpRequest& request);
+  void Handle(const HttpRequest& request, const Reply& reply);
   void Record(const HttpRequest& request, int route, const HttpResponse& answer);
   Result<void> StartMetrics();
   Result<void> OpenIoConnections();

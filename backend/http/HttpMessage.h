@@ -3,7 +3,9 @@
 #include "common/base/Result.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,23 @@ struct HttpResponse {
   std::string content_type = "application/json";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Sends an answer that was not ready when the request was read; called once, from any thread.
+using Reply = std::function<void(HttpResponse)>;
+// Starts the work that will answer a request and gives it the Reply to call when done. The
+// request stays valid until the Reply is called.
+using LaterAnswer = std::function<void(Reply)>;
+
+// What a request read on an I/O thread gets there: its answer, the start of an answer that
+// comes later (its work runs elsewhere and the thread goes on with other connections meanwhile),
+// or neither, when it has to go on to a worker.
+struct QuickAnswer {
+  QuickAnswer() = default;
+  QuickAnswer(std::optional<HttpResponse> answer) : now(std::move(answer)) {}  // NOLINT: implicit
+  explicit QuickAnswer(LaterAnswer start) : later(std::move(start)) {}
+  std::optional<HttpResponse> now;
+  LaterAnswer later;
 };
 
 // A value a route needs (a parsed body, the authorised account, a stored row), or the answer

@@ -105,7 +105,7 @@ int StatusForReadError(const error_code& error) {
 // connection, which costs more than the requests that "/ping.txt" answers at once.
 class HttpServer::Impl {
  public:
-  Impl(HttpServerOptions options, QuickHandler quick, Handler handler)
+  Impl(HttpServerOptions options, QuickHandler quick, ReplyingHandler handler)
       : options_(std::move(options)),
         quick_(std::move(quick)),
         handler_(std::move(handler)),
@@ -177,6 +177,9 @@ class HttpServer::Impl {
     for (auto& thread : io_threads_) thread.join();
     io_threads_.clear();
     workers_.join();
+    // Answers that come after their handler returned (once a write is stored) are posted to
+    // their connection's context, which must still be there; they come within milliseconds.
+    while (answers_to_come_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
  private:
@@ -331,7 +334,9 @@ class HttpServer::Impl {
       HttpRequest ours = ToRequest(request, remote, received_at);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
       // twice.
-      std::optional<HttpResponse> answer = quick_(ours, context);
+      QuickAnswer quick = quick_(ours, context);
+      std::optional<HttpResponse> answer = std::move(quick.now);
+      if (!answer && quick.later) answer = co_await AwaitLater(std::move(quick.later));
       if (!answer) answer = co_await RunHandler(std::move(ours));
       const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
@@ -358,42 +363,67 @@ class HttpServer::Impl {
   }
 
   // Runs the handler on a worker and resumes the connection's coroutine on its own thread with
-  // the answer. Two plain posts: a coroutine spawned on the pool for each request cost more than
-  // the hand-off itself.
+  // the answer, which the handler may give after it returned (from another thread). Plain
+  // posts: a coroutine spawned on the pool for each request cost more than the hand-off itself.
   asio::awaitable<HttpResponse> RunHandler(HttpRequest request) {
     return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpResponse)>(
         [this](auto resume, HttpRequest taken) {
-          asio::post(workers_, [this, resume = std::move(resume),
-                                request = std::move(taken)]() mutable {
-            HttpResponse answer = Handle(request);
-            auto io = asio::get_associated_executor(resume);
-            asio::post(io, [resume = std::move(resume), answer = std::move(answer)]() mutable {
-              std::move(resume)(std::move(answer));
+          using Resume = decltype(resume);
+          auto io = asio::get_associated_executor(resume);
+          auto held = std::make_shared<Resume>(std::move(resume));
+          ++answers_to_come_;
+          asio::post(workers_, [this, io, held, request = std::move(taken)]() mutable {
+            Handle(request, [this, io, held](HttpResponse answer) {
+              asio::post(io, [held, answer = std::move(answer)]() mutable {
+                std::move(*held)(std::move(answer));
+              });
+              --answers_to_come_;
             });
           });
         },
         asio::use_awaitable, std::move(request));
   }
 
-  HttpResponse Handle(const HttpRequest& request) {
+  // Starts work that answers later and resumes the connection's coroutine on its own thread
+  // with the answer, from whichever thread it comes.
+  asio::awaitable<HttpResponse> AwaitLater(LaterAnswer start) {
+    return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpResponse)>(
+        [this](auto resume, LaterAnswer taken) {
+          using Resume = decltype(resume);
+          auto io = asio::get_associated_executor(resume);
+          auto held = std::make_shared<Resume>(std::move(resume));
+          ++answers_to_come_;
+          taken([this, io, held](HttpResponse answer) {
+            asio::post(io, [held, answer = std::move(answer)]() mutable {
+              std::move(*held)(std::move(answer));
+            });
+            --answers_to_come_;
+          });
+        },
+        asio::use_awaitable, std::move(start));
+  }
+
+  void Handle(const HttpRequest& request, const Reply& reply) {
     try {
-      return handler_(request);
+      handler_(request, reply);
+      return;
     } catch (const std::exception& exception) {
       LogError(std::string("[HttpServer] handler failed: ") + exception.what());
     }
     HttpResponse failure;
     failure.status = 500;
     failure.body = ErrorJson("internal_error", "the request failed");
-    return failure;
+    reply(std::move(failure));
   }
 
   HttpServerOptions options_;
   QuickHandler quick_;
-  Handler handler_;
+  ReplyingHandler handler_;
   // Before the contexts: destroying a context destroys its connections' coroutines, whose
   // registrations still reach these.
   std::vector<std::list<Connection*>> idle_;  // per context, longest idle first
   std::atomic<int> open_connections_{0};
+  std::atomic<int> answers_to_come_{0};  // started by AwaitLater, not yet given
   std::vector<std::unique_ptr<asio::io_context>> contexts_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
   std::size_t next_context_ = 0;
@@ -411,6 +441,13 @@ class HttpServer::Impl {
 };
 
 HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler)
+    : HttpServer(std::move(options), std::move(quick),
+                 ReplyingHandler([handler = std::move(handler)](const HttpRequest& request,
+                                                                 const Reply& reply) {
+                   reply(handler(request));
+                 })) {}
+
+HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, ReplyingHandler handler)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(quick), std::move(handler))) {}
 
 HttpServer::~HttpServer() = default;

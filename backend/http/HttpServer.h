@@ -35,12 +35,17 @@ class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
   // Answers at once on the I/O thread when it can (work that never blocks, or a few short reads
-  // on that thread's own resources); empty sends the request on to the worker pool. io_thread
-  // is the index, below the options' io_threads (at least 1), of the thread it runs on.
-  using QuickHandler =
-      std::function<std::optional<HttpResponse>(const HttpRequest&, std::size_t io_thread)>;
+  // on that thread's own resources), or starts work elsewhere that answers later; neither sends
+  // the request on to the worker pool. io_thread is the index, below the options' io_threads
+  // (at least 1), of the thread it runs on.
+  using QuickHandler = std::function<QuickAnswer(const HttpRequest&, std::size_t io_thread)>;
+
+  // A worker's handler that may answer after it returns: it calls the Reply once, before
+  // returning or later from another thread.
+  using ReplyingHandler = std::function<void(const HttpRequest&, const Reply&)>;
 
   HttpServer(HttpServerOptions options, QuickHandler quick, Handler handler);
+  HttpServer(HttpServerOptions options, QuickHandler quick, ReplyingHandler handler);
   ~HttpServer();
 
   Result<void> Start();
@@ -50,7 +55,8 @@ class HttpServer {
   // already read (closing its connection after the answer) and returns once none is open, or
   // false when limit passed first.
   bool Drain(std::chrono::milliseconds limit);
-  // Stops accepting, closes connections and waits for running handlers.
+  // Stops accepting, waits for the answers still to come and for running handlers, and closes
+  // connections.
   void Stop();
 
  private:

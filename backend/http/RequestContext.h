@@ -29,11 +29,26 @@ class RequestContext {
  public:
   explicit RequestContext(Services& services, Connection* own = nullptr)
       : services_(services), own_(own) {}
+  ~RequestContext() {
+    if (lease_ && defer_commits_) (**lease_).DeferCommits(false);
+  }
+  RequestContext(const RequestContext&) = delete;
+  RequestContext& operator=(const RequestContext&) = delete;
 
   Connection& db() {
     if (own_) return *own_;
-    if (!lease_) lease_.emplace(services_.pool.Acquire());
+    if (!lease_) {
+      lease_.emplace(services_.pool.Acquire());
+      if (defer_commits_) (**lease_).DeferCommits(true);
+    }
     return **lease_;
+  }
+  // The request is answered only after its writes are stored, by whoever calls
+  // AfterCommits: its commits need not wait for that (see Connection::DeferCommits).
+  void DeferCommits() { defer_commits_ = true; }
+  // Calls `done` once the writes whose commits were deferred are stored; false when none waits.
+  bool AfterCommits(Connection::WriteDone done) {
+    return lease_ && (**lease_).AfterCommits(std::move(done));
   }
   // Whether db() answers without waiting for the pool: reads on it do not hand the request to
   // another thread.
@@ -43,11 +58,14 @@ class RequestContext {
   MatchLauncher& launcher() { return services_.launcher; }
   SeasonCache& season() { return services_.season; }
   BackendMetrics* metrics() { return services_.metrics; }
+  // For work that runs after the request's context is gone (a write handed to the writer).
+  Services& services() { return services_; }
 
  private:
   Services& services_;
   Connection* own_;
   std::optional<ConnectionPool::Lease> lease_;
+  bool defer_commits_ = false;
 };
 
 }  // namespace zelvaro::backend

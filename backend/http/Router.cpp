@@ -1,21 +1,62 @@
 #include "backend/http/Router.h"
 
 #include "backend/http/Answers.h"
+#include "common/base/Log.h"
 #include "common/base/UrlEncoding.h"
+
+#include <memory>
 
 namespace zelvaro::backend {
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
   routes_.push_back(
-      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs, {}});
+      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs, {}, {}});
 }
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  ShortReadHandler short_reads) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     Needs::Database, std::move(short_reads)});
+                     Needs::Database, std::move(short_reads), {}});
 }
+
+void Router::AddShortWrite(std::string method, std::string path, std::string selector,
+                           ShortWriteHandler prepare) {
+  Handler whole = [prepare](const HttpRequest& request, RequestContext& context) {
+    auto job = prepare(request, context);
+    if (!job) return std::move(job).error();
+    return job.value().run(context.db());
+  };
+  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(whole),
+                     Needs::Database, {}, std::move(prepare)});
+}
+
+namespace {
+
+// Hands the write to the writer of the context's own connection; its answer comes once the
+// write is committed, or is the storage failure that lost it.
+QuickAnswer AnswerAfterWrite(WriteJob job, Connection& own) {
+  return QuickAnswer(LaterAnswer([job = std::move(job), &own](Reply reply) {
+    auto answer = std::make_shared<HttpResponse>();
+    const auto run = job.run;
+    const bool handed = own.Submit(
+        [run, answer](Connection& writer) {
+          try {
+            *answer = run(writer);
+          } catch (const std::exception& exception) {
+            LogError(std::string("[HttpServer] handler failed: ") + exception.what());
+            *answer = ErrorAnswer(500, "internal_error", "the request failed");
+          }
+          return answer->status < 500;
+        },
+        [answer, reply, tag = job.tag](Result<void> committed) {
+          reply(committed ? std::move(*answer) : StorageFailure(tag, committed.error()));
+        });
+    if (!handed) reply(run(own));
+  }));
+}
+
+}  // namespace
 
 std::vector<std::string> Router::labels() const {
   std::vector<std::string> labels;
@@ -33,20 +74,24 @@ HttpResponse Router::Dispatch(const HttpRequest& request, RequestContext& contex
   return route.value()->handler(request, context);
 }
 
-std::optional<HttpResponse> Router::DispatchOnIoThread(const HttpRequest& request,
-                                                       RequestContext& context,
-                                                       int* route_index) const {
+QuickAnswer Router::DispatchOnIoThread(const HttpRequest& request, RequestContext& context,
+                                       int* route_index) const {
   auto route = Find(request);
   if (route_index) *route_index = route ? static_cast<int>(route.value() - routes_.data()) : -1;
-  if (!route) return std::move(route).error();
+  if (!route) return std::optional<HttpResponse>(std::move(route).error());
   const Needs needs = route.value()->needs;
   if (needs == Needs::Nothing || (needs == Needs::Reads && context.has_own_connection())) {
-    return route.value()->handler(request, context);
+    return std::optional<HttpResponse>(route.value()->handler(request, context));
   }
   if (route.value()->short_reads && context.has_own_connection()) {
     return route.value()->short_reads(request, context);
   }
-  return std::nullopt;
+  if (route.value()->short_write && context.has_own_connection()) {
+    auto job = route.value()->short_write(request, context);
+    if (!job) return std::optional<HttpResponse>(std::move(job).error());
+    return AnswerAfterWrite(std::move(job).value(), context.db());
+  }
+  return QuickAnswer();
 }
 
 OrRefusal<const Router::Route*> Router::Find(const HttpRequest& request) const {

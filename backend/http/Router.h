@@ -15,6 +15,16 @@ using Handler = std::function<HttpResponse(const HttpRequest&, RequestContext&)>
 // write, slow work) and goes on to the route's handler on a worker.
 using ShortReadHandler =
     std::function<std::optional<HttpResponse>(const HttpRequest&, RequestContext&)>;
+// The write a request comes down to once it has been read and checked: `run` makes a few short
+// statements on the connection it is given and returns the answer; an answer of 500 or more
+// undoes them. `tag` names the routes' log lines, should the commit fail.
+struct WriteJob {
+  const char* tag;
+  std::function<HttpResponse(Connection&)> run;
+};
+// Reads and checks the request: the answer when that settles it, otherwise its write.
+using ShortWriteHandler =
+    std::function<OrRefusal<WriteJob>(const HttpRequest&, RequestContext&)>;
 
 // Table of routes by path, query selector and method. An unknown path or selector is 404, a
 // known one asked with another method 405.
@@ -30,16 +40,21 @@ class Router {
   // its own.
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            ShortReadHandler short_reads);
+  // A route whose database work is a few short writes. Where the context has a connection of
+  // its own, the request is read and checked on the I/O thread and its write handed to the
+  // database's writer, which answers once it has committed it with others; elsewhere the whole
+  // route runs on a worker.
+  void AddShortWrite(std::string method, std::string path, std::string selector,
+                     ShortWriteHandler prepare);
   // route, when given, receives the index of the route that answered in labels(), or -1 when
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
                         int* route = nullptr) const;
   // The answer when it needs no database (refusals, the probe, the clock), or only short reads
   // and the context has a connection of its own, so that it can be given at once on the I/O
-  // thread; empty otherwise.
-  std::optional<HttpResponse> DispatchOnIoThread(const HttpRequest& request,
-                                                 RequestContext& context,
-                                                 int* route = nullptr) const;
+  // thread; the later answer of a short write there; empty otherwise.
+  QuickAnswer DispatchOnIoThread(const HttpRequest& request, RequestContext& context,
+                                 int* route = nullptr) const;
   // Each route's path, with "?selector" for routes told apart by their query: a bounded set of
   // names for the metrics.
   std::vector<std::string> labels() const;
@@ -52,6 +67,7 @@ class Router {
     Handler handler;
     Needs needs;
     ShortReadHandler short_reads;  // empty for most routes
+    ShortWriteHandler short_write;  // likewise
   };
   // The route for the request, or the refusal when there is none.
   OrRefusal<const Route*> Find(const HttpRequest& request) const;

@@ -79,23 +79,23 @@ HttpResponse SceneReadyAnswer(std::optional<bool> both_ready) {
   return JsonAnswer(wire::ReadyResp{*both_ready, 1, ""});
 }
 
-HttpResponse SceneReady(const HttpRequest& request, RequestContext& context) {
-  ZELVARO_TRY(fields, ReadSceneReady(request));
-  ZELVARO_TRY(ready, OrStorageFailure(kTag, MatchStore(context.db()).MarkReady(
-                                                fields.match_id, fields.ticket, fields.player_id)));
-  return SceneReadyAnswer(ready);
-}
-
-// The loading scene's calls after its first find their side marked already: a read answers.
-std::optional<HttpResponse> SceneReadyByReading(const HttpRequest& request,
-                                                RequestContext& context) {
+// The loading scene's calls after its first find their side marked already: a read answers
+// them, and only the first writes.
+OrRefusal<WriteJob> SceneReady(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadSceneReady(request));
   using Readiness = MatchStore::Readiness;
   auto known =
       MatchStore(context.db()).ReadReadiness(fields.match_id, fields.ticket, fields.player_id);
-  if (!known || known.value() == Readiness::NotYet) return std::nullopt;
-  if (known.value() == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
-  return SceneReadyAnswer(known.value() == Readiness::BothReady);
+  if (known && known.value() == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
+  if (known && known.value() != Readiness::NotYet) {
+    return SceneReadyAnswer(known.value() == Readiness::BothReady);
+  }
+  return WriteJob{kTag, [fields](Connection& db) -> HttpResponse {
+                    ZELVARO_TRY(ready, OrStorageFailure(kTag, MatchStore(db).MarkReady(
+                                                                  fields.match_id, fields.ticket,
+                                                                  fields.player_id)));
+                    return SceneReadyAnswer(ready);
+                  }};
 }
 
 HttpResponse SceneArrived(const Json& body, RequestContext& context) {
@@ -160,7 +160,7 @@ HttpResponse MatchEnd(const HttpRequest& request, RequestContext& context) {
 void AddMatchEntryRoutes(Router& router) {
   router.Add("POST", wire::kMatchEndPath, "", MatchEnd);
   router.Add("POST", endpoints::kMatchPort, "", MatchPort, Router::Needs::Reads);
-  router.Add("POST", endpoints::kSceneReady, "", SceneReady, SceneReadyByReading);
+  router.AddShortWrite("POST", endpoints::kSceneReady, "", SceneReady);
   router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);
 }
 

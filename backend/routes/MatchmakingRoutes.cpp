@@ -101,11 +101,13 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));
 }
 
-HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
+OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
-  MatchStore matches(context.db());
-  ZELVARO_TRY(removed, OrStorageFailure(kTag, matches.Cancel(fields.ticket, fields.player_id)));
-  return JsonAnswer(wire::CancelResp{"success", "", removed ? 1 : 0});
+  return WriteJob{kTag, [fields](Connection& db) -> HttpResponse {
+                    ZELVARO_TRY(removed, OrStorageFailure(kTag, MatchStore(db).Cancel(
+                                                                    fields.ticket, fields.player_id)));
+                    return JsonAnswer(wire::CancelResp{"success", "", removed ? 1 : 0});
+                  }};
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ HttpResponse Cancel(const HttpRequest& request, RequestContext& context) {
 void AddMatchmakingRoutes(Router& router) {
   router.Add("POST", endpoints::kMatchmakingJoin, "", Join);
   router.Add("POST", endpoints::kMatchmakingWait, "", Wait);
-  router.Add("POST", endpoints::kMatchmakingCancel, "", Cancel);
+  router.AddShortWrite("POST", endpoints::kMatchmakingCancel, "", Cancel);
 }
 
 }  // namespace zelvaro::backend

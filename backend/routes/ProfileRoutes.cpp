@@ -8,6 +8,8 @@
 #include "common/wire/Endpoints.h"
 #include "common/wire/ProfileRecords.h"
 
+#include <memory>
+
 namespace zelvaro::backend {
 namespace {
 
@@ -47,78 +49,109 @@ OrRefusal<void> PutProfile(RequestContext& context, std::int64_t account_id,
                                          profile.champ_value, profile.league, context.now()));
 }
 
-// Stores the profile in one statement when `token` is a live session of the player it names;
-// false when it is not.
-OrRefusal<bool> PutForLiveSession(RequestContext& context, const std::string& token,
-                                  const wire::ProfilePayload& profile) {
-  ZELVARO_TRY(season, OrStorageFailure(kTag, context.season().Read(context.db(), context.now())));
-  return OrStorageFailure(
-      kTag, ProfileStore(context.db())
-                .PutForSession(Sha256Hex(token), profile.username, SerializeProfile(profile),
-                               LoginAnswerParts(profile), profile.champ_value, profile.league,
-                               season, context.settings().default_season, context.now()));
-}
+// An upload as it is written.
+struct Upload {
+  wire::ProfilePayload profile;
+  ProfileToStore stored;
+  std::optional<std::string> season_flag;
+  std::string token_digest;  // empty when the request carries no usable token
+};
 
-// Checks the session, reads the season and stores the upload one query at a time; also tells
-// why a session was refused.
-HttpResponse UpsertUserStepByStep(const HttpRequest& request, RequestContext& context,
-                                  const wire::ProfilePayload& profile) {
-  ZELVARO_TRY(account, AuthorizedAccount(request, context, profile.username, kTag));
+// The common case, a live token of the named player, costs one statement; any other case takes
+// the step-by-step path, which checks the session, reads the season and stores the upload one
+// query at a time and also tells why a session was refused.
+HttpResponse StoreUpload(const HttpRequest& request, RequestContext& context,
+                         const Upload& upload) {
+  if (!upload.token_digest.empty()) {
+    ZELVARO_TRY(stored, OrStorageFailure(
+                            kTag, ProfileStore(context.db())
+                                      .PutForSession(upload.token_digest, upload.profile.username,
+                                                     upload.stored.document, upload.stored.parts,
+                                                     upload.stored.champ_value,
+                                                     upload.stored.league, upload.season_flag,
+                                                     context.settings().default_season,
+                                                     context.now())));
+    if (stored) return Accepted();
+  }
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, upload.profile.username, kTag));
   ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
-  ZELVARO_TRY_VOID(PutProfile(context, account.id, ProfileToStore(profile), season));
+  ZELVARO_TRY_VOID(PutProfile(context, account.id, upload.stored, season));
   return Accepted();
 }
 
-// The common case, a live token of the named player, costs one statement and one commit; any
-// other case takes the step-by-step path, which answers it.
-HttpResponse UpsertUser(const HttpRequest& request, RequestContext& context) {
+// The document is parsed, checked and rebuilt for storing before the write.
+OrRefusal<WriteJob> UpsertUser(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(profile, ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument));
+  ZELVARO_TRY(season, OrStorageFailure(kTag, context.season().Read(context.db(), context.now())));
   const std::string token = BearerToken(request);
-  if (token.empty() || token.size() > kMaxTokenBytes) {
-    return UpsertUserStepByStep(request, context, profile);
-  }
-  ZELVARO_TRY(stored, PutForLiveSession(context, token, profile));
-  if (stored) return Accepted();
-  return UpsertUserStepByStep(request, context, profile);
+  const bool usable = !token.empty() && token.size() <= kMaxTokenBytes;
+  auto upload = std::make_shared<const Upload>(Upload{profile, ProfileToStore(profile), season,
+                                                      usable ? Sha256Hex(token) : ""});
+  Services& services = context.services();
+  return WriteJob{kTag, [&request, &services, upload](Connection& db) {
+                    RequestContext writing(services, &db);
+                    return StoreUpload(request, writing, *upload);
+                  }};
 }
 
-// The stored profile with the new cup count; the document is read and rebuilt before the write
-// lock is taken, and again under it only when another upload changed it in between. The phone
-// sends its cups every few seconds: an unchanged count writes nothing.
-HttpResponse UpsertChampValue(const HttpRequest& request, RequestContext& context) {
+// A cup count as it is written: the profile read before, rebuilt with the new count.
+struct CupUpload {
+  std::int64_t account_id;
+  wire::ChampPayload champ;
+  std::int64_t season;
+  std::optional<StoredProfile> read;
+  ProfileToStore prepared;
+};
+
+// Stores the rebuilt profile, unless another upload changed the stored one since it was read:
+// then that one is rebuilt with the count.
+HttpResponse StoreCups(RequestContext& context, const CupUpload& cups) {
+  Connection& db = context.db();
+  Transaction transaction(db);
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Begin()));
+  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(db).Find(cups.account_id)));
+  const bool unchanged = stored.has_value() == cups.read.has_value() &&
+                         (!stored || (stored->document == cups.read->document &&
+                                      stored->season == cups.read->season));
+  if (unchanged) {
+    ZELVARO_TRY_VOID(PutProfile(context, cups.account_id, cups.prepared, cups.season));
+  } else {
+    wire::ProfilePayload profile = CurrentProfile(stored, cups.champ.username, cups.season);
+    profile.champ_value = cups.champ.champ_value;
+    ZELVARO_TRY_VOID(PutProfile(context, cups.account_id, ProfileToStore(profile), cups.season));
+  }
+  ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Commit()));
+  return Accepted();
+}
+
+// The stored profile with the new cup count; the document is read and rebuilt before the
+// write, and again in it only when another upload changed it in between. The phone sends its
+// cups every few seconds: an unchanged count writes nothing.
+OrRefusal<WriteJob> UpsertChampValue(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(champ, ReadDocument<wire::ChampPayload>(request, ValidateChampDocument));
   ZELVARO_TRY(account, AuthorizedAccount(request, context, champ.username, kTag));
   ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
-  Connection& db = context.db();
-  ZELVARO_TRY(read, OrStorageFailure(kTag, ProfileStore(db).Find(account.id)));
+  ZELVARO_TRY(read, OrStorageFailure(kTag, ProfileStore(context.db()).Find(account.id)));
   wire::ProfilePayload profile = CurrentProfile(read, champ.username, season);
   // A past season's count reads as 0 here, so a count carried into a new season is written.
-  if (read && profile.champ_value == champ.champ_value) {
-    return Accepted();
-  }
+  if (read && profile.champ_value == champ.champ_value) return Accepted();
   profile.champ_value = champ.champ_value;
-  ProfileToStore prepared(profile);
-  Transaction transaction(db);
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Begin()));
-  ZELVARO_TRY(stored, OrStorageFailure(kTag, ProfileStore(db).Find(account.id)));
-  const bool unchanged = stored.has_value() == read.has_value() &&
-                         (!stored || (stored->document == read->document &&
-                                      stored->season == read->season));
-  if (!unchanged) {
-    profile = CurrentProfile(stored, champ.username, season);
-    profile.champ_value = champ.champ_value;
-    prepared = ProfileToStore(profile);
-  }
-  ZELVARO_TRY_VOID(PutProfile(context, account.id, prepared, season));
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, transaction.Commit()));
-  return Accepted();
+  auto cups = std::make_shared<const CupUpload>(
+      CupUpload{account.id, champ, season, std::move(read), ProfileToStore(profile)});
+  Services& services = context.services();
+  return WriteJob{kTag, [&services, cups](Connection& db) {
+                    RequestContext writing(services, &db);
+                    return StoreCups(writing, *cups);
+                  }};
 }
 
 }  // namespace
 
 void AddProfileRoutes(Router& router) {
-  router.Add("POST", endpoints::kProfileSend, endpoints::kUpsertUserSelector, UpsertUser);
-  router.Add("POST", endpoints::kProfileSend, endpoints::kUpsertChampSelector, UpsertChampValue);
+  router.AddShortWrite("POST", endpoints::kProfileSend, endpoints::kUpsertUserSelector,
+                       UpsertUser);
+  router.AddShortWrite("POST", endpoints::kProfileSend, endpoints::kUpsertChampSelector,
+                       UpsertChampValue);
 }
 
 }  // namespace zelvaro::backend

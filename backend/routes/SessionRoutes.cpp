@@ -17,7 +17,8 @@ HttpResponse SessionError(int status, const std::string& message) {
 }
 
 // A heartbeat: records the device and reports whether the account is active on more than one.
-HttpResponse Heartbeat(const HttpRequest& request, RequestContext& context) {
+// The session is checked where the request was read; the device's visit is the write.
+OrRefusal<WriteJob> Heartbeat(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadForm(request.body));
   const std::string& username = fields["username"];
   const std::string& device_id = fields["device_id"];
@@ -30,16 +31,20 @@ HttpResponse Heartbeat(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(account, AuthorizedAccount(request, context, username, kTag));
   const std::int64_t now = context.now();
   const std::int64_t online_since = now - std::int64_t{context.settings().presence_seconds} * 1000;
-  PresenceStore presence(context.db());
-  ZELVARO_TRY_VOID(OrStorageFailure(kTag, presence.Touch(account.id, device_id, now)));
-  ZELVARO_TRY(active, OrStorageFailure(kTag, presence.ActiveDevices(account.id, online_since)));
-  return JsonAnswer(wire::ServerResponse{"OK", active > 1, active, ""});
+  return WriteJob{kTag, [id = account.id, device_id, now, online_since](Connection& db)
+                            -> HttpResponse {
+                    PresenceStore presence(db);
+                    ZELVARO_TRY_VOID(OrStorageFailure(kTag, presence.Touch(id, device_id, now)));
+                    ZELVARO_TRY(active, OrStorageFailure(kTag, presence.ActiveDevices(
+                                                                   id, online_since)));
+                    return JsonAnswer(wire::ServerResponse{"OK", active > 1, active, ""});
+                  }};
 }
 
 }  // namespace
 
 void AddSessionRoutes(Router& router) {
-  router.Add("POST", endpoints::kSessionCheck, "", Heartbeat);
+  router.AddShortWrite("POST", endpoints::kSessionCheck, "", Heartbeat);
 }
 
 }  // namespace zelvaro::backend

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,31 @@ class Connection {
   // rollback. Serialises competing writers across back-end instances (PostgreSQL); SQLite's
   // write transaction already excludes every other writer.
   virtual Result<void> LockKey(std::int64_t key) = 0;
+
+  // Hands `work` to the database's writer, which runs it among other callers' writes (each
+  // undone alone when its work returns false) and calls `done` once the commit that holds them
+  // is made, with its outcome (at once, and fine, for work that returned false). Neither waits
+  // for the other: `done` runs on the writer's thread and must not block; `work` gets a
+  // connection that runs on the writer and must make only a few short statements. False when
+  // the database has no such writer (the caller then runs `work` itself).
+  using WriteWork = std::function<bool(Connection&)>;
+  using WriteDone = std::function<void(Result<void>)>;
+  virtual bool Submit(WriteWork work, WriteDone done) {
+    (void)work;
+    (void)done;
+    return false;
+  }
+
+  // With `defer` on, Commit and a single write return before the commit that holds them is
+  // made (where the database groups commits); a later read of this connection waits for it, and
+  // AfterCommits hands the wait over. For a caller that answers only once its writes are stored.
+  virtual void DeferCommits(bool defer) { (void)defer; }
+  // Calls `done`, as Submit does, once the writes this connection deferred are committed, and
+  // returns true; false, without calling it, when none is waiting.
+  virtual bool AfterCommits(WriteDone done) {
+    (void)done;
+    return false;
+  }
 
   Result<void> Execute(std::string_view sql, const std::vector<SqlValue>& params) {
     auto rows = Query(sql, params);

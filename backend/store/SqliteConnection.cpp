@@ -3,13 +3,16 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace zelvaro::backend {
 namespace {
@@ -140,6 +143,36 @@ class SqliteHandle {
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
+Result<SqlRows> RunOn(SqliteHandle& handle, std::string_view sql,
+                      const std::vector<SqlValue>& params) {
+  auto prepared = handle.Prepare(sql);
+  if (!prepared) return prepared.error();
+  return handle.Run(prepared.value(), params);
+}
+
+// What submitted work runs on: the writing handle, inside the work's own savepoint of the open
+// group transaction. A transaction the work begins nests as a savepoint within it.
+class WriterView final : public Connection {
+ public:
+  explicit WriterView(SqliteHandle& handle) : handle_(handle) {}
+
+  SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+  Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
+    return RunOn(handle_, sql, params);
+  }
+  Result<void> Begin() override { return handle_.RunCached("SAVEPOINT nested"); }
+  Result<void> Commit() override { return handle_.RunCached("RELEASE nested"); }
+  Result<void> Rollback() override {
+    auto undone = handle_.RunCached("ROLLBACK TO nested");
+    auto released = handle_.RunCached("RELEASE nested");
+    return undone ? released : undone;
+  }
+  Result<void> LockKey(std::int64_t) override { return {}; }
+
+ private:
+  SqliteHandle& handle_;
+};
+
 // Every write of this process to one database file goes through one handle, taken in turn.
 // SQLite lets one writer in at a time anyway, and a writer that finds the file locked sleeps a
 // millisecond and more in its busy handler; worse, a handle drops its whole page cache whenever
@@ -152,6 +185,12 @@ class SqliteHandle {
 // fills the group) commits it for all of them. Every caller still returns only after the commit
 // that holds its statements, with that commit's outcome, so nothing is answered before it is
 // stored; a commit costs the log writes and locks of one, however many callers it carries.
+//
+// Work submitted without waiting (Connection::Submit) runs on a thread of the writer's own,
+// which takes the writer like any caller and runs every piece queued meanwhile, each in a share
+// of its own, back to back: no caller sleeps on the lock for it and no hand-off leaves the
+// writer idle between them. Their completions are called when the group holding them commits,
+// whoever commits it.
 //
 // The writer does not checkpoint: a checkpoint flushes the log and the database file to disk,
 // and done inside a commit it held up every writer behind it for milliseconds. A thread of its
@@ -173,10 +212,17 @@ class SharedWriter {
     // Replaces the automatic checkpoint of the writing handle.
     sqlite3_wal_hook(writer->handle->raw(), &SharedWriter::OnCommit, writer.get());
     writer->checkpointer_ = std::thread([raw = writer.get()] { raw->RunCheckpoints(); });
+    writer->submitted_thread_ = std::thread([raw = writer.get()] { raw->RunSubmitted(); });
     return writer;
   }
 
   ~SharedWriter() {
+    {
+      std::lock_guard lock(submitted_mutex_);
+      submitted_stopping_ = true;
+    }
+    submitted_wake_.notify_one();
+    submitted_thread_.join();
     {
       std::lock_guard lock(checkpoint_mutex_);
       stopping_ = true;
@@ -191,6 +237,7 @@ class SharedWriter {
     ++queued_;
     lock.lock();
     --queued_;
+    ++entries_;
     if (!group_open_) {
       auto begun = handle->RunCached("BEGIN IMMEDIATE");
       if (!begun) {
@@ -209,17 +256,27 @@ class SharedWriter {
   }
 
   // Ends the caller's share, keeping or undoing its statements, and releases the writer. A kept
-  // share returns once the group holding it is committed, with that commit's outcome.
-  Result<void> Finish(std::unique_lock<std::mutex>& lock, bool keep) {
+  // share returns once the group holding it is committed, with that commit's outcome; or, given
+  // `deferred`, at once, with the group to wait for stored there (0 when it is committed).
+  Result<void> Finish(std::unique_lock<std::mutex>& lock, bool keep,
+                      std::uint64_t* deferred = nullptr) {
     Result<void> ended = keep ? handle->RunCached("RELEASE share") : Result<void>{};
     if (!keep || !ended) {
       (void)handle->RunCached("ROLLBACK TO share");
       (void)handle->RunCached("RELEASE share");
     }
     if (!ended) keep = false;
-    auto closed = Close(lock, keep);
+    auto closed = Close(lock, keep, deferred);
     if (!ended) return ended;
     return closed;
+  }
+
+  void Submit(Connection::WriteWork work, Connection::WriteDone done) {
+    {
+      std::lock_guard lock(submitted_mutex_);
+      submitted_.push_back({std::move(work), std::move(done)});
+    }
+    submitted_wake_.notify_one();
   }
 
   std::mutex mutex;
@@ -229,13 +286,15 @@ class SharedWriter {
   static constexpr int kMostShares = 32;  // bounds how long the first share of a group waits
 
   // With the writer held, after the caller's share was released or undone.
-  Result<void> Close(std::unique_lock<std::mutex>& lock, bool kept) {
+  Result<void> Close(std::unique_lock<std::mutex>& lock, bool kept,
+                     std::uint64_t* deferred = nullptr) {
     // SQLite itself rolls the whole transaction back after some errors (a full disk, say):
     // every share of the group is lost.
     if (!handle->InTransaction()) {
       group_open_ = false;
-      Settle(MakeError("sqlite: the transaction was rolled back"));
+      Completions completions = Settle(MakeError("sqlite: the transaction was rolled back"));
       lock.unlock();
+      Deliver(completions);
       return MakeError("sqlite: the transaction was rolled back");
     }
     if (kept) ++group_shares_;
@@ -243,39 +302,178 @@ class SharedWriter {
     if (queued_ > 0 && group_shares_ < kMostShares) {
       lock.unlock();
       if (!kept) return {};
+      if (deferred) {
+        *deferred = group;
+        return {};
+      }
       return AwaitCommit(group);
     }
+    Completions completions = CommitGroup();
+    lock.unlock();
+    Deliver(completions);
+    return kept ? completions.outcome : Result<void>{};
+  }
+
+  // A settled group's outcome and the completions of the submitted work it held.
+  struct Completions {
+    Result<void> outcome;
+    std::vector<Connection::WriteDone> done;
+  };
+
+  // With the writer held and the group open.
+  Completions CommitGroup() {
     Result<void> committed = handle->RunCached("COMMIT");
     if (!committed && handle->InTransaction()) (void)handle->RunCached("ROLLBACK");
     group_open_ = false;
-    Settle(committed);
-    lock.unlock();
-    return kept ? committed : Result<void>{};
+    return Settle(committed);
   }
 
-  // Records the open group's outcome for the shares waiting on it; the next group begins.
-  void Settle(const Result<void>& outcome) {
+  // Without the writer: wakes the callers waiting on settled groups and calls the completions.
+  void Deliver(Completions& completions) {
+    settled_.notify_all();
+    for (auto& done : completions.done) done(completions.outcome);
+  }
+
+  // Records the open group's outcome for the shares waiting on it; the next group begins. The
+  // caller wakes them once it has let go of the writer: waking a whole group takes longer than
+  // most shares hold the writer.
+  Completions Settle(const Result<void>& outcome) {
+    Completions completions{outcome, {}};
     {
       std::lock_guard done(settled_mutex_);
       settled_through_ = group_;
+      if (auto waiting = waiting_.find(group_); waiting != waiting_.end()) {
+        completions.done = std::move(waiting->second);
+        waiting_.erase(waiting);
+      }
       if (!outcome) failed_groups_[group_] = outcome.error().message;
       while (!failed_groups_.empty() && failed_groups_.begin()->first + 1024 < group_) {
         failed_groups_.erase(failed_groups_.begin());
       }
     }
     ++group_;
-    settled_.notify_all();
+    return completions;
   }
 
-  Result<void> AwaitCommit(std::uint64_t group) {
-    std::unique_lock done(settled_mutex_);
-    settled_.wait(done, [&] { return settled_through_ >= group; });
+  struct SubmittedWork {
+    Connection::WriteWork work;
+    Connection::WriteDone done;
+  };
+
+  void RunSubmitted() {
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    for (;;) {
+      std::deque<SubmittedWork> batch;
+      {
+        std::unique_lock wait(submitted_mutex_);
+        submitted_wake_.wait(wait, [this] { return submitted_stopping_ || !submitted_.empty(); });
+        if (submitted_.empty()) return;
+        batch.swap(submitted_);
+      }
+      RunBatch(lock, batch);
+    }
+  }
+
+  // Runs the batch in shares of the open group (a new one after every kMostShares), and what is
+  // submitted meanwhile as long as no caller waits for the writer; then closes the group like
+  // any caller's last share and calls the completions of what kept nothing.
+  void RunBatch(std::unique_lock<std::mutex>& lock, std::deque<SubmittedWork>& batch) {
+    ++queued_;
+    lock.lock();
+    --queued_;
+    std::vector<std::pair<Connection::WriteDone, Result<void>>> answered;  // kept nothing
+    std::vector<Completions> settled;
+    while (!batch.empty()) {
+      SubmittedWork next = std::move(batch.front());
+      batch.pop_front();
+      if (auto ran = RunShare(next); !ran) {
+        answered.emplace_back(std::move(next.done), ran.error());
+      } else if (!ran.value()) {
+        answered.emplace_back(std::move(next.done), Result<void>{});
+      }
+      if (group_open_ && !handle->InTransaction()) {
+        group_open_ = false;
+        settled.push_back(Settle(MakeError("sqlite: the transaction was rolled back")));
+      }
+      if (group_open_ && group_shares_ >= kMostShares) settled.push_back(CommitGroup());
+      // What came in meanwhile joins, unless callers wait for the writer.
+      if (batch.empty() && queued_ == 0) {
+        std::lock_guard more(submitted_mutex_);
+        batch.swap(submitted_);
+      }
+    }
+    if (group_open_ && queued_ == 0) settled.push_back(CommitGroup());
+    const std::uint64_t entries = entries_;
+    lock.unlock();
+    for (auto& completions : settled) Deliver(completions);
+    for (auto& [done, outcome] : answered) done(outcome);
+    // A woken caller takes the lock only some microseconds later; this thread, running, would
+    // take it back first every time and keep the callers out while work keeps coming.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (queued_ > 0 && entries_ == entries && std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+    }
+  }
+
+  // One piece of submitted work in a share of the group (begun if none is open): true when it
+  // is kept, and its completion then waits for the group's commit; false when it was undone.
+  Result<bool> RunShare(SubmittedWork& submitted) {
+    if (!group_open_) {
+      auto begun = handle->RunCached("BEGIN IMMEDIATE");
+      if (!begun) return begun.error();
+      group_open_ = true;
+      group_shares_ = 0;
+    }
+    auto saved = handle->RunCached("SAVEPOINT share");
+    if (!saved) return saved.error();
+    bool keep = false;
+    try {
+      keep = submitted.work(view_);
+    } catch (const std::exception&) {
+      keep = false;  // undone; its completion still comes
+    }
+    Result<void> ended = keep ? handle->RunCached("RELEASE share") : Result<void>{};
+    if (!keep || !ended) {
+      (void)handle->RunCached("ROLLBACK TO share");
+      (void)handle->RunCached("RELEASE share");
+    }
+    if (!ended) return ended.error();
+    if (!keep) return false;
+    ++group_shares_;
+    WhenSettled(group_, std::move(submitted.done));
+    return true;
+  }
+
+  // The outcome of a settled group.
+  Result<void> OutcomeOf(std::uint64_t group) {
     auto failed = failed_groups_.find(group);
     if (failed != failed_groups_.end()) return MakeError(failed->second);
     return {};
   }
 
+ public:
+  // Calls `done` with the group's outcome once it is settled: at once when it is already.
+  void WhenSettled(std::uint64_t group, Connection::WriteDone done) {
+    std::unique_lock lock(settled_mutex_);
+    if (settled_through_ < group) {
+      waiting_[group].push_back(std::move(done));
+      return;
+    }
+    Result<void> outcome = OutcomeOf(group);
+    lock.unlock();
+    done(outcome);
+  }
+
+  Result<void> AwaitCommit(std::uint64_t group) {
+    std::unique_lock done(settled_mutex_);
+    settled_.wait(done, [&] { return settled_through_ >= group; });
+    return OutcomeOf(group);
+  }
+
+ private:
+
   std::atomic<int> queued_{0};  // callers waiting to take the writer
+  std::atomic<std::uint64_t> entries_{0};  // times a caller took it
   bool group_open_ = false;     // guarded by mutex
   int group_shares_ = 0;        // shares kept in the open group; guarded by mutex
   std::uint64_t group_ = 1;     // the open or next group; guarded by mutex
@@ -283,6 +481,15 @@ class SharedWriter {
   std::condition_variable settled_;
   std::uint64_t settled_through_ = 0;                   // guarded by settled_mutex_
   std::map<std::uint64_t, std::string> failed_groups_;  // guarded by settled_mutex_
+  // Completions by the group they wait for; guarded by settled_mutex_.
+  std::map<std::uint64_t, std::vector<Connection::WriteDone>> waiting_;
+  WriterView view_{*handle};                        // used with the writer held
+
+  std::mutex submitted_mutex_;
+  std::condition_variable submitted_wake_;
+  std::deque<SubmittedWork> submitted_;  // guarded by submitted_mutex_
+  bool submitted_stopping_ = false;      // guarded by submitted_mutex_
+  std::thread submitted_thread_;
 
   SharedWriter(std::unique_ptr<SqliteHandle> writer, std::unique_ptr<SqliteHandle> checkpoints)
       : handle(std::move(writer)), checkpoints_(std::move(checkpoints)) {}
@@ -362,11 +569,15 @@ class SqliteConnection final : public Connection {
     if (writing_.owns_lock()) return RunOn(*writer_->handle, sql, params);
     auto prepared = reader_->Prepare(sql);
     if (!prepared) return prepared.error();
-    if (sqlite3_stmt_readonly(prepared.value())) return reader_->Run(prepared.value(), params);
+    if (sqlite3_stmt_readonly(prepared.value())) {
+      // A read after a write of this connection sees it.
+      if (auto settled = AwaitPending(); !settled) return settled.error();
+      return reader_->Run(prepared.value(), params);
+    }
     std::unique_lock<std::mutex> single_write(writer_->mutex, std::defer_lock);
     if (auto entered = writer_->Enter(single_write); !entered) return entered.error();
     auto rows = RunOn(*writer_->handle, sql, params);
-    auto finished = writer_->Finish(single_write, rows.ok());
+    auto finished = writer_->Finish(single_write, rows.ok(), Deferred());
     if (rows && !finished) return finished.error();
     return rows;
   }
@@ -379,25 +590,36 @@ class SqliteConnection final : public Connection {
   // stays behind.
   Result<void> Commit() override {
     if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
-    return writer_->Finish(writing_, true);
+    return writer_->Finish(writing_, true, Deferred());
   }
   Result<void> Rollback() override {
     if (!writing_.owns_lock()) return MakeError("sqlite: no transaction is open");
     return writer_->Finish(writing_, false);
   }
   Result<void> LockKey(std::int64_t) override { return {}; }
+  bool Submit(WriteWork work, WriteDone done) override {
+    writer_->Submit(std::move(work), std::move(done));
+    return true;
+  }
+  void DeferCommits(bool defer) override { defer_ = defer; }
+  bool AfterCommits(WriteDone done) override {
+    if (pending_ == 0) return false;
+    writer_->WhenSettled(std::exchange(pending_, 0), std::move(done));
+    return true;
+  }
 
  private:
-  static Result<SqlRows> RunOn(SqliteHandle& handle, std::string_view sql,
-                               const std::vector<SqlValue>& params) {
-    auto prepared = handle.Prepare(sql);
-    if (!prepared) return prepared.error();
-    return handle.Run(prepared.value(), params);
+  std::uint64_t* Deferred() { return defer_ ? &pending_ : nullptr; }
+  Result<void> AwaitPending() {
+    if (pending_ == 0) return {};
+    return writer_->AwaitCommit(std::exchange(pending_, 0));
   }
 
   std::unique_ptr<SqliteHandle> reader_;
   std::shared_ptr<SharedWriter> writer_;
   std::unique_lock<std::mutex> writing_;  // held from Begin until Commit or Rollback
+  bool defer_ = false;
+  std::uint64_t pending_ = 0;  // the group holding this connection's last deferred write
 };
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "backend/store/Connection.h"
+#include "tests/backend/TestBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zelvaro::backend::testing {
+namespace {
+
+// Writes whose callers do not wait for their commit: work handed to the writer, and commits
+// deferred by a connection. Whatever answers them must find their rows stored by then, and the
+// undone ones gone, however their shares of the group commits fall.
+class AnsweredAfterCommit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto setup = OpenConnection(database_.url());
+    ASSERT_TRUE(setup.ok());
+    ASSERT_TRUE(setup.value()->Execute("CREATE TABLE items (id BIGINT PRIMARY KEY)", {}).ok());
+    ASSERT_TRUE(setup.value()->Execute("INSERT INTO items VALUES (0)", {}).ok());
+    auto checker = OpenConnection(database_.url());
+    ASSERT_TRUE(checker.ok());
+    checker_ = std::move(checker).value();
+  }
+
+  // Called where the answer would go out: the row must be there exactly when it was kept.
+  void Answered(std::int64_t id, bool kept, const Result<void>& outcome) {
+    std::lock_guard lock(mutex_);
+    auto rows = checker_->Query("SELECT COUNT(*) FROM items WHERE id = ?", {id});
+    if (!outcome) {
+      failures_.push_back("commit failed: " + outcome.error().message);
+    } else if (!rows) {
+      failures_.push_back(rows.error().message);
+    } else if (rows.value().front().Int(0) != (kept ? 1 : 0)) {
+      failures_.push_back("row " + std::to_string(id) + (kept ? " missing" : " not undone") +
+                          " when answered");
+    }
+    ++answered_;
+    answered_wake_.notify_all();
+  }
+
+  void AwaitAnswers(int count) {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(answered_wake_.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return answered_ == count; }))
+        << answered_ << " of " << count << " answered";
+  }
+
+  std::int64_t StoredRows() {
+    std::lock_guard lock(mutex_);
+    auto rows = checker_->Query("SELECT COUNT(*) FROM items", {});
+    EXPECT_TRUE(rows.ok());
+    return rows ? rows.value().front().Int(0) : -1;
+  }
+
+  TestDatabase database_{Storage::Sqlite};
+  std::unique_ptr<Connection> checker_;
+  std::mutex mutex_;
+  std::condition_variable answered_wake_;
+  int answered_ = 0;                  // guarded by mutex_
+  std::vector<std::string> failures_;  // guarded by mutex_
+};
+
+// Submitting threads hand over work that keeps its row, undoes it, or fails on a duplicate;
+// deferring threads write on their own connections among them and read their own writes back
+// at once.
+TEST_F(AnsweredAfterCommit, every_answer_finds_its_write_stored_and_undone_work_alone_lost) {
+  constexpr int kSubmitting = 3;
+  constexpr int kDeferring = 3;
+  constexpr int kRounds = 150;
+  std::atomic<int> kept{0};
+  std::vector<std::thread> threads;
+  std::vector<std::string> thread_failures(kSubmitting + kDeferring);
+  for (int t = 0; t < kSubmitting; ++t) {
+    threads.emplace_back([&, t] {
+      auto connection = OpenConnection(database_.url());
+      if (!connection) return void(thread_failures[t] = connection.error().message);
+      for (int r = 0; r < kRounds; ++r) {
+        const std::int64_t id = t * 1000 + r + 1;
+        const int kind = r % 3;  // 0 keeps, 1 undoes, 2 fails
+        if (kind == 0) ++kept;
+        const bool handed = connection.value()->Submit(
+            [id, kind](Connection& writer) {
+              if (!writer.Execute("INSERT INTO items VALUES (?)", {id})) return false;
+              if (kind == 2) return writer.Execute("INSERT INTO items VALUES (0)", {}).ok();
+              return kind == 0;
+            },
+            [this, id, kind](Result<void> outcome) { Answered(id, kind == 0, outcome); });
+        if (!handed) return void(thread_failures[t] = "the writer took no work");
+      }
+    });
+  }
+  for (int t = kSubmitting; t < kSubmitting + kDeferring; ++t) {
+    threads.emplace_back([&, t] {
+      auto connection = OpenConnection(database_.url());
+      if (!connection) return void(thread_failures[t] = connection.error().message);
+      Connection& db = *connection.value();
+      db.DeferCommits(true);
+      for (int r = 0; r < kRounds; ++r) {
+        const std::int64_t id = t * 1000 + r + 1;
+        if (auto added = db.Execute("INSERT INTO items VALUES (?)", {id}); !added) {
+          return void(thread_failures[t] = added.error().message);
+        }
+        ++kept;
+        auto seen = db.Query("SELECT COUNT(*) FROM items WHERE id = ?", {id});
+        if (!seen || seen.value().front().Int(0) != 1) {
+          return void(thread_failures[t] = "a write was not there for the next read");
+        }
+        const std::int64_t later = id + 500;
+        Transaction transaction(db);
+        if (!transaction.Begin() || !db.Execute("INSERT INTO items VALUES (?)", {later}) ||
+            !transaction.Commit()) {
+          return void(thread_failures[t] = "the transaction failed");
+        }
+        ++kept;
+        auto answer = [this, later](Result<void> outcome) { Answered(later, true, outcome); };
+        if (!db.AfterCommits(answer)) answer(Result<void>{});
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const std::string& failure : thread_failures) EXPECT_EQ(failure, "");
+  AwaitAnswers(kSubmitting * kRounds + kDeferring * kRounds);
+  EXPECT_EQ(failures_, std::vector<std::string>{});
+  EXPECT_EQ(StoredRows(), 1 + kept.load());
+}
+
+}  // namespace
+}  // namespace zelvaro::backend::testing
