@@ -42,6 +42,11 @@ class Connection {
   // Starts a transaction that will write: SQLite takes its write lock at once, so that two
   // writers never deadlock upgrading a read lock.
   virtual Result<void> Begin() = 0;
+  // A transaction of state a crash may lose without harm (the matchmaking queue: its players
+  // just search again), whose commit does not wait for the database's log to reach the disk.
+  // A crash of the database loses at most its last fraction of a second, never a part of one
+  // transaction: what SQLite's commits (log written, not flushed) already give every write.
+  virtual Result<void> BeginUnflushed() { return Begin(); }
   virtual Result<void> Commit() = 0;
   virtual Result<void> Rollback() = 0;
   // Inside a transaction: waits until no other connection holds the same key, until commit or
@@ -93,6 +98,11 @@ class Transaction {
 
   Result<void> Begin() {
     auto begun = connection_.Begin();
+    active_ = begun.ok();
+    return begun;
+  }
+  Result<void> BeginUnflushed() {
+    auto begun = connection_.BeginUnflushed();
     active_ = begun.ok();
     return begun;
   }

@@ -47,7 +47,7 @@ Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
                                      const std::string& new_ticket, std::int64_t now,
                                      const QueuePolicy& policy) {
   Transaction transaction(connection_);
-  if (auto begun = transaction.Begin(); !begun) return begun.error();
+  if (auto begun = transaction.BeginUnflushed(); !begun) return begun.error();
   if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
   // Written so that the planner looks among the player's live tickets (tickets_by_player): "+ 0"
   // keeps it from walking the whole league by tickets_by_age, cancelled tickets and all.
@@ -109,7 +109,7 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
                                                      const std::string& secret, std::int64_t now,
                                                      const QueuePolicy& policy) {
   Transaction transaction(connection_);
-  if (auto begun = transaction.Begin(); !begun) return begun.error();
+  if (auto begun = transaction.BeginUnflushed(); !begun) return begun.error();
   if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
   const std::int64_t fresh_since = now - policy.expiry_ms;
   auto mine = connection_.Query(
@@ -168,7 +168,7 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
 
 Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string& host, int port) {
   Transaction transaction(connection_);
-  if (auto begun = transaction.Begin(); !begun) return begun;
+  if (auto begun = transaction.BeginUnflushed(); !begun) return begun;
   auto running = connection_.Execute(
       "UPDATE matches SET state = 'running', host = ?, port = ? WHERE id = ?"
       " AND state = 'launching'",
@@ -184,7 +184,7 @@ Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string&
 
 Result<void> MatchStore::AbandonPairing(std::int64_t match_id, std::int64_t now) {
   Transaction transaction(connection_);
-  if (auto begun = transaction.Begin(); !begun) return begun;
+  if (auto begun = transaction.BeginUnflushed(); !begun) return begun;
   auto failed = connection_.Execute(
       "UPDATE matches SET state = 'failed', ended_at = ? WHERE id = ?", {now, match_id});
   if (!failed) return failed;

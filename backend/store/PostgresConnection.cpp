@@ -58,11 +58,10 @@ class PostgresConnection final : public Connection {
     return rows;
   }
 
-  Result<void> Begin() override {
-    auto begun = Simple("BEGIN");
-    if (!begun && Reconnected()) begun = Simple("BEGIN");
-    in_transaction_ = begun.ok();
-    return begun;
+  Result<void> Begin() override { return BeginWith("BEGIN"); }
+  // One round trip: both statements go in one simple query.
+  Result<void> BeginUnflushed() override {
+    return BeginWith("BEGIN; SET LOCAL synchronous_commit TO OFF");
   }
   Result<void> Commit() override {
     in_transaction_ = false;
@@ -123,6 +122,13 @@ class PostgresConnection final : public Connection {
     if (!prepared) return prepared.error();
     statements_.emplace(std::string(sql), name);
     return name;
+  }
+
+  Result<void> BeginWith(const char* sql) {
+    auto begun = Simple(sql);
+    if (!begun && Reconnected()) begun = Simple(sql);
+    in_transaction_ = begun.ok();
+    return begun;
   }
 
   Result<void> Simple(const char* sql) {

@@ -130,6 +130,37 @@ TEST_P(ConcurrentWriters, failed_and_undone_writes_among_the_others_leave_the_ot
   EXPECT_LT(rows.front().Int(1), kUndone);
 }
 
+// The matchmaking queue's transactions skip the wait for the log's flush; they commit like any
+// other, and the connection goes back to flushing for whatever it runs next.
+TEST_P(ConcurrentWriters, an_unflushed_transaction_is_committed_and_leaves_the_connection_flushing) {
+  auto connection = OpenConnection(database_->url());
+  ASSERT_TRUE(connection.ok());
+  Connection& db = *connection.value();
+  ASSERT_TRUE(db.Execute("CREATE TABLE notes (text TEXT)", {}).ok());
+  const bool postgres = db.dialect() == SqlDialect::Postgres;
+  auto setting = [&db] {
+    auto rows = db.Query("SELECT current_setting('synchronous_commit')", {});
+    return rows && !rows.value().empty() ? rows.value().front().Text(0) : "";
+  };
+  // The test cluster runs without flushing at all; a deployment flushes.
+  if (postgres) {
+    ASSERT_TRUE(db.Execute("SET synchronous_commit TO on", {}).ok());
+  }
+  Transaction transaction(db);
+  ASSERT_TRUE(transaction.BeginUnflushed().ok());
+  ASSERT_TRUE(db.Execute("INSERT INTO notes VALUES ('queued')", {}).ok());
+  if (postgres) {
+    EXPECT_EQ(setting(), "off");
+  }
+  ASSERT_TRUE(transaction.Commit().ok());
+  if (postgres) {
+    EXPECT_EQ(setting(), "on");
+  }
+  SqlRows rows = ReadBack("SELECT text FROM notes");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().Text(0), "queued");
+}
+
 ZELVARO_BOTH_STORAGES(ConcurrentWriters);
 
 TEST(SqliteStorage, an_in_memory_database_is_refused_because_the_pool_could_not_share_it) {
