@@ -27,8 +27,14 @@ void Router::AddShortWrite(std::string method, std::string path, std::string sel
     if (!job) return std::move(job).error();
     return job.value().run(context.db());
   };
-  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(whole),
-                     Needs::Database, {}, std::move(prepare)});
+  AddShortWrite(std::move(method), std::move(path), std::move(selector), prepare,
+                std::move(whole));
+}
+
+void Router::AddShortWrite(std::string method, std::string path, std::string selector,
+                           ShortWriteHandler prepare, Handler on_worker) {
+  routes_.push_back({std::move(method), std::move(path), std::move(selector),
+                     std::move(on_worker), Needs::Database, {}, std::move(prepare)});
 }
 
 namespace {
@@ -89,6 +95,7 @@ QuickAnswer Router::DispatchOnIoThread(const HttpRequest& request, RequestContex
   if (route.value()->short_write && context.has_own_connection()) {
     auto job = route.value()->short_write(request, context);
     if (!job) return std::optional<HttpResponse>(std::move(job).error());
+    if (!job.value().run) return QuickAnswer();
     return AnswerAfterWrite(std::move(job).value(), context.db());
   }
   return QuickAnswer();

@@ -17,7 +17,8 @@ using ShortReadHandler =
     std::function<std::optional<HttpResponse>(const HttpRequest&, RequestContext&)>;
 // The write a request comes down to once it has been read and checked: `run` makes a few short
 // statements on the connection it is given and returns the answer; an answer of 500 or more
-// undoes them. `tag` names the routes' log lines, should the commit fail.
+// undoes them. `tag` names the routes' log lines, should the commit fail. An empty `run`: the
+// request needs more than a short write and goes to the route's handler on a worker.
 struct WriteJob {
   const char* tag;
   std::function<HttpResponse(Connection&)> run;
@@ -46,6 +47,10 @@ class Router {
   // route runs on a worker.
   void AddShortWrite(std::string method, std::string path, std::string selector,
                      ShortWriteHandler prepare);
+  // The same, with the handler that a worker runs instead (where there is no connection of its
+  // own, or `prepare` gives no write).
+  void AddShortWrite(std::string method, std::string path, std::string selector,
+                     ShortWriteHandler prepare, Handler on_worker);
   // route, when given, receives the index of the route that answered in labels(), or -1 when
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,

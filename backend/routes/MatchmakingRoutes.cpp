@@ -101,6 +101,38 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(WaitAnswer(*state, fields.player_id, context.now()));
 }
 
+// A phone polls two or three times a second: the poll that finds its ticket matched, gone, or
+// waiting with nobody to pair it with and refreshed less than a second ago is answered from
+// reads where it was read; one due for a refresh writes it on the writer; one that may pair
+// goes to the whole handler on a worker, which can start a match server.
+OrRefusal<WriteJob> WaitByReading(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
+  MatchStore matches(context.db());
+  const QueuePolicy policy = QueuePolicyOf(context.settings());
+  const std::int64_t now = context.now();
+  auto polled = matches.PollByReading(fields.ticket, fields.player_id, now, policy);
+  if (!polled) return WriteJob{kTag, {}};
+  if (!polled.value().known) {
+    return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
+  }
+  const TicketState& state = polled.value().state;
+  if (state.state != "waiting") return JsonAnswer(WaitAnswer(state, fields.player_id, now));
+  auto chance = matches.ChanceToPair(fields.ticket, fields.league, now, policy);
+  if (!chance || chance.value() != MatchStore::PairChance::NobodyToPair) return WriteJob{kTag, {}};
+  if (!polled.value().needs_poll) return JsonAnswer(WaitAnswer(state, fields.player_id, now));
+  return WriteJob{kTag, [fields, policy, now](Connection& db) -> HttpResponse {
+                    ZELVARO_TRY(refreshed, OrStorageFailure(kTag, MatchStore(db).Poll(
+                                                                      fields.ticket,
+                                                                      fields.player_id, now,
+                                                                      policy)));
+                    if (!refreshed) {
+                      return JsonAnswer(
+                          wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
+                    }
+                    return JsonAnswer(WaitAnswer(*refreshed, fields.player_id, now));
+                  }};
+}
+
 OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   return WriteJob{kTag, [fields](Connection& db) -> HttpResponse {
@@ -114,7 +146,7 @@ OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
 
 void AddMatchmakingRoutes(Router& router) {
   router.Add("POST", endpoints::kMatchmakingJoin, "", Join);
-  router.Add("POST", endpoints::kMatchmakingWait, "", Wait);
+  router.AddShortWrite("POST", endpoints::kMatchmakingWait, "", WaitByReading, Wait);
   router.AddShortWrite("POST", endpoints::kMatchmakingCancel, "", Cancel);
 }
 

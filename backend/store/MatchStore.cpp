@@ -40,6 +40,14 @@ constexpr const char* kMatchColumns =
 constexpr const char* kMatchTickets =
     "SELECT ticket1 FROM matches WHERE id = ? UNION ALL SELECT ticket2 FROM matches WHERE id = ?";
 
+constexpr const char* kTicketRead =
+    "SELECT t.state, t.last_seen, t.match_id, t.role, m.secret FROM tickets t"
+    " LEFT JOIN matches m ON m.id = t.match_id WHERE t.ticket = ? AND t.player_id = ?";
+
+TicketState ReadTicketState(const SqlRow& row) {
+  return TicketState{row.Text(0), row.Int(2), row.Text(3), row.Text(4)};
+}
+
 }  // namespace
 
 Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
@@ -219,17 +227,29 @@ Result<SweepCounts> MatchStore::SweepStale(std::int64_t now, const SweepPolicy& 
   return SweepCounts{static_cast<int>(stuck.value().size()), static_cast<int>(lost.value().size())};
 }
 
+Result<MatchStore::Polled> MatchStore::PollByReading(const std::string& ticket,
+                                                     const std::string& player_id,
+                                                     std::int64_t now, const QueuePolicy& policy) {
+  auto rows = connection_.Query(kTicketRead, {ticket, player_id});
+  if (!rows) return rows.error();
+  if (rows.value().empty()) return Polled{};
+  const SqlRow& row = rows.value().front();
+  Polled polled{true, false, ReadTicketState(row)};
+  // A clock set back counts as due for a refresh too.
+  const std::int64_t refreshed = row.Int(1);
+  polled.needs_poll = polled.state.state == "waiting" &&
+                      (refreshed > now || refreshed < now - policy.refresh_ms);
+  return polled;
+}
+
 Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
                                                     const std::string& player_id,
                                                     std::int64_t now, const QueuePolicy& policy) {
-  auto rows = connection_.Query(
-      "SELECT t.state, t.last_seen, t.match_id, t.role, m.secret FROM tickets t"
-      " LEFT JOIN matches m ON m.id = t.match_id WHERE t.ticket = ? AND t.player_id = ?",
-      {ticket, player_id});
+  auto rows = connection_.Query(kTicketRead, {ticket, player_id});
   if (!rows) return rows.error();
   if (rows.value().empty()) return std::optional<TicketState>();
   const SqlRow& row = rows.value().front();
-  TicketState state{row.Text(0), row.Int(2), row.Text(3), row.Text(4)};
+  TicketState state = ReadTicketState(row);
   if (state.state == "waiting") {
     const bool stale = row.Int(1) < now - policy.expiry_ms;
     auto updated = stale ? connection_.Execute(

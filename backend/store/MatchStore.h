@@ -60,6 +60,10 @@ struct QueuePolicy {
   // A ticket waiting this long in its league with nobody to pair it with is matched against a
   // bot; 0: never.
   std::int64_t bot_fallback_ms = 0;
+  // A poll refreshes its ticket only when the last refresh is older than this, so that most polls
+  // of a phone (two or three a second) only read; the ticket then leaves the queue up to this
+  // much before expiry_ms after its last poll.
+  std::int64_t refresh_ms = 1000;
 };
 
 class MatchStore {
@@ -102,6 +106,16 @@ class MatchStore {
   // expires it when it was not polled in time.
   Result<std::optional<TicketState>> Poll(const std::string& ticket, const std::string& player_id,
                                           std::int64_t now, const QueuePolicy& policy);
+  // What Poll finds, from reads alone, when Poll would write nothing: a ticket that is not
+  // waiting, or waits refreshed within the policy's refresh_ms; otherwise (Poll would refresh
+  // or expire it) needs_poll.
+  struct Polled {
+    bool known = false;  // false: unknown ticket or one of another player
+    bool needs_poll = false;
+    TicketState state;
+  };
+  Result<Polled> PollByReading(const std::string& ticket, const std::string& player_id,
+                               std::int64_t now, const QueuePolicy& policy);
   Result<bool> Cancel(const std::string& ticket, const std::string& player_id);
 
   Result<std::optional<MatchRecord>> FindMatch(std::int64_t match_id);

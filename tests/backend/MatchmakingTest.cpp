@@ -107,6 +107,20 @@ TEST_P(Matchmaking, a_ticket_not_polled_for_fifteen_seconds_leaves_the_queue) {
   EXPECT_TRUE(backend().launcher.Launches().empty());
 }
 
+// A poll within a second of the last refresh may only read; the next one refreshes, and the
+// ticket leaves the queue fifteen seconds after that.
+TEST_P(Matchmaking, polls_keep_a_ticket_refreshed_at_most_once_a_second) {
+  Seat ava = Queue(client(), "ava", 4);
+  backend().clock.Advance(500);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  backend().clock.Advance(700);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  backend().clock.Advance(14'900);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "waiting");
+  backend().clock.Advance(15'001);
+  EXPECT_EQ(Wait(client(), ava)["matchStatus"], "expired");
+}
+
 TEST_P(Matchmaking, without_a_match_server_the_pair_goes_back_to_the_queue) {
   backend().launcher.fail = true;
   Seat ava = Queue(client(), "ava", 1);
