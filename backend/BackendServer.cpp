@@ -61,6 +61,9 @@ Result<void> BackendServer::Start() {
       },
       HttpServer::ReplyingHandler(
           [this](const HttpRequest& request, const Reply& reply) { Handle(request, reply); }));
+  services_->run_on_worker = [this](std::function<void()> work) {
+    http_->RunOnWorker(std::move(work));
+  };
   if (auto started = http_->Start(); !started) return started;
   if (auto started = StartMetrics(); !started) return started;
   if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });

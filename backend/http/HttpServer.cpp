@@ -169,6 +169,16 @@ class HttpServer::Impl {
     return open_connections_ == 0;
   }
 
+  void RunOnWorker(std::function<void()> work) {
+    asio::post(workers_, [work = std::move(work)] {
+      try {
+        work();
+      } catch (const std::exception& exception) {
+        LogError(std::string("[HttpServer] worker task failed: ") + exception.what());
+      }
+    });
+  }
+
   void Stop() {
     if (stopped_) return;
     stopped_ = true;
@@ -176,10 +186,11 @@ class HttpServer::Impl {
     for (auto& context : contexts_) context->stop();
     for (auto& thread : io_threads_) thread.join();
     io_threads_.clear();
-    workers_.join();
-    // Answers that come after their handler returned (once a write is stored) are posted to
-    // their connection's context, which must still be there; they come within milliseconds.
+    // Answers that come after their handler returned (once a write is stored, and the work on a
+    // worker that may follow it) are posted to their connection's context, which must still be
+    // there; they come within milliseconds.
     while (answers_to_come_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    workers_.join();
   }
 
  private:
@@ -423,7 +434,7 @@ class HttpServer::Impl {
   // registrations still reach these.
   std::vector<std::list<Connection*>> idle_;  // per context, longest idle first
   std::atomic<int> open_connections_{0};
-  std::atomic<int> answers_to_come_{0};  // started by AwaitLater, not yet given
+  std::atomic<int> answers_to_come_{0};  // of requests read, not yet given to their connection
   std::vector<std::unique_ptr<asio::io_context>> contexts_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
   std::size_t next_context_ = 0;
@@ -453,6 +464,8 @@ HttpServer::HttpServer(HttpServerOptions options, QuickHandler quick, ReplyingHa
 HttpServer::~HttpServer() = default;
 
 Result<void> HttpServer::Start() { return impl_->Start(); }
+
+void HttpServer::RunOnWorker(std::function<void()> work) { impl_->RunOnWorker(std::move(work)); }
 
 std::vector<int> HttpServer::BoundPorts() const { return impl_->BoundPorts(); }
 

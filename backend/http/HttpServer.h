@@ -49,6 +49,8 @@ class HttpServer {
   ~HttpServer();
 
   Result<void> Start();
+  // Runs work on the worker pool (work that may block, started from a thread that must not).
+  void RunOnWorker(std::function<void()> work);
   // The ports actually listened on, in the order of the options.
   std::vector<int> BoundPorts() const;
   // Graceful shutdown: stops accepting, closes idle keep-alive connections, answers every request

@@ -6,6 +6,7 @@
 #include "backend/store/ConnectionPool.h"
 #include "backend/store/SeasonCache.h"
 
+#include <functional>
 #include <optional>
 
 namespace zelvaro::backend {
@@ -20,6 +21,8 @@ struct Services {
   MatchLauncher& launcher;
   BackendMetrics* metrics = nullptr;  // null when metrics are off
   SeasonCache& season;
+  // Runs work that may block (a match server's start) on a worker; set once the server runs.
+  std::function<void(std::function<void()>)> run_on_worker = {};
 };
 
 // One request's view of the services. The database connection is borrowed on first use, so

@@ -55,8 +55,10 @@ QuickAnswer AnswerAfterWrite(WriteJob job, Connection& own) {
           }
           return answer->status < 500;
         },
-        [answer, reply, tag = job.tag](Result<void> committed) {
-          reply(committed ? std::move(*answer) : StorageFailure(tag, committed.error()));
+        [answer, reply, tag = job.tag, after = job.after](Result<void> committed) {
+          if (!committed) return reply(StorageFailure(tag, committed.error()));
+          if (after && answer->status < 500) return after(std::move(*answer), reply);
+          reply(std::move(*answer));
         });
     if (!handed) reply(run(own));
   }));

@@ -22,6 +22,9 @@ using ShortReadHandler =
 struct WriteJob {
   const char* tag;
   std::function<HttpResponse(Connection&)> run;
+  // When set, gets the answer once the write is committed, in place of the client, and gives
+  // the client its answer (from any thread): for a request with more to do after its write.
+  std::function<void(HttpResponse, const Reply&)> after = {};
 };
 // Reads and checks the request: the answer when that settles it, otherwise its write.
 using ShortWriteHandler =

@@ -47,6 +47,33 @@ HttpResponse Join(const HttpRequest& request, RequestContext& context) {
   return JsonAnswer(wire::JoinResp{"queued", joined.ticket, 1, ""});
 }
 
+// The join is written on the writer; when an opponent may wait, the pairing, which may start a
+// match server, follows on a worker before the answer goes out.
+OrRefusal<WriteJob> JoinByWriting(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
+  Services& services = context.services();
+  if (!services.run_on_worker) return WriteJob{kTag, {}};
+  auto joined = std::make_shared<MatchStore::Joined>();
+  return WriteJob{
+      kTag,
+      [fields, joined, ticket = RandomHex(16), now = context.now(),
+       policy = QueuePolicyOf(context.settings())](Connection& db) -> HttpResponse {
+        ZELVARO_TRY(written, OrStorageFailure(kTag, MatchStore(db).Join(
+                                                        fields.player_id, fields.idempotency_key,
+                                                        fields.league, ticket, now, policy)));
+        *joined = written;
+        return JsonAnswer(wire::JoinResp{"queued", written.ticket, 1, ""});
+      },
+      [&services, fields, joined](HttpResponse answer, const Reply& reply) {
+        if (joined->chance == MatchStore::PairChance::NobodyToPair) return reply(std::move(answer));
+        services.run_on_worker([&services, fields, joined, answer = std::move(answer), reply] {
+          RequestContext pairing(services);
+          auto paired = PairAndLaunch(pairing, joined->ticket, fields.league, joined->chance);
+          reply(paired ? answer : StorageFailure(kTag, paired.error()));
+        });
+      }};
+}
+
 // Long enough to pass the loading scene and the match server's pre-match wait.
 constexpr std::int64_t kJoinTokenSeconds = 5 * 60;
 
@@ -145,7 +172,7 @@ OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
 }  // namespace
 
 void AddMatchmakingRoutes(Router& router) {
-  router.Add("POST", endpoints::kMatchmakingJoin, "", Join);
+  router.AddShortWrite("POST", endpoints::kMatchmakingJoin, "", JoinByWriting, Join);
   router.AddShortWrite("POST", endpoints::kMatchmakingWait, "", WaitByReading, Wait);
   router.AddShortWrite("POST", endpoints::kMatchmakingCancel, "", Cancel);
 }
