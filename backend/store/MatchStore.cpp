@@ -48,6 +48,11 @@ TicketState ReadTicketState(const SqlRow& row) {
   return TicketState{row.Text(0), row.Int(2), row.Text(3), row.Text(4)};
 }
 
+// A clock set back counts as due too.
+bool DueForRefresh(std::int64_t refreshed, std::int64_t now, const QueuePolicy& policy) {
+  return refreshed > now || refreshed < now - policy.refresh_ms;
+}
+
 }  // namespace
 
 Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
@@ -235,10 +240,7 @@ Result<MatchStore::Polled> MatchStore::PollByReading(const std::string& ticket,
   if (rows.value().empty()) return Polled{};
   const SqlRow& row = rows.value().front();
   Polled polled{true, false, ReadTicketState(row)};
-  // A clock set back counts as due for a refresh too.
-  const std::int64_t refreshed = row.Int(1);
-  polled.needs_poll = polled.state.state == "waiting" &&
-                      (refreshed > now || refreshed < now - policy.refresh_ms);
+  polled.needs_poll = polled.state.state == "waiting" && DueForRefresh(row.Int(1), now, policy);
   return polled;
 }
 
@@ -250,17 +252,18 @@ Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
   if (rows.value().empty()) return std::optional<TicketState>();
   const SqlRow& row = rows.value().front();
   TicketState state = ReadTicketState(row);
-  if (state.state == "waiting") {
-    const bool stale = row.Int(1) < now - policy.expiry_ms;
-    auto updated = stale ? connection_.Execute(
-                               "UPDATE tickets SET state = 'expired' WHERE ticket = ?"
-                               " AND state = 'waiting'",
-                               {ticket})
-                         : connection_.Execute(
-                               "UPDATE tickets SET last_seen = ? WHERE ticket = ?", {now, ticket});
-    if (!updated) return updated.error();
-    if (stale) state.state = "expired";
+  if (state.state != "waiting" || !DueForRefresh(row.Int(1), now, policy)) {
+    return std::optional<TicketState>(state);
   }
+  const bool stale = row.Int(1) < now - policy.expiry_ms;
+  auto updated = stale ? connection_.Execute(
+                             "UPDATE tickets SET state = 'expired' WHERE ticket = ?"
+                             " AND state = 'waiting'",
+                             {ticket})
+                       : connection_.Execute(
+                             "UPDATE tickets SET last_seen = ? WHERE ticket = ?", {now, ticket});
+  if (!updated) return updated.error();
+  if (stale) state.state = "expired";
   return std::optional<TicketState>(state);
 }
 

@@ -102,8 +102,8 @@ class MatchStore {
   // past the match lifetime are "lost". Safe to run on every instance at once.
   Result<SweepCounts> SweepStale(std::int64_t now, const SweepPolicy& policy);
 
-  // Empty for an unknown ticket or one of another player. Refreshes a waiting ticket, or
-  // expires it when it was not polled in time.
+  // Empty for an unknown ticket or one of another player. Refreshes a waiting ticket last
+  // refreshed more than the policy's refresh_ms ago, or expires it when it was not polled in time.
   Result<std::optional<TicketState>> Poll(const std::string& ticket, const std::string& player_id,
                                           std::int64_t now, const QueuePolicy& policy);
   // What Poll finds, from reads alone, when Poll would write nothing: a ticket that is not
