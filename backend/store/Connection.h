@@ -57,7 +57,8 @@ class Connection {
   // Hands `work` to the database's writer, which runs it among other callers' writes (each
   // undone alone when its work returns false) and calls `done` once the commit that holds them
   // is made, with its outcome (at once, and fine, for work that returned false). Neither waits
-  // for the other: `done` runs on the writer's thread and must not block; `work` gets a
+  // for the other: `done` runs on the writer's thread (or on the caller's, before Submit returns,
+  // when the writer was free) and must not block; `work` gets a
   // connection that runs on the writer and must make only a few short statements. False when
   // the database has no such writer (the caller then runs `work` itself).
   using WriteWork = std::function<bool(Connection&)>;

@@ -189,8 +189,9 @@ class WriterView final : public Connection {
 // Work submitted without waiting (Connection::Submit) runs on a thread of the writer's own,
 // which takes the writer like any caller and runs every piece queued meanwhile, each in a share
 // of its own, back to back: no caller sleeps on the lock for it and no hand-off leaves the
-// writer idle between them. Their completions are called when the group holding them commits,
-// whoever commits it.
+// writer idle between them (work that finds the writer free runs at once on the caller's
+// thread). Their completions are called when the group holding them commits, whoever commits
+// it.
 //
 // The writer does not checkpoint: a checkpoint flushes the log and the database file to disk,
 // and done inside a commit it held up every writer behind it for milliseconds. A thread of its
@@ -271,12 +272,26 @@ class SharedWriter {
     return closed;
   }
 
-  void Submit(Connection::WriteWork work, Connection::WriteDone done) {
+  // Work that finds the writer free and nothing queued for its thread runs at once on the
+  // caller's thread: waking the writer's thread and the caller's again would cost more than the
+  // work itself.
+  // A caller that holds the writer itself (inside a transaction) only queues.
+  void Submit(Connection::WriteWork work, Connection::WriteDone done, bool holds_writer) {
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    if (!holds_writer) (void)lock.try_lock();
     {
-      std::lock_guard lock(submitted_mutex_);
-      submitted_.push_back({std::move(work), std::move(done)});
+      std::lock_guard queue(submitted_mutex_);
+      if (!lock.owns_lock() || !submitted_.empty()) {
+        submitted_.push_back({std::move(work), std::move(done)});
+        if (lock.owns_lock()) lock.unlock();
+        submitted_wake_.notify_one();
+        return;
+      }
     }
-    submitted_wake_.notify_one();
+    ++entries_;
+    std::deque<SubmittedWork> alone;
+    alone.push_back({std::move(work), std::move(done)});
+    (void)RunHeld(lock, alone, false);
   }
 
   std::mutex mutex;
@@ -374,13 +389,25 @@ class SharedWriter {
     }
   }
 
-  // Runs the batch in shares of the open group (a new one after every kMostShares), and what is
-  // submitted meanwhile as long as no caller waits for the writer; then closes the group like
-  // any caller's last share and calls the completions of what kept nothing.
   void RunBatch(std::unique_lock<std::mutex>& lock, std::deque<SubmittedWork>& batch) {
     ++queued_;
     lock.lock();
     --queued_;
+    const std::uint64_t entries = RunHeld(lock, batch, true);
+    // A woken caller takes the lock only some microseconds later; this thread, running, would
+    // take it back first every time and keep the callers out while work keeps coming.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (queued_ > 0 && entries_ == entries && std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+    }
+  }
+
+  // With the writer held: runs the batch in shares of the open group (a new one after every
+  // kMostShares), and, with `more`, what is submitted meanwhile as long as no caller waits for
+  // the writer; then closes the group like any caller's last share, lets the writer go and
+  // calls the completions of what kept nothing. Returns entries_ as it was on letting go.
+  std::uint64_t RunHeld(std::unique_lock<std::mutex>& lock, std::deque<SubmittedWork>& batch,
+                        bool more) {
     std::vector<std::pair<Connection::WriteDone, Result<void>>> answered;  // kept nothing
     std::vector<Completions> settled;
     while (!batch.empty()) {
@@ -397,8 +424,8 @@ class SharedWriter {
       }
       if (group_open_ && group_shares_ >= kMostShares) settled.push_back(CommitGroup());
       // What came in meanwhile joins, unless callers wait for the writer.
-      if (batch.empty() && queued_ == 0) {
-        std::lock_guard more(submitted_mutex_);
+      if (more && batch.empty() && queued_ == 0) {
+        std::lock_guard queue(submitted_mutex_);
         batch.swap(submitted_);
       }
     }
@@ -407,12 +434,7 @@ class SharedWriter {
     lock.unlock();
     for (auto& completions : settled) Deliver(completions);
     for (auto& [done, outcome] : answered) done(outcome);
-    // A woken caller takes the lock only some microseconds later; this thread, running, would
-    // take it back first every time and keep the callers out while work keeps coming.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    while (queued_ > 0 && entries_ == entries && std::chrono::steady_clock::now() < until) {
-      std::this_thread::yield();
-    }
+    return entries;
   }
 
   // One piece of submitted work in a share of the group (begun if none is open): true when it
@@ -598,7 +620,7 @@ class SqliteConnection final : public Connection {
   }
   Result<void> LockKey(std::int64_t) override { return {}; }
   bool Submit(WriteWork work, WriteDone done) override {
-    writer_->Submit(std::move(work), std::move(done));
+    writer_->Submit(std::move(work), std::move(done), writing_.owns_lock());
     return true;
   }
   void DeferCommits(bool defer) override { defer_ = defer; }
