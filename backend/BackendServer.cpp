@@ -46,13 +46,12 @@ Result<void> BackendServer::Start() {
         int route = -1;
         QuickAnswer answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
         if (!metrics_) return answer;
-        if (answer.now) Record(request, route, *answer.now);
+        if (answer.now) Record(route, answer.now->status, request.received_at);
         if (answer.later) {
           answer.later = [this, route, received_at = request.received_at,
                           start = std::move(answer.later)](Reply reply) {
             start([this, route, received_at, reply](HttpResponse given) {
-              metrics_->RecordRequest(route, given.status,
-                                      std::chrono::steady_clock::now() - received_at);
+              Record(route, given.status, received_at);
               reply(std::move(given));
             });
           };
@@ -141,9 +140,7 @@ void BackendServer::Handle(const HttpRequest& request, const Reply& reply) {
   auto answer = std::make_shared<HttpResponse>(
       router_.Dispatch(request, context, metrics_ ? &route : nullptr));
   auto give = [this, route, received_at = request.received_at, reply](HttpResponse given) {
-    if (metrics_) {
-      metrics_->RecordRequest(route, given.status, std::chrono::steady_clock::now() - received_at);
-    }
+    if (metrics_) Record(route, given.status, received_at);
     reply(std::move(given));
   };
   const bool later = context.AfterCommits([answer, give](Result<void> committed) {
@@ -152,9 +149,9 @@ void BackendServer::Handle(const HttpRequest& request, const Reply& reply) {
   if (!later) give(std::move(*answer));
 }
 
-void BackendServer::Record(const HttpRequest& request, int route,
-                           const HttpResponse& answer) {
-  metrics_->RecordRequest(route, answer.status, std::chrono::steady_clock::now() - request.received_at);
+void BackendServer::Record(int route, int status,
+                           std::chrono::steady_clock::time_point received_at) {
+  metrics_->RecordRequest(route, status, std::chrono::steady_clock::now() - received_at);
 }
 
 // "/metrics" on an address of its own (loopback by default), so the public port never shows

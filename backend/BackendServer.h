@@ -8,6 +8,7 @@
 #include "backend/match/MatchLauncher.h"
 #include "backend/metrics/BackendMetrics.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,7 @@ class BackendServer {
 
  private:
   void Handle(const HttpRequest& request, const Reply& reply);
-  void Record(const HttpRequest& request, int route, const HttpResponse& answer);
+  void Record(int route, int status, std::chrono::steady_clock::time_point received_at);
   Result<void> StartMetrics();
   Result<void> OpenIoConnections();
   BackendMetrics::Snapshot MetricsSnapshot();

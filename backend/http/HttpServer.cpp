@@ -347,7 +347,7 @@ class HttpServer::Impl {
       // twice.
       QuickAnswer quick = quick_(ours, context);
       std::optional<HttpResponse> answer = std::move(quick.now);
-      if (!answer && quick.later) answer = co_await AwaitLater(std::move(quick.later));
+      if (!answer && quick.later) answer = co_await AwaitReply(std::move(quick.later));
       if (!answer) answer = co_await RunHandler(std::move(ours));
       const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
@@ -377,29 +377,19 @@ class HttpServer::Impl {
   // the answer, which the handler may give after it returned (from another thread). Plain
   // posts: a coroutine spawned on the pool for each request cost more than the hand-off itself.
   asio::awaitable<HttpResponse> RunHandler(HttpRequest request) {
-    return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpResponse)>(
-        [this](auto resume, HttpRequest taken) {
-          using Resume = decltype(resume);
-          auto io = asio::get_associated_executor(resume);
-          auto held = std::make_shared<Resume>(std::move(resume));
-          ++answers_to_come_;
-          asio::post(workers_, [this, io, held, request = std::move(taken)]() mutable {
-            Handle(request, [this, io, held](HttpResponse answer) {
-              asio::post(io, [held, answer = std::move(answer)]() mutable {
-                std::move(*held)(std::move(answer));
-              });
-              --answers_to_come_;
-            });
-          });
-        },
-        asio::use_awaitable, std::move(request));
+    return AwaitReply([this, request = std::move(request)](Reply reply) mutable {
+      asio::post(workers_, [this, request = std::move(request), reply = std::move(reply)] {
+        Handle(request, reply);
+      });
+    });
   }
 
-  // Starts work that answers later and resumes the connection's coroutine on its own thread
+  // Calls `start` with the Reply that resumes the connection's coroutine on its own thread
   // with the answer, from whichever thread it comes.
-  asio::awaitable<HttpResponse> AwaitLater(LaterAnswer start) {
+  template <typename Start>
+  asio::awaitable<HttpResponse> AwaitReply(Start start) {
     return asio::async_initiate<const asio::use_awaitable_t<>&, void(HttpResponse)>(
-        [this](auto resume, LaterAnswer taken) {
+        [this](auto resume, Start taken) {
           using Resume = decltype(resume);
           auto io = asio::get_associated_executor(resume);
           auto held = std::make_shared<Resume>(std::move(resume));

@@ -35,6 +35,14 @@ OrRefusal<QueueFields> ReadQueueForm(const HttpRequest& request, bool needs_tick
   return out;
 }
 
+HttpResponse Queued(const std::string& ticket) {
+  return JsonAnswer(wire::JoinResp{"queued", ticket, 1, ""});
+}
+
+HttpResponse UnknownTicket() {
+  return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
+}
+
 HttpResponse Join(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
   MatchStore matches(context.db());
@@ -44,7 +52,7 @@ HttpResponse Join(const HttpRequest& request, RequestContext& context) {
                                                   QueuePolicyOf(context.settings()))));
   ZELVARO_TRY_VOID(OrStorageFailure(
       kTag, PairAndLaunch(context, joined.ticket, fields.league, joined.chance)));
-  return JsonAnswer(wire::JoinResp{"queued", joined.ticket, 1, ""});
+  return Queued(joined.ticket);
 }
 
 // The join is written on the writer; when an opponent may wait, the pairing, which may start a
@@ -62,7 +70,7 @@ OrRefusal<WriteJob> JoinByWriting(const HttpRequest& request, RequestContext& co
                                                         fields.player_id, fields.idempotency_key,
                                                         fields.league, ticket, now, policy)));
         *joined = written;
-        return JsonAnswer(wire::JoinResp{"queued", written.ticket, 1, ""});
+        return Queued(written.ticket);
       },
       [&services, fields, joined](HttpResponse answer, const Reply& reply) {
         if (joined->chance == MatchStore::PairChance::NobodyToPair) return reply(std::move(answer));
@@ -120,7 +128,7 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
     chance = checked;
   }
   ZELVARO_TRY_VOID(OrStorageFailure(kTag, group.Commit()));
-  if (!state) return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
+  if (!state) return UnknownTicket();
   if (state->state == "waiting") {
     ZELVARO_TRY(polled, PairAndPoll(context, matches, fields, policy, *state, chance));
     state = std::move(polled);
@@ -139,9 +147,7 @@ OrRefusal<WriteJob> WaitByReading(const HttpRequest& request, RequestContext& co
   const std::int64_t now = context.now();
   auto polled = matches.PollByReading(fields.ticket, fields.player_id, now, policy);
   if (!polled) return WriteJob{kTag, {}};
-  if (!polled.value().known) {
-    return JsonAnswer(wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
-  }
+  if (!polled.value().known) return UnknownTicket();
   const TicketState& state = polled.value().state;
   if (state.state != "waiting") return JsonAnswer(WaitAnswer(state, fields.player_id, now));
   auto chance = matches.ChanceToPair(fields.ticket, fields.league, now, policy);
@@ -152,10 +158,7 @@ OrRefusal<WriteJob> WaitByReading(const HttpRequest& request, RequestContext& co
                                                                       fields.ticket,
                                                                       fields.player_id, now,
                                                                       policy)));
-                    if (!refreshed) {
-                      return JsonAnswer(
-                          wire::WaitResp{"unknown", "", 0, 0, "unknown ticket", ""}, 404);
-                    }
+                    if (!refreshed) return UnknownTicket();
                     return JsonAnswer(WaitAnswer(*refreshed, fields.player_id, now));
                   }};
 }

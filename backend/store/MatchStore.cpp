@@ -370,12 +370,6 @@ Result<MatchStore::Readiness> MatchStore::ReadReadiness(std::int64_t match_id,
 
 Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const std::string& ticket,
                                                   const std::string& player_id) {
-  auto known = ReadReadiness(match_id, ticket, player_id);
-  if (!known) return known.error();
-  if (known.value() == Readiness::NotASide) return std::optional<bool>();
-  if (known.value() != Readiness::NotYet) {
-    return std::optional<bool>(known.value() == Readiness::BothReady);
-  }
   auto rows = connection_.Query(
       "UPDATE matches SET ready1 = CASE WHEN ticket1 = ? THEN 1 ELSE ready1 END,"
       " ready2 = CASE WHEN ticket2 = ? THEN 1 ELSE ready2 END"

@@ -138,8 +138,8 @@ class MatchStore {
   // a side of that match; otherwise whether both sides have.
   Result<std::optional<bool>> MarkReady(std::int64_t match_id, const std::string& ticket,
                                         const std::string& player_id);
-  // What MarkReady finds before it writes: a side once ready stays ready, so only the first of
-  // the loading scene's repeated calls needs a write.
+  // What MarkReady would find, from a read: a side once ready stays ready, so only the first of
+  // the loading scene's repeated calls needs MarkReady's write.
   enum class Readiness { NotASide, NotYet, Ready, BothReady };
   Result<Readiness> ReadReadiness(std::int64_t match_id, const std::string& ticket,
                                   const std::string& player_id);
