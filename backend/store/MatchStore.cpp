@@ -3,7 +3,6 @@
 namespace zelvaro::backend {
 namespace {
 
-constexpr std::int64_t kQueueLockBase = 0x6d6d0000;  // one lock per league queue
 constexpr std::int64_t kForgetTicketsMs = 60 * 60 * 1000;
 
 // Whether both of the two flags the one row holds are set; empty when there is no row.
@@ -44,6 +43,22 @@ constexpr const char* kTicketRead =
     "SELECT t.state, t.last_seen, t.match_id, t.role, m.secret FROM tickets t"
     " LEFT JOIN matches m ON m.id = t.match_id WHERE t.ticket = ? AND t.player_id = ?";
 
+// The same key for a player on every instance (std::hash may differ between builds): FNV-1a.
+std::int64_t PlayerLock(const std::string& player_id) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : player_id) hash = (hash ^ c) * 1099511628211ull;
+  return static_cast<std::int64_t>(hash >> 1);
+}
+
+// A pairing on PostgreSQL locks the two tickets it reads, and passes over tickets another
+// pairing has locked instead of waiting for it: pairings of one league run side by side
+// without taking turns, and never claim one ticket twice. SQLite's writer runs them one at a
+// time anyway.
+std::string Claiming(std::string select, SqlDialect dialect) {
+  if (dialect == SqlDialect::Postgres) select += " FOR UPDATE SKIP LOCKED";
+  return select;
+}
+
 TicketState ReadTicketState(const SqlRow& row) {
   return TicketState{row.Text(0), row.Int(2), row.Text(3), row.Text(4)};
 }
@@ -61,7 +76,9 @@ Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
                                      const QueuePolicy& policy) {
   Transaction transaction(connection_);
   if (auto begun = transaction.BeginUnflushed(); !begun) return begun.error();
-  if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
+  // A player's joins take turns (a key given twice at once still makes one ticket, and a new
+  // ticket withdraws all others); joins of different players never wait for each other.
+  if (auto locked = connection_.LockKey(PlayerLock(player_id)); !locked) return locked.error();
   // Written so that the planner looks among the player's live tickets (tickets_by_player): "+ 0"
   // keeps it from walking the whole league by tickets_by_age, cancelled tickets and all.
   auto live = connection_.Query(
@@ -123,11 +140,13 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
                                                      const QueuePolicy& policy) {
   Transaction transaction(connection_);
   if (auto begun = transaction.BeginUnflushed(); !begun) return begun.error();
-  if (auto locked = connection_.LockKey(kQueueLockBase + league); !locked) return locked.error();
   const std::int64_t fresh_since = now - policy.expiry_ms;
+  const SqlDialect dialect = connection_.dialect();
+  // A ticket another pairing holds is being paired already.
   auto mine = connection_.Query(
-      "SELECT player_id, created_at FROM tickets WHERE ticket = ? AND league = ?"
-      " AND state = 'waiting' AND last_seen >= ?",
+      Claiming("SELECT player_id, created_at FROM tickets WHERE ticket = ? AND league = ?"
+               " AND state = 'waiting' AND last_seen >= ?",
+               dialect),
       {ticket, std::int64_t{league}, fresh_since});
   if (!mine) return mine.error();
   if (mine.value().empty()) return std::optional<PairClaim>();
@@ -136,8 +155,9 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
   // The queue's waiting tickets in their order (tickets_by_queue), the first fresh one taken;
   // "+ 0" keeps the planner from reading every ticket of the league seen lately instead.
   auto other = connection_.Query(
-      "SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"
-      " AND last_seen + 0 >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
+      Claiming("SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"
+               " AND last_seen + 0 >= ? AND player_id <> ? ORDER BY created_at, ticket LIMIT 1",
+               dialect),
       {std::int64_t{league}, fresh_since, me});
   if (!other) return other.error();
   const bool against_bot = other.value().empty();
@@ -150,8 +170,13 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
   const std::string ticket1 = against_bot ? ticket : other.value().front().Text(0);
   const std::string player2 = against_bot ? "" : me;
   const std::string ticket2 = against_bot ? "" : ticket;
+  // PostgreSQL's sequence is not held until commit, as the counter's row would be: pairings of
+  // all leagues would take turns on it.
   auto counter = connection_.Query(
-      "UPDATE counters SET value = value + 1 WHERE name = 'match' RETURNING value", {});
+      dialect == SqlDialect::Postgres
+          ? "SELECT nextval('match_ids')"
+          : "UPDATE counters SET value = value + 1 WHERE name = 'match' RETURNING value",
+      {});
   if (!counter) return counter.error();
   const std::int64_t match_id = counter.value().front().Int(0);
   for (const auto& [side_ticket, role] :

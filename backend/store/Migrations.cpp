@@ -1,5 +1,6 @@
 #include "backend/store/Migrations.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ constexpr std::int64_t kMigrationLock = 0x7a656c76;  // any fixed key shared by 
 struct Migration {
   int version;
   std::vector<const char*> statements;
+  // Applied on that database alone (and recorded as applied on the other).
+  std::optional<SqlDialect> only = std::nullopt;
 };
 
 // "{id}" stands for an automatically numbered primary key.
@@ -74,6 +77,13 @@ const std::vector<Migration>& AllMigrations() {
       {5,
        {"ALTER TABLE profiles ADD COLUMN answer_profile TEXT",
         "ALTER TABLE profiles ADD COLUMN answer_seasonal TEXT"}},
+      // Match ids from a sequence, which concurrent pairings do not wait for, going on from
+      // the counter.
+      {6,
+       {"CREATE SEQUENCE match_ids",
+        "SELECT setval('match_ids', (SELECT value FROM counters WHERE name = 'match') + 1,"
+        " false)"},
+       SqlDialect::Postgres},
   };
   return migrations;
 }
@@ -110,7 +120,8 @@ Result<void> Migrate(Connection& connection) {
   if (!applied) return applied.error();
   for (const Migration& migration : AllMigrations()) {
     if (applied.value().count(migration.version)) continue;
-    for (const char* statement : migration.statements) {
+    const bool applies = !migration.only || *migration.only == connection.dialect();
+    for (const char* statement : applies ? migration.statements : std::vector<const char*>{}) {
       auto done = connection.Execute(ForDialect(statement, connection.dialect()), {});
       if (!done) return MakeError("migration " + std::to_string(migration.version) + ": " +
                                   done.error().message);

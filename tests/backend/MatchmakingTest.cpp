@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace zelvaro::backend::testing {
 namespace {
 
@@ -129,6 +131,37 @@ TEST_P(Matchmaking, without_a_match_server_the_pair_goes_back_to_the_queue) {
   backend().launcher.fail = false;
   EXPECT_EQ(Wait(client(), ben)["matchStatus"], "matched");
   EXPECT_EQ(Wait(client(), ava)["matchStatus"], "matched");
+}
+
+// Pairings of one league run side by side: one passes over a ticket that another holds
+// instead of waiting for it, and never claims it too.
+TEST_P(Matchmaking, a_pairing_passes_over_a_ticket_another_pairing_holds) {
+  if (GetParam() != Storage::Postgres) GTEST_SKIP() << "SQLite's writer pairs one at a time";
+  auto mine = OpenConnection(database_->url());
+  auto other = OpenConnection(database_->url());
+  ASSERT_TRUE(mine.ok() && other.ok());
+  MatchStore store(*mine.value());
+  const std::string ava(32, 'a'), ben(32, 'b'), cid(32, 'c');
+  std::int64_t at = 1000;
+  for (const auto& [player, ticket] : {std::pair{"ava", ava}, {"ben", ben}, {"cid", cid}}) {
+    ASSERT_TRUE(store.Join(player, "key", 1, ticket, at++, {}).ok());
+  }
+  Connection& holder = *other.value();
+  ASSERT_TRUE(holder.Begin().ok());
+  ASSERT_TRUE(holder.Execute("SELECT ticket FROM tickets WHERE ticket = ? FOR UPDATE", {ava}).ok());
+
+  auto pairing = std::async(std::launch::async, [&] { return store.TryPair(cid, 1, "s", at, {}); });
+  const bool waited = pairing.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+  ASSERT_TRUE(holder.Rollback().ok());
+  ASSERT_FALSE(waited) << "the pairing waited for the held ticket";
+  auto claim = pairing.get();
+  ASSERT_TRUE(claim.ok() && claim.value());
+  auto states = mine.value()->Query("SELECT ticket, state FROM tickets ORDER BY ticket", {});
+  ASSERT_TRUE(states.ok());
+  std::vector<std::string> seen;
+  for (const SqlRow& row : states.value()) seen.push_back(row.Text(1));
+  EXPECT_EQ(seen, (std::vector<std::string>{"waiting", "pairing", "pairing"}))
+      << "ben, the oldest ticket nobody held, is paired with cid";
 }
 
 TEST_P(Matchmaking, refuses_bad_forms_and_unknown_tickets) {
