@@ -1,5 +1,7 @@
 #include "backend/http/HttpServer.h"
 
+#include "backend/http/WorkerPool.h"
+
 #include "common/base/Log.h"
 
 // Asio's awaitable.hpp uses std::exchange without including <utility> in Boost 1.74.
@@ -14,7 +16,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -109,7 +110,7 @@ class HttpServer::Impl {
       : options_(std::move(options)),
         quick_(std::move(quick)),
         handler_(std::move(handler)),
-        workers_(static_cast<std::size_t>(std::max(options_.worker_threads, 1))),
+        workers_(std::max(options_.worker_threads, 1)),
         max_connections_(ConnectionLimit(options_.max_connections)),
         // Shedding a twentieth at a time keeps it from running on every accept at the limit.
         shed_to_(std::max(max_connections_ - std::max(max_connections_ / 20, 1), 0)) {
@@ -170,7 +171,7 @@ class HttpServer::Impl {
   }
 
   void RunOnWorker(std::function<void()> work) {
-    asio::post(workers_, [work = std::move(work)] {
+    workers_.Post([work = std::move(work)] {
       try {
         work();
       } catch (const std::exception& exception) {
@@ -190,7 +191,7 @@ class HttpServer::Impl {
     // worker that may follow it) are posted to their connection's context, which must still be
     // there; they come within milliseconds.
     while (answers_to_come_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    workers_.join();
+    workers_.Join();
   }
 
  private:
@@ -378,7 +379,7 @@ class HttpServer::Impl {
   // posts: a coroutine spawned on the pool for each request cost more than the hand-off itself.
   asio::awaitable<HttpResponse> RunHandler(HttpRequest request) {
     return AwaitReply([this, request = std::move(request)](Reply reply) mutable {
-      asio::post(workers_, [this, request = std::move(request), reply = std::move(reply)] {
+      workers_.Post([this, request = std::move(request), reply = std::move(reply)] {
         Handle(request, reply);
       });
     });
@@ -428,7 +429,7 @@ class HttpServer::Impl {
   std::vector<std::unique_ptr<asio::io_context>> contexts_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
   std::size_t next_context_ = 0;
-  asio::thread_pool workers_;
+  WorkerPool workers_;
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
   std::vector<std::thread> io_threads_;
   std::atomic<bool> draining_{false};
