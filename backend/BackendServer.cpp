@@ -4,8 +4,14 @@
 #include "backend/match/Matchmaker.h"
 #include "backend/routes/Routes.h"
 #include "backend/store/MatchStore.h"
+#include "backend/store/PostgresChannel.h"
 #include "backend/store/WaitForDatabase.h"
 #include "common/base/Log.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <future>
 
 namespace zelvaro::backend {
 
@@ -40,9 +46,9 @@ Result<void> BackendServer::Start() {
   http_ = std::make_unique<HttpServer>(
       options,
       [this](const HttpRequest& request, std::size_t io_thread) {
-        RequestContext context(*services_, io_connections_.empty()
-                                               ? nullptr
-                                               : io_connections_[io_thread].get());
+        RequestContext context(
+            *services_, io_connections_.empty() ? nullptr : io_connections_[io_thread].get(),
+            io_channels_.empty() ? nullptr : io_channels_[io_thread].get());
         int route = -1;
         QuickAnswer answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
         if (!metrics_) return answer;
@@ -63,7 +69,12 @@ Result<void> BackendServer::Start() {
   services_->run_on_worker = [this](std::function<void()> work) {
     http_->RunOnWorker(std::move(work));
   };
+  services_->answer_on_worker = [this](const HttpRequest& request, Reply reply) {
+    http_->RunOnWorker([this, &request, reply = std::move(reply)] { Handle(request, reply); });
+  };
+  if (auto opened = OpenIoChannels(); !opened) return opened;
   if (auto started = http_->Start(); !started) return started;
+  serving_ = true;
   if (auto started = StartMetrics(); !started) return started;
   if (settings_.sweep_interval_seconds > 0) sweeper_ = std::thread([this] { RunSweeper(); });
   return {};
@@ -83,6 +94,32 @@ Result<void> BackendServer::OpenIoConnections() {
   return {};
 }
 
+// PostgreSQL: each I/O thread sends the requests that come down to one statement on a
+// connection of its own, pipelined, and answers them as their rows arrive.
+Result<void> BackendServer::OpenIoChannels() {
+  if (!io_connections_.empty() || pool_->Acquire()->dialect() != SqlDialect::Postgres) return {};
+  for (int i = 0; i < std::max(settings_.io_threads, 1); ++i) {
+    auto channel = OpenPostgresChannel(settings_.database, http_->IoContext(i));
+    if (!channel) return channel.error();
+    io_channels_.push_back(std::move(channel).value());
+  }
+  return {};
+}
+
+// On their own threads, while those still run: the statements still waiting go to the
+// workers, and Stop then waits for their answers.
+void BackendServer::CloseIoChannels() {
+  if (!serving_) return;
+  for (std::size_t i = 0; i < io_channels_.size(); ++i) {
+    std::promise<void> closed;
+    boost::asio::post(http_->IoContext(i), [&] {
+      io_channels_[i]->Close();
+      closed.set_value();
+    });
+    closed.get_future().wait();
+  }
+}
+
 bool BackendServer::Drain() {
   StopSweeper();
   return !http_ || http_->Drain(std::chrono::seconds(settings_.drain_seconds));
@@ -99,6 +136,8 @@ void BackendServer::StopSweeper() {
 
 void BackendServer::Stop() {
   StopSweeper();
+  CloseIoChannels();
+  serving_ = false;
   if (http_) http_->Stop();
   if (metrics_http_) metrics_http_->Stop();
   launcher_.SetEndedCallback({});

@@ -42,6 +42,8 @@ class BackendServer {
   void Record(int route, int status, std::chrono::steady_clock::time_point received_at);
   Result<void> StartMetrics();
   Result<void> OpenIoConnections();
+  Result<void> OpenIoChannels();
+  void CloseIoChannels();
   BackendMetrics::Snapshot MetricsSnapshot();
   void RecordEnded(std::int64_t match_id, const std::string& state);
   void RunSweeper();
@@ -57,6 +59,10 @@ class BackendServer {
   std::vector<std::unique_ptr<Connection>> io_connections_;
   Router router_;
   std::unique_ptr<HttpServer> http_;
+  // One per I/O thread for PostgreSQL, driven by its thread; after http_, so that they go
+  // before the event loops they wait on.
+  std::vector<std::unique_ptr<StatementChannel>> io_channels_;
+  bool serving_ = false;  // the I/O threads run
   std::unique_ptr<BackendMetrics> metrics_;  // null when metrics are off
   std::unique_ptr<HttpServer> metrics_http_;
   std::mutex sweeper_mutex_;

@@ -138,6 +138,8 @@ class HttpServer::Impl {
     return {};
   }
 
+  asio::io_context& IoContext(std::size_t io_thread) { return *contexts_.at(io_thread); }
+
   std::vector<int> BoundPorts() const {
     std::vector<int> ports;
     for (const auto& acceptor : acceptors_) {
@@ -457,6 +459,10 @@ HttpServer::~HttpServer() = default;
 Result<void> HttpServer::Start() { return impl_->Start(); }
 
 void HttpServer::RunOnWorker(std::function<void()> work) { impl_->RunOnWorker(std::move(work)); }
+
+boost::asio::io_context& HttpServer::IoContext(std::size_t io_thread) {
+  return impl_->IoContext(io_thread);
+}
 
 std::vector<int> HttpServer::BoundPorts() const { return impl_->BoundPorts(); }
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace zelvaro::backend {
 
 struct HttpServerOptions {
@@ -51,6 +55,9 @@ class HttpServer {
   Result<void> Start();
   // Runs work on the worker pool (work that may block, started from a thread that must not).
   void RunOnWorker(std::function<void()> work);
+  // The event loop of an I/O thread (below the options' io_threads, at least 1), for work that
+  // runs beside its connections: what waits on it runs on that thread once the server starts.
+  boost::asio::io_context& IoContext(std::size_t io_thread);
   // The ports actually listened on, in the order of the options.
   std::vector<int> BoundPorts() const;
   // Graceful shutdown: stops accepting, closes idle keep-alive connections, answers every request

@@ -2,9 +2,11 @@
 
 #include "backend/Clock.h"
 #include "backend/Settings.h"
+#include "backend/http/HttpMessage.h"
 #include "backend/match/MatchLauncher.h"
 #include "backend/store/ConnectionPool.h"
 #include "backend/store/SeasonCache.h"
+#include "backend/store/StatementChannel.h"
 
 #include <functional>
 #include <optional>
@@ -23,15 +25,20 @@ struct Services {
   SeasonCache& season;
   // Runs work that may block (a match server's start) on a worker; set once the server runs.
   std::function<void(std::function<void()>)> run_on_worker = {};
+  // Answers a request with its route's handler on a worker, as if it had gone there at once
+  // (the request stays valid until the Reply is called); set once the server runs.
+  std::function<void(const HttpRequest&, Reply)> answer_on_worker = {};
 };
 
 // One request's view of the services. The database connection is borrowed on first use, so
 // requests that need none (the connectivity probe) never wait for one. A request read on an
-// I/O thread that has a connection of its own uses that one instead of the pool's.
+// I/O thread that has a connection of its own uses that one instead of the pool's; one that has
+// a statement channel instead may send single statements on it, and must not use db().
 class RequestContext {
  public:
-  explicit RequestContext(Services& services, Connection* own = nullptr)
-      : services_(services), own_(own) {}
+  explicit RequestContext(Services& services, Connection* own = nullptr,
+                          StatementChannel* channel = nullptr)
+      : services_(services), own_(own), channel_(channel) {}
   ~RequestContext() {
     if (lease_ && defer_commits_) (**lease_).DeferCommits(false);
   }
@@ -56,6 +63,8 @@ class RequestContext {
   // Whether db() answers without waiting for the pool: reads on it do not hand the request to
   // another thread.
   bool has_own_connection() const { return own_ != nullptr; }
+  // The I/O thread's channel; null on a worker and where the I/O thread has a connection.
+  StatementChannel* channel() const { return channel_; }
   const BackendSettings& settings() const { return services_.settings; }
   std::int64_t now() const { return services_.clock.NowMilliseconds(); }
   MatchLauncher& launcher() { return services_.launcher; }
@@ -67,6 +76,7 @@ class RequestContext {
  private:
   Services& services_;
   Connection* own_;
+  StatementChannel* channel_;
   std::optional<ConnectionPool::Lease> lease_;
   bool defer_commits_ = false;
 };

@@ -10,14 +10,27 @@ namespace zelvaro::backend {
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
-  routes_.push_back(
-      {std::move(method), std::move(path), std::move(selector), std::move(handler), needs, {}, {}});
+  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
+                     needs, {}, {}, {}});
 }
 
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  ShortReadHandler short_reads) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     Needs::Database, std::move(short_reads), {}});
+                     Needs::Database, std::move(short_reads), {}, {}});
+}
+
+void Router::AddStatement(std::string method, std::string path, std::string selector,
+                          Handler handler, StatementHandler statement) {
+  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
+                     Needs::Database, {}, {}, std::move(statement)});
+}
+
+void Router::AddShortWriteOrStatement(std::string method, std::string path,
+                                      std::string selector, ShortWriteHandler prepare,
+                                      StatementHandler statement) {
+  AddShortWrite(std::move(method), std::move(path), std::move(selector), std::move(prepare));
+  routes_.back().statement = std::move(statement);
 }
 
 void Router::AddShortWrite(std::string method, std::string path, std::string selector,
@@ -34,7 +47,14 @@ void Router::AddShortWrite(std::string method, std::string path, std::string sel
 void Router::AddShortWrite(std::string method, std::string path, std::string selector,
                            ShortWriteHandler prepare, Handler on_worker) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector),
-                     std::move(on_worker), Needs::Database, {}, std::move(prepare)});
+                     std::move(on_worker), Needs::Database, {}, std::move(prepare), {}});
+}
+
+std::optional<HttpResponse> RunStatement(const StatementJob& job, Connection& db) {
+  if (job.statement.sql.empty()) return std::nullopt;
+  auto rows = db.Query(job.statement.sql, job.statement.params);
+  if (!rows) return StorageFailure(job.tag, rows.error());
+  return job.answer(std::move(rows).value());
 }
 
 namespace {
@@ -61,6 +81,26 @@ QuickAnswer AnswerAfterWrite(WriteJob job, Connection& own) {
           reply(std::move(*answer));
         });
     if (!handed) reply(run(own));
+  }));
+}
+
+// Sends the job's statement on the context's channel; its answer comes with its rows. A lost
+// connection or rows that do not settle the request leave it to the route's handler on a
+// worker, which has its own ways to wait for the database.
+QuickAnswer AnswerAfterStatement(StatementJob job, const HttpRequest& request,
+                                 RequestContext& context) {
+  return QuickAnswer(LaterAnswer([job = std::move(job), &request, &services = context.services(),
+                                  channel = context.channel()](Reply reply) {
+    const auto answer = job.answer;
+    const bool sent = channel->Send(
+        job.statement.sql, job.statement.params,
+        [answer, reply, &request, &services](Result<SqlRows> rows) {
+          if (rows) {
+            if (auto given = answer(std::move(rows).value())) return reply(std::move(*given));
+          }
+          services.answer_on_worker(request, reply);
+        });
+    if (!sent) services.answer_on_worker(request, reply);
   }));
 }
 
@@ -99,6 +139,14 @@ QuickAnswer Router::DispatchOnIoThread(const HttpRequest& request, RequestContex
     if (!job) return std::optional<HttpResponse>(std::move(job).error());
     if (!job.value().run) return QuickAnswer();
     return AnswerAfterWrite(std::move(job).value(), context.db());
+  }
+  const StatementHandler& statement = route.value()->statement;
+  if (statement && (context.has_own_connection() || context.channel())) {
+    auto job = statement(request, context);
+    if (!job) return std::optional<HttpResponse>(std::move(job).error());
+    if (job.value().statement.sql.empty()) return QuickAnswer();
+    if (context.has_own_connection()) return RunStatement(job.value(), context.db());
+    return AnswerAfterStatement(std::move(job).value(), request, context);
   }
   return QuickAnswer();
 }

@@ -29,6 +29,20 @@ struct WriteJob {
 // Reads and checks the request: the answer when that settles it, otherwise its write.
 using ShortWriteHandler =
     std::function<OrRefusal<WriteJob>(const HttpRequest&, RequestContext&)>;
+// A request whose database work comes down to one statement, run as a transaction of its own:
+// the statement and the answer made from its rows, or no answer when the rows leave the
+// request to the route's handler on a worker. An empty `sql`: the request needs that handler
+// from the start. `tag` names the routes' log lines, should the statement fail.
+struct StatementJob {
+  const char* tag = "";
+  Statement statement;
+  std::function<std::optional<HttpResponse>(SqlRows)> answer;
+};
+using StatementHandler =
+    std::function<OrRefusal<StatementJob>(const HttpRequest&, RequestContext&)>;
+// Runs the job's statement on `db` and gives its answer; empty when the route's handler must
+// take the request (also for an empty job).
+std::optional<HttpResponse> RunStatement(const StatementJob& job, Connection& db);
 
 // Table of routes by path, query selector and method. An unknown path or selector is 404, a
 // known one asked with another method 405.
@@ -54,6 +68,16 @@ class Router {
   // own, or `prepare` gives no write).
   void AddShortWrite(std::string method, std::string path, std::string selector,
                      ShortWriteHandler prepare, Handler on_worker);
+  // A route whose database work is one statement (a few reads folded into one, or one write).
+  // Where the context has a connection of its own, it runs there; where it has a statement
+  // channel, it is sent there and answered when its rows come, without a hand-off to a worker;
+  // elsewhere, and when the rows do not settle the request, `handler` runs on a worker.
+  void AddStatement(std::string method, std::string path, std::string selector, Handler handler,
+                    StatementHandler statement);
+  // A short write (see above) that also comes down to one statement where the context has a
+  // statement channel instead of a connection of its own.
+  void AddShortWriteOrStatement(std::string method, std::string path, std::string selector,
+                                ShortWriteHandler prepare, StatementHandler statement);
   // route, when given, receives the index of the route that answered in labels(), or -1 when
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
@@ -76,6 +100,7 @@ class Router {
     Needs needs;
     ShortReadHandler short_reads;  // empty for most routes
     ShortWriteHandler short_write;  // likewise
+    StatementHandler statement;  // likewise
   };
   // The route for the request, or the refusal when there is none.
   OrRefusal<const Route*> Find(const HttpRequest& request) const;

@@ -154,35 +154,42 @@ OrRefusal<wire::LoginPayload> ReadLogin(const HttpRequest& request) {
   return std::move(payload);
 }
 
-// A restore only reads, so it is answered where the request was read; its reads are one
-// statement, and the season comes from the SeasonCache. A login with a password (slow hashing, a session to write) or a restore of an
-// unknown name (a failure to count) is left to Login's steps.
-std::optional<HttpResponse> LoginByReading(const HttpRequest& request, RequestContext& context) {
+// A restore only reads: its reads are one statement, and the season comes from the SeasonCache,
+// so that it is answered where the request was read. A login with a password (slow hashing, a
+// session to write) or a restore of an unknown name (a failure to count) is left to Login's
+// steps.
+OrRefusal<StatementJob> RestoreStatement(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(payload, ReadLogin(request));
-  if (!payload.password.empty()) return std::nullopt;
+  if (!payload.password.empty()) return StatementJob{};
+  ZELVARO_TRY(season, OrStorageFailure(kTag, SeasonWithoutWaiting(context)));
+  if (!season) return StatementJob{};
   const std::int64_t now = context.now();
-  const LoginKeys keys{"user:" + payload.username, "address:" + request.remote_address};
+  const std::string user_key = "user:" + payload.username;
   std::string token = BearerToken(request);
   const std::string digest =
       token.empty() || token.size() > kMaxTokenBytes ? std::string() : Sha256Hex(token);
-  ZELVARO_TRY(view, OrStorageFailure(kTag, RestoreStore(context.db())
-                                               .Read(keys.user, keys.address, payload.username,
-                                                     digest, now)));
-  for (std::int64_t locked_until : {view.user_locked_until, view.address_locked_until}) {
-    const std::int64_t locked = std::max<std::int64_t>(locked_until - now, 0);
-    if (locked > 0) return Throttled(locked);
-  }
-  if (!view.account) return std::nullopt;
-  if (view.session_account != view.account->id) {
-    return ErrorAnswer(401, "unauthorized", "a restore needs the session token of that player");
-  }
-  ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
-  return ProfileAnswerOf(*view.account, season, view.profile, std::move(token));
+  return StatementJob{
+      kTag,
+      RestoreStore::ReadStatement(user_key, "address:" + request.remote_address, payload.username,
+                                  digest, now),
+      [now, season = *season, token = std::move(token)](SqlRows rows) -> std::optional<HttpResponse> {
+        const RestoreView view = RestoreStore::ViewOf(rows);
+        for (std::int64_t locked_until : {view.user_locked_until, view.address_locked_until}) {
+          const std::int64_t locked = std::max<std::int64_t>(locked_until - now, 0);
+          if (locked > 0) return Throttled(locked);
+        }
+        if (!view.account) return std::nullopt;
+        if (view.session_account != view.account->id) {
+          return ErrorAnswer(401, "unauthorized", "a restore needs the session token of that player");
+        }
+        return ProfileAnswerOf(*view.account, season, view.profile, token);
+      }};
 }
 
 HttpResponse Login(const HttpRequest& request, RequestContext& context) {
   // A restore of a known account reads in one statement here too (one round trip on PostgreSQL).
-  if (auto answered = LoginByReading(request, context)) return std::move(*answered);
+  ZELVARO_TRY(restore, RestoreStatement(request, context));
+  if (auto answered = RunStatement(restore, context.db())) return std::move(*answered);
   ZELVARO_TRY(payload, ReadLogin(request));
   const std::int64_t now = context.now();
   ThrottleStore throttle(context.db());
@@ -251,7 +258,8 @@ HttpResponse ProfileView(const HttpRequest& request, RequestContext& context) {
 void AddAccountRoutes(Router& router) {
   router.Add("GET", endpoints::kUserAuth, endpoints::kCheckUsernameSelector, CheckUsername);
   router.Add("POST", endpoints::kUserAuth, endpoints::kSetAuthSelector, SignUp);
-  router.Add("POST", endpoints::kLoginProfile, endpoints::kLoginSelector, Login, LoginByReading);
+  router.AddStatement("POST", endpoints::kLoginProfile, endpoints::kLoginSelector, Login,
+                      RestoreStatement);
   router.Add("POST", endpoints::kChangeUsername, endpoints::kChangeUsernameSelector, ChangeUsername);
   router.Add("GET", endpoints::kProfileView, "", ProfileView);
 }

@@ -94,6 +94,27 @@ OrRefusal<WriteJob> UpsertUser(const HttpRequest& request, RequestContext& conte
                   }};
 }
 
+// Where the request was read on an I/O thread with a statement channel, an upload with a live
+// token of the named player is sent as its one statement; the rest goes to a worker, as does a
+// season that is not known without a read.
+OrRefusal<StatementJob> UpsertUserStatement(const HttpRequest& request, RequestContext& context) {
+  auto season = context.season().Fresh(context.now());
+  const std::string token = BearerToken(request);
+  if (!season || token.empty() || token.size() > kMaxTokenBytes) return StatementJob{};
+  ZELVARO_TRY(profile, ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument));
+  const ProfileToStore stored(profile);
+  return StatementJob{
+      kTag,
+      ProfileStore::PutForSessionStatement(Sha256Hex(token), profile.username, stored.document,
+                                           stored.parts, stored.champ_value, stored.league,
+                                           *season, context.settings().default_season,
+                                           context.now()),
+      [](SqlRows rows) -> std::optional<HttpResponse> {
+        if (rows.empty()) return std::nullopt;
+        return Accepted();
+      }};
+}
+
 // A cup count as it is written: the profile read before, rebuilt with the new count.
 struct CupUpload {
   std::int64_t account_id;
@@ -148,8 +169,8 @@ OrRefusal<WriteJob> UpsertChampValue(const HttpRequest& request, RequestContext&
 }  // namespace
 
 void AddProfileRoutes(Router& router) {
-  router.AddShortWrite("POST", endpoints::kProfileSend, endpoints::kUpsertUserSelector,
-                       UpsertUser);
+  router.AddShortWriteOrStatement("POST", endpoints::kProfileSend,
+                                  endpoints::kUpsertUserSelector, UpsertUser, UpsertUserStatement);
   router.AddShortWrite("POST", endpoints::kProfileSend, endpoints::kUpsertChampSelector,
                        UpsertChampValue);
 }

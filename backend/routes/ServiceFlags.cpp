@@ -14,6 +14,16 @@ Result<std::int64_t> CurrentSeason(RequestContext& context) {
   return SeasonFromFlag(flag, context.settings().default_season);
 }
 
+Result<std::optional<std::int64_t>> SeasonWithoutWaiting(RequestContext& context) {
+  if (!context.channel()) {
+    ZELVARO_TRY(season, CurrentSeason(context));
+    return std::optional<std::int64_t>(season);
+  }
+  auto flag = context.season().Fresh(context.now());
+  if (!flag) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(SeasonFromFlag(*flag, context.settings().default_season));
+}
+
 std::int64_t SeasonFromFlag(const std::optional<std::string>& text, std::int64_t fallback) {
   if (!text) return fallback;
   try {

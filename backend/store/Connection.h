@@ -28,6 +28,12 @@ struct SqlRow {
 
 using SqlRows = std::vector<SqlRow>;
 
+// A statement with its parameters, to run now on a connection or to send on a channel.
+struct Statement {
+  std::string_view sql;  // a literal: it outlives the statement
+  std::vector<SqlValue> params;
+};
+
 enum class SqlDialect { Sqlite, Postgres };
 
 // One database connection, used by one thread at a time. Statements are written once with "?"

@@ -1,41 +1,13 @@
 #include "backend/store/PostgresConnection.h"
 
-#include <libpq-fe.h>
+#include "backend/store/PostgresValues.h"
 
-#include <charconv>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
 
 namespace zelvaro::backend {
 namespace {
-
-// Statements are written with "?" placeholders; PostgreSQL numbers them.
-std::string NumberPlaceholders(std::string_view sql) {
-  std::string out;
-  out.reserve(sql.size() + 16);
-  int next = 1;
-  for (char c : sql) {
-    if (c == '?') {
-      out += '$';
-      out += std::to_string(next++);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string ToText(const SqlValue& value) {
-  if (auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
-  if (auto* real = std::get_if<double>(&value)) {
-    char buffer[64];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, *real).ptr;
-    return std::string(buffer, end);
-  }
-  if (auto* text = std::get_if<std::string>(&value)) return *text;
-  return {};
-}
 
 void IgnoreNotice(void*, const char*) {}
 
@@ -93,17 +65,9 @@ class PostgresConnection final : public Connection {
   Result<SqlRows> QueryOnce(std::string_view sql, const std::vector<SqlValue>& params) {
     auto name = Prepare(sql);
     if (!name) return name.error();
-    std::vector<std::string> texts;
-    std::vector<const char*> values;
-    texts.reserve(params.size());
-    for (const SqlValue& param : params) texts.push_back(ToText(param));
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr
-                                                                          : texts[i].c_str());
-    }
-    PGresult* result = PQexecPrepared(connection_, name.value().c_str(),
-                                      static_cast<int>(values.size()), values.data(), nullptr,
-                                      nullptr, 0);
+    const ParamTexts texts(params);
+    PGresult* result = PQexecPrepared(connection_, name.value().c_str(), texts.count(),
+                                      texts.values(), nullptr, nullptr, 0);
     return Collect(result);
   }
 
@@ -144,22 +108,7 @@ class PostgresConnection final : public Connection {
       PQclear(result);
       return MakeError("postgresql: " + message);
     }
-    SqlRows rows;
-    int count = PQntuples(result);
-    int fields = PQnfields(result);
-    rows.reserve(count);
-    for (int r = 0; r < count; ++r) {
-      SqlRow row;
-      row.columns.reserve(fields);
-      for (int f = 0; f < fields; ++f) {
-        if (PQgetisnull(result, r, f)) {
-          row.columns.emplace_back(nullptr);
-        } else {
-          row.columns.emplace_back(std::string(PQgetvalue(result, r, f), PQgetlength(result, r, f)));
-        }
-      }
-      rows.push_back(std::move(row));
-    }
+    SqlRows rows = RowsOf(result);
     PQclear(result);
     return rows;
   }

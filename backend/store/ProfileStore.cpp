@@ -32,13 +32,12 @@ Result<void> ProfileStore::Put(std::int64_t account_id, const std::string& docum
        std::int64_t{league}, now});
 }
 
-Result<bool> ProfileStore::PutForSession(const std::string& token_digest,
-                                         const std::string& username, const std::string& document,
-                                         const AnswerParts& parts, std::int64_t champ_value,
-                                         int league, const std::optional<std::string>& season_flag,
-                                         std::int64_t default_season, std::int64_t now) {
+Statement ProfileStore::PutForSessionStatement(
+    const std::string& token_digest, const std::string& username, const std::string& document,
+    const AnswerParts& parts, std::int64_t champ_value, int league,
+    const std::optional<std::string>& season_flag, std::int64_t default_season, std::int64_t now) {
   // The WHERE clause also keeps SQLite from reading ON CONFLICT as part of the join.
-  auto rows = connection_.Query(
+  return Statement{
       "INSERT INTO profiles (account_id, document, answer_profile, answer_seasonal, season,"
       " champ_value, league, updated_at)"
       " SELECT a.id, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT),"
@@ -51,7 +50,18 @@ Result<bool> ProfileStore::PutForSession(const std::string& token_digest,
       " champ_value = excluded.champ_value, league = excluded.league,"
       " updated_at = excluded.updated_at RETURNING account_id",
       {document, parts.profile_tail, parts.seasonal, UploadSeason(season_flag, default_season),
-       champ_value, std::int64_t{league}, now, token_digest, now, username});
+       champ_value, std::int64_t{league}, now, token_digest, now, username}};
+}
+
+Result<bool> ProfileStore::PutForSession(const std::string& token_digest,
+                                         const std::string& username, const std::string& document,
+                                         const AnswerParts& parts, std::int64_t champ_value,
+                                         int league, const std::optional<std::string>& season_flag,
+                                         std::int64_t default_season, std::int64_t now) {
+  const Statement put = PutForSessionStatement(token_digest, username, document, parts,
+                                               champ_value, league, season_flag, default_season,
+                                               now);
+  auto rows = connection_.Query(put.sql, put.params);
   if (!rows) return rows.error();
   return !rows.value().empty();
 }

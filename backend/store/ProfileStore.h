@@ -38,6 +38,13 @@ class ProfileStore {
                              std::int64_t champ_value, int league,
                              const std::optional<std::string>& season_flag,
                              std::int64_t default_season, std::int64_t now);
+  // PutForSession as a statement to run elsewhere; a row in its answer: stored.
+  static Statement PutForSessionStatement(const std::string& token_digest,
+                                          const std::string& username,
+                                          const std::string& document, const AnswerParts& parts,
+                                          std::int64_t champ_value, int league,
+                                          const std::optional<std::string>& season_flag,
+                                          std::int64_t default_season, std::int64_t now);
   Result<std::optional<StoredProfile>> Find(std::int64_t account_id);
   // Best first; ties go to the earlier name.
   Result<std::vector<RankEntry>> Top(std::int64_t season, int limit);

@@ -3,10 +3,11 @@
 
 namespace zelvaro::backend {
 
-Result<RestoreView> RestoreStore::Read(const std::string& user_key, const std::string& address_key,
-                                       const std::string& username,
-                                       const std::string& token_digest, std::int64_t now) {
-  auto rows = connection_.Query(
+Statement RestoreStore::ReadStatement(const std::string& user_key,
+                                      const std::string& address_key,
+                                      const std::string& username,
+                                      const std::string& token_digest, std::int64_t now) {
+  return Statement{
       "SELECT (SELECT locked_until FROM login_failures WHERE throttle_key = ?),"
       " (SELECT locked_until FROM login_failures WHERE throttle_key = ?),"
       " a.id, a.username, a.password_hash, a.renames,"
@@ -14,11 +15,22 @@ Result<RestoreView> RestoreStore::Read(const std::string& user_key, const std::s
       " p.document, p.season, p.answer_profile, p.answer_seasonal"
       " FROM (SELECT 1 AS one) o LEFT JOIN accounts a ON a.username = ?"
       " LEFT JOIN profiles p ON p.account_id = a.id",
-      {user_key, address_key, token_digest, now, username});
+      {user_key, address_key, token_digest, now, username}};
+}
+
+Result<RestoreView> RestoreStore::Read(const std::string& user_key, const std::string& address_key,
+                                       const std::string& username,
+                                       const std::string& token_digest, std::int64_t now) {
+  const Statement read = ReadStatement(user_key, address_key, username, token_digest, now);
+  auto rows = connection_.Query(read.sql, read.params);
   if (!rows) return rows.error();
+  return ViewOf(rows.value());
+}
+
+RestoreView RestoreStore::ViewOf(const SqlRows& rows) {
   RestoreView view;
-  if (rows.value().empty()) return view;
-  const SqlRow& row = rows.value().front();
+  if (rows.empty()) return view;
+  const SqlRow& row = rows.front();
   if (!row.IsNull(0)) view.user_locked_until = row.Int(0);
   if (!row.IsNull(1)) view.address_locked_until = row.Int(1);
   if (!row.IsNull(2)) {

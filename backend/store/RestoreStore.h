@@ -27,6 +27,11 @@ class RestoreStore {
   Result<RestoreView> Read(const std::string& user_key, const std::string& address_key,
                            const std::string& username, const std::string& token_digest,
                            std::int64_t now);
+  // The same read as a statement to run elsewhere, and the view of its rows.
+  static Statement ReadStatement(const std::string& user_key, const std::string& address_key,
+                                 const std::string& username, const std::string& token_digest,
+                                 std::int64_t now);
+  static RestoreView ViewOf(const SqlRows& rows);
 
  private:
   Connection& connection_;

@@ -19,6 +19,8 @@ class SeasonCache {
 
   // The flag's text, or empty when unset.
   Result<std::optional<std::string>> Read(Connection& connection, std::int64_t now);
+  // The text Read would give without reading; empty when it would read.
+  std::optional<std::optional<std::string>> Fresh(std::int64_t now);
 
  private:
   std::mutex mutex_;
