@@ -17,8 +17,6 @@ namespace asio = boost::asio;
 using boost::system::error_code;
 using Descriptor = asio::posix::stream_descriptor;
 
-constexpr auto kReconnectEvery = std::chrono::seconds(1);
-
 void IgnoreNotice(void*, const char*) {}
 
 // Writes without blocking and takes statements while earlier ones still run.
@@ -31,8 +29,9 @@ Error LostError() { return MakeError("postgresql: connection lost"); }
 
 class PostgresChannel final : public StatementChannel {
  public:
-  PostgresChannel(std::string uri, asio::io_context& io, PGconn* connection)
-      : uri_(std::move(uri)), socket_(io) {
+  PostgresChannel(std::string uri, asio::io_context& io, PGconn* connection,
+                  std::chrono::milliseconds reconnect_every)
+      : uri_(std::move(uri)), socket_(io), reconnect_every_(reconnect_every) {
     Adopt(connection);
   }
   ~PostgresChannel() override { Close(); }
@@ -52,15 +51,16 @@ class PostgresChannel final : public StatementChannel {
         (!prepare || PQsendPrepare(connection_, name.c_str(), NumberPlaceholders(sql).c_str(), 0,
                                    nullptr)) &&
         PQsendQueryPrepared(connection_, name.c_str(), texts.count(), texts.values(), nullptr,
-                            nullptr, 0) &&
-        PQpipelineSync(connection_);
+                            nullptr, 0);
     if (!sent) {
       Lost();
       return false;
     }
     if (prepare) statements_.emplace(key, name);
     pending_.push_back(Pending{prepare ? std::move(key) : std::string(), prepare, std::move(done)});
-    Flush();
+    ++unsynced_;
+    if (!syncing_) Sync();
+    if (connection_) Flush();
     AwaitResults();
     return true;
   }
@@ -76,8 +76,8 @@ class PostgresChannel final : public StatementChannel {
   }
 
  private:
-  // One statement sent: its prepare (the first time the text is sent), the statement itself and
-  // the sync that ends its transaction, answered in that order.
+  // One statement sent: its prepare (the first time the text is sent) and the statement, answered
+  // in that order, and answered for good by the sync that ends its transaction.
   struct Pending {
     std::string prepared_key;  // the text prepared with it, forgotten if the prepare fails
     bool awaiting_prepare;
@@ -95,6 +95,43 @@ class PostgresChannel final : public StatementChannel {
     connection_ = connection;
     error_code ignored;
     socket_.assign(PQsocket(connection_), ignored);
+  }
+
+  // Ends the transaction of the statements sent since the last sync. The statements sent while
+  // it commits are run at once but wait for its end to be ended in turn, all in one commit:
+  // under load one disk flush stands for many writes, as the database's own group commit does
+  // for many connections.
+  void Sync() {
+    if (!PQpipelineSync(connection_)) return Lost();
+    syncing_ = true;
+    synced_ = unsynced_;
+    unsynced_ = 0;
+  }
+
+  // The statements of the transaction that has just ended: the rows of each when it was
+  // committed, the error for every one of them when it was not (one failed statement undoes
+  // them all: each is then run again elsewhere, on its own).
+  void Settle() {
+    std::vector<Pending> settled;
+    for (std::size_t i = 0; i < synced_ && !pending_.empty(); ++i) {
+      settled.push_back(std::move(pending_.front()));
+      pending_.pop_front();
+    }
+    std::optional<Error> failure;
+    for (const Pending& pending : settled) {
+      if (pending.error && !failure) failure = pending.error;
+    }
+    syncing_ = false;
+    synced_ = 0;
+    if (unsynced_ > 0) Sync();
+    if (connection_) Flush();
+    for (Pending& pending : settled) {
+      if (failure) {
+        pending.done(*failure);
+      } else {
+        pending.done(std::move(pending.rows));
+      }
+    }
   }
 
   // Writes what libpq still holds, waiting for the socket to take it.
@@ -123,10 +160,17 @@ class PostgresChannel final : public StatementChannel {
     int ends_in_a_row = 0;
     while (connection_ && !pending_.empty() && !PQisBusy(connection_)) {
       PGresult* result = PQgetResult(connection_);
-      Pending& front = pending_.front();
       if (!result) {
-        // The end of one command's results: the prepare's, then the statement's.
-        front.awaiting_prepare = false;
+        // The end of one command's results (a prepare's, then its statement's; aborted ones
+        // too). A sync's result has none.
+        if (reading_at_ < pending_.size()) {
+          Pending& current = pending_[reading_at_];
+          if (current.awaiting_prepare) {
+            current.awaiting_prepare = false;
+          } else {
+            ++reading_at_;
+          }
+        }
         if (++ends_in_a_row > 2) break;
         continue;
       }
@@ -134,23 +178,22 @@ class PostgresChannel final : public StatementChannel {
       const ExecStatusType status = PQresultStatus(result);
       if (status == PGRES_PIPELINE_SYNC) {
         PQclear(result);
-        Pending done = std::move(front);
-        pending_.pop_front();
-        if (done.error) {
-          done.done(std::move(*done.error));
-        } else {
-          done.done(std::move(done.rows));
-        }
+        reading_at_ = 0;
+        Settle();
         continue;
       }
-      if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-        if (!front.awaiting_prepare) front.rows = RowsOf(result);
-      } else {
-        if (front.awaiting_prepare) statements_.erase(front.prepared_key);
-        if (!front.error) {
-          front.error = MakeError(status == PGRES_PIPELINE_ABORTED
-                                      ? std::string("postgresql: the statement was not run")
-                                      : "postgresql: " + std::string(PQresultErrorMessage(result)));
+      if (reading_at_ < pending_.size()) {
+        Pending& current = pending_[reading_at_];
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+          if (!current.awaiting_prepare) current.rows = RowsOf(result);
+        } else {
+          if (current.awaiting_prepare) statements_.erase(current.prepared_key);
+          if (!current.error) {
+            current.error = MakeError(
+                status == PGRES_PIPELINE_ABORTED
+                    ? std::string("postgresql: undone with a failed statement")
+                    : "postgresql: " + std::string(PQresultErrorMessage(result)));
+          }
         }
       }
       PQclear(result);
@@ -163,6 +206,9 @@ class PostgresChannel final : public StatementChannel {
   void Lost() {
     std::deque<Pending> failed;
     failed.swap(pending_);
+    reading_at_ = 0;
+    synced_ = unsynced_ = 0;
+    syncing_ = false;
     if (connection_) {
       if (socket_.is_open()) socket_.release();
       PQfinish(connection_);
@@ -176,7 +222,7 @@ class PostgresChannel final : public StatementChannel {
   // libpq's non-blocking connect, one step each time the socket is ready as it asks.
   void Reconnect() {
     const auto now = std::chrono::steady_clock::now();
-    if (closed_ || connecting_ || now - lost_at_ < kReconnectEvery) return;
+    if (closed_ || connecting_ || now - lost_at_ < reconnect_every_) return;
     lost_at_ = now;
     connecting_ = PQconnectStart(uri_.c_str());
     if (!connecting_ || PQstatus(connecting_) == CONNECTION_BAD) return GiveUpConnecting();
@@ -211,11 +257,16 @@ class PostgresChannel final : public StatementChannel {
 
   std::string uri_;
   Descriptor socket_;
+  const std::chrono::milliseconds reconnect_every_;
   PGconn* connection_ = nullptr;
   PGconn* connecting_ = nullptr;
   std::unordered_map<std::string, std::string> statements_;  // text -> prepared name
   std::uint64_t prepared_ = 0;
   std::deque<Pending> pending_;
+  std::size_t reading_at_ = 0;  // the pending statement whose results come next
+  std::size_t synced_ = 0;      // the first statements, whose sync has been sent
+  std::size_t unsynced_ = 0;    // the statements after them
+  bool syncing_ = false;        // a sync has been sent and its result not read yet
   bool reading_ = false;
   bool writing_ = false;
   bool closed_ = false;
@@ -224,8 +275,8 @@ class PostgresChannel final : public StatementChannel {
 
 }  // namespace
 
-Result<std::unique_ptr<StatementChannel>> OpenPostgresChannel(const std::string& uri,
-                                                               asio::io_context& io) {
+Result<std::unique_ptr<StatementChannel>> OpenPostgresChannel(
+    const std::string& uri, asio::io_context& io, std::chrono::milliseconds reconnect_every) {
   PGconn* connection = PQconnectdb(uri.c_str());
   if (PQstatus(connection) != CONNECTION_OK) {
     std::string message = PQerrorMessage(connection);
@@ -233,7 +284,7 @@ Result<std::unique_ptr<StatementChannel>> OpenPostgresChannel(const std::string&
     return MakeError("cannot connect to postgresql: " + message);
   }
   return std::unique_ptr<StatementChannel>(
-      std::make_unique<PostgresChannel>(uri, io, connection));
+      std::make_unique<PostgresChannel>(uri, io, connection, reconnect_every));
 }
 
 }  // namespace zelvaro::backend
