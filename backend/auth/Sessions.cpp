@@ -28,13 +28,19 @@ Result<std::optional<Account>> SessionAccount(const HttpRequest& request, Reques
   return AccountStore(context.db()).FindBySession(Sha256Hex(token), context.now());
 }
 
+HttpResponse NoLiveSession() {
+  return ErrorAnswer(401, "unauthorized", "a valid session token is needed");
+}
+
+HttpResponse AnotherPlayersSession() {
+  return ErrorAnswer(403, "forbidden", "the token belongs to another player");
+}
+
 OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,
                                      const std::string& username, std::string_view tag) {
   ZELVARO_TRY(account, OrStorageFailure(tag, SessionAccount(request, context)));
-  if (!account) return ErrorAnswer(401, "unauthorized", "a valid session token is needed");
-  if (account->username != username) {
-    return ErrorAnswer(403, "forbidden", "the token belongs to another player");
-  }
+  if (!account) return NoLiveSession();
+  if (account->username != username) return AnotherPlayersSession();
   return std::move(*account);
 }
 

@@ -23,6 +23,9 @@ std::string BearerToken(const HttpRequest& request);
 // The request's account when its token belongs to `username`; otherwise the answer that refuses
 // the request: 401 without a live token, 403 for a token of another player, 503 on storage
 // failure (logged with the tag).
+// Those two refusals.
+HttpResponse NoLiveSession();
+HttpResponse AnotherPlayersSession();
 OrRefusal<Account> AuthorizedAccount(const HttpRequest& request, RequestContext& context,
                                      const std::string& username, std::string_view tag);
 

@@ -50,11 +50,16 @@ void Router::AddShortWrite(std::string method, std::string path, std::string sel
                      std::move(on_worker), Needs::Database, {}, std::move(prepare), {}});
 }
 
-std::optional<HttpResponse> RunStatement(const StatementJob& job, Connection& db) {
-  if (job.statement.sql.empty()) return std::nullopt;
-  auto rows = db.Query(job.statement.sql, job.statement.params);
-  if (!rows) return StorageFailure(job.tag, rows.error());
-  return job.answer(std::move(rows).value());
+std::optional<HttpResponse> RunStatement(const StatementJob& first, Connection& db) {
+  std::shared_ptr<const StatementJob> held;
+  for (const StatementJob* job = &first; job && !job->statement.sql.empty(); job = held.get()) {
+    auto rows = db.Query(job->statement.sql, job->statement.params);
+    if (!rows) return StorageFailure(job->tag, rows.error());
+    StatementStep step = job->answer(std::move(rows).value());
+    if (step.answer) return std::move(step.answer);
+    held = std::move(step.next);
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -84,24 +89,33 @@ QuickAnswer AnswerAfterWrite(WriteJob job, Connection& own) {
   }));
 }
 
-// Sends the job's statement on the context's channel; its answer comes with its rows. A lost
-// connection or rows that do not settle the request leave it to the route's handler on a
-// worker, which has its own ways to wait for the database.
-QuickAnswer AnswerAfterStatement(StatementJob job, const HttpRequest& request,
-                                 RequestContext& context) {
-  return QuickAnswer(LaterAnswer([job = std::move(job), &request, &services = context.services(),
-                                  channel = context.channel()](Reply reply) {
-    const auto answer = job.answer;
-    const bool sent = channel->Send(
-        job.statement.sql, job.statement.params,
-        [answer, reply, &request, &services](Result<SqlRows> rows) {
-          if (rows) {
-            if (auto given = answer(std::move(rows).value())) return reply(std::move(*given));
+// Sends the job's statement on the channel, and the next one its rows lead to, and so on; the
+// answer goes out with the last rows. A lost connection or rows that do not settle the request
+// leave it to the route's handler on a worker, which has its own ways to wait for the database.
+void SendStatements(std::shared_ptr<const StatementJob> job, StatementChannel& channel,
+                    const HttpRequest& request, Services& services, Reply reply) {
+  const bool sent = channel.Send(
+      job->statement.sql, job->statement.params,
+      [job, &channel, &request, &services, reply](Result<SqlRows> rows) {
+        if (rows) {
+          StatementStep step = job->answer(std::move(rows).value());
+          if (step.answer) return reply(std::move(*step.answer));
+          if (step.next && !step.next->statement.sql.empty()) {
+            return SendStatements(std::move(step.next), channel, request, services, reply);
           }
-          services.answer_on_worker(request, reply);
-        });
-    if (!sent) services.answer_on_worker(request, reply);
-  }));
+        }
+        services.answer_on_worker(request, reply);
+      });
+  if (!sent) services.answer_on_worker(request, std::move(reply));
+}
+
+QuickAnswer AnswerAfterStatements(StatementJob job, const HttpRequest& request,
+                                  RequestContext& context) {
+  return QuickAnswer(LaterAnswer(
+      [job = std::make_shared<const StatementJob>(std::move(job)), &request,
+       &services = context.services(), &channel = *context.channel()](Reply reply) {
+        SendStatements(job, channel, request, services, std::move(reply));
+      }));
 }
 
 }  // namespace
@@ -146,7 +160,7 @@ QuickAnswer Router::DispatchOnIoThread(const HttpRequest& request, RequestContex
     if (!job) return std::optional<HttpResponse>(std::move(job).error());
     if (job.value().statement.sql.empty()) return QuickAnswer();
     if (context.has_own_connection()) return RunStatement(job.value(), context.db());
-    return AnswerAfterStatement(std::move(job).value(), request, context);
+    return AnswerAfterStatements(std::move(job).value(), request, context);
   }
   return QuickAnswer();
 }

@@ -4,6 +4,7 @@
 #include "backend/http/RequestContext.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,18 +30,31 @@ struct WriteJob {
 // Reads and checks the request: the answer when that settles it, otherwise its write.
 using ShortWriteHandler =
     std::function<OrRefusal<WriteJob>(const HttpRequest&, RequestContext&)>;
-// A request whose database work comes down to one statement, run as a transaction of its own:
-// the statement and the answer made from its rows, or no answer when the rows leave the
-// request to the route's handler on a worker. An empty `sql`: the request needs that handler
-// from the start. `tag` names the routes' log lines, should the statement fail.
+// A request whose database work comes down to single statements, each run as a transaction of
+// its own: the first statement and what its rows lead to (see StatementStep). An empty `sql`:
+// the request needs the route's handler on a worker from the start. `tag` names the routes' log
+// lines, should a statement fail.
+struct StatementJob;
+// What a statement's rows lead to: the answer; or the next statement; or, with neither, the
+// route's handler on a worker (rows that do not settle the request alone).
+struct StatementStep {
+  StatementStep() = default;
+  StatementStep(HttpResponse given) : answer(std::move(given)) {}                 // NOLINT: implicit
+  StatementStep(std::optional<HttpResponse> given) : answer(std::move(given)) {}  // NOLINT: implicit
+  explicit StatementStep(StatementJob then);
+  std::optional<HttpResponse> answer;
+  std::shared_ptr<const StatementJob> next;
+};
 struct StatementJob {
   const char* tag = "";
   Statement statement;
-  std::function<std::optional<HttpResponse>(SqlRows)> answer;
+  std::function<StatementStep(SqlRows)> answer;
 };
+inline StatementStep::StatementStep(StatementJob then)
+    : next(std::make_shared<const StatementJob>(std::move(then))) {}
 using StatementHandler =
     std::function<OrRefusal<StatementJob>(const HttpRequest&, RequestContext&)>;
-// Runs the job's statement on `db` and gives its answer; empty when the route's handler must
+// Runs the job's statements on `db` and gives their answer; empty when the route's handler must
 // take the request (also for an empty job).
 std::optional<HttpResponse> RunStatement(const StatementJob& job, Connection& db);
 

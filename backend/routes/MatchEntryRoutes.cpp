@@ -34,15 +34,8 @@ HttpResponse PortAnswer(int status, int port, const std::string& error, const st
   return JsonAnswer(wire::MatchPortResult{port, error, message}, status);
 }
 
-HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
-  const std::string& required = context.settings().port_lookup_token;
-  if (!required.empty() && !SameSecret(request.Header("x-auth-token"), required)) {
-    return PortAnswer(401, 0, "unauthorized", "a valid X-Auth-Token is needed");
-  }
-  ZELVARO_TRY(body, ReadJsonObject(request));
-  auto match_id = MatchIdMember(body, "match_id");
-  if (!match_id) return PortAnswer(400, 0, "bad_request", "match_id is needed");
-  ZELVARO_TRY(match, OrStorageFailure(kTag, MatchStore(context.db()).FindMatch(*match_id)));
+// The port lookup's answer for the match it names.
+HttpResponse PortOf(const std::optional<MatchRecord>& match) {
   if (!match) return PortAnswer(404, 0, "not_found", "no such match");
   const std::string& state = match->state;
   if (state == "running") return PortAnswer(200, match->port, "", "");
@@ -55,6 +48,26 @@ HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
     return PortAnswer(410, 0, "match_over", "the match has ended");
   }
   return PortAnswer(410, 0, "server_" + state, "the match server is gone");
+}
+
+// One read: answered where the request was read (on SQLite's own handle, or sent on the
+// I/O thread's channel).
+OrRefusal<StatementJob> MatchPortStatement(const HttpRequest& request, RequestContext& context) {
+  const std::string& required = context.settings().port_lookup_token;
+  if (!required.empty() && !SameSecret(request.Header("x-auth-token"), required)) {
+    return PortAnswer(401, 0, "unauthorized", "a valid X-Auth-Token is needed");
+  }
+  ZELVARO_TRY(body, ReadJsonObject(request));
+  auto match_id = MatchIdMember(body, "match_id");
+  if (!match_id) return PortAnswer(400, 0, "bad_request", "match_id is needed");
+  return StatementJob{kTag, MatchStore::FindMatchStatement(*match_id), [](SqlRows rows) {
+                        return StatementStep(PortOf(MatchStore::MatchOf(rows)));
+                      }};
+}
+
+HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(job, MatchPortStatement(request, context));
+  return *RunStatement(job, context.db());
 }
 
 struct SceneReadyFields {
@@ -96,6 +109,22 @@ OrRefusal<WriteJob> SceneReady(const HttpRequest& request, RequestContext& conte
                                                                   fields.player_id)));
                     return SceneReadyAnswer(ready);
                   }};
+}
+
+// The same on a statement channel: the read, and the write when the side is not marked yet.
+OrRefusal<StatementJob> SceneReadyStatement(const HttpRequest& request, RequestContext&) {
+  ZELVARO_TRY(fields, ReadSceneReady(request));
+  using Readiness = MatchStore::Readiness;
+  return StatementJob{
+      kTag, MatchStore::ReadinessStatement(fields.match_id, fields.ticket, fields.player_id),
+      [fields](SqlRows rows) -> StatementStep {
+        const Readiness known = MatchStore::ReadinessOf(rows);
+        if (known == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
+        if (known != Readiness::NotYet) return SceneReadyAnswer(known == Readiness::BothReady);
+        return StatementStep(StatementJob{
+            kTag, MatchStore::MarkReadyStatement(fields.match_id, fields.ticket, fields.player_id),
+            [](SqlRows marked) { return StatementStep(SceneReadyAnswer(MatchStore::BothSetOf(marked))); }});
+      }};
 }
 
 HttpResponse SceneArrived(const Json& body, RequestContext& context) {
@@ -159,8 +188,9 @@ HttpResponse MatchEnd(const HttpRequest& request, RequestContext& context) {
 
 void AddMatchEntryRoutes(Router& router) {
   router.Add("POST", wire::kMatchEndPath, "", MatchEnd);
-  router.Add("POST", endpoints::kMatchPort, "", MatchPort, Router::Needs::Reads);
-  router.AddShortWrite("POST", endpoints::kSceneReady, "", SceneReady);
+  router.AddStatement("POST", endpoints::kMatchPort, "", MatchPort, MatchPortStatement);
+  router.AddShortWriteOrStatement("POST", endpoints::kSceneReady, "", SceneReady,
+                                  SceneReadyStatement);
   router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);
 }
 

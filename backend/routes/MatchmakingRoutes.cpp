@@ -172,12 +172,22 @@ OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
                   }};
 }
 
+OrRefusal<StatementJob> CancelStatement(const HttpRequest& request, RequestContext&) {
+  ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
+  return StatementJob{kTag, MatchStore::CancelStatement(fields.ticket, fields.player_id),
+                      [](SqlRows rows) {
+                        return StatementStep(
+                            JsonAnswer(wire::CancelResp{"success", "", rows.empty() ? 0 : 1}));
+                      }};
+}
+
 }  // namespace
 
 void AddMatchmakingRoutes(Router& router) {
   router.AddShortWrite("POST", endpoints::kMatchmakingJoin, "", JoinByWriting, Join);
   router.AddShortWrite("POST", endpoints::kMatchmakingWait, "", WaitByReading, Wait);
-  router.AddShortWrite("POST", endpoints::kMatchmakingCancel, "", Cancel);
+  router.AddShortWriteOrStatement("POST", endpoints::kMatchmakingCancel, "", Cancel,
+                                  CancelStatement);
 }
 
 }  // namespace zelvaro::backend

@@ -4,6 +4,7 @@
 #include "backend/routes/Routes.h"
 #include "backend/routes/Validation.h"
 #include "backend/store/PresenceStore.h"
+#include "common/base/Sha256.h"
 #include "common/wire/Endpoints.h"
 #include "common/wire/ServiceRecords.h"
 
@@ -16,9 +17,18 @@ HttpResponse SessionError(int status, const std::string& message) {
   return JsonAnswer(wire::ServerResponse{"error", false, 0, message}, status);
 }
 
-// A heartbeat: records the device and reports whether the account is active on more than one.
-// The session is checked where the request was read; the device's visit is the write.
-OrRefusal<WriteJob> Heartbeat(const HttpRequest& request, RequestContext& context) {
+HttpResponse ActiveAnswer(int active) {
+  return JsonAnswer(wire::ServerResponse{"OK", active > 1, active, ""});
+}
+
+struct HeartbeatFields {
+  std::string username;
+  std::string device_id;
+  std::int64_t now;
+  std::int64_t online_since;  // devices heard from since then are active
+};
+
+OrRefusal<HeartbeatFields> ReadHeartbeat(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadForm(request.body));
   const std::string& username = fields["username"];
   const std::string& device_id = fields["device_id"];
@@ -28,23 +38,49 @@ OrRefusal<WriteJob> Heartbeat(const HttpRequest& request, RequestContext& contex
   if (!SameSecret(fields["api_key"], context.settings().heartbeat_api_key)) {
     return SessionError(403, "wrong api key");
   }
-  ZELVARO_TRY(account, AuthorizedAccount(request, context, username, kTag));
   const std::int64_t now = context.now();
-  const std::int64_t online_since = now - std::int64_t{context.settings().presence_seconds} * 1000;
-  return WriteJob{kTag, [id = account.id, device_id, now, online_since](Connection& db)
+  return HeartbeatFields{username, device_id, now,
+                         now - std::int64_t{context.settings().presence_seconds} * 1000};
+}
+
+// A heartbeat: records the device and reports whether the account is active on more than one.
+// The session is checked where the request was read; the device's visit is the write.
+OrRefusal<WriteJob> Heartbeat(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(heartbeat, ReadHeartbeat(request, context));
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, heartbeat.username, kTag));
+  return WriteJob{kTag, [id = account.id, device_id = heartbeat.device_id, now = heartbeat.now,
+                         online_since = heartbeat.online_since](Connection& db)
                             -> HttpResponse {
                     PresenceStore presence(db);
                     ZELVARO_TRY_VOID(OrStorageFailure(kTag, presence.Touch(id, device_id, now)));
                     ZELVARO_TRY(active, OrStorageFailure(kTag, presence.ActiveDevices(
                                                                    id, online_since)));
-                    return JsonAnswer(wire::ServerResponse{"OK", active > 1, active, ""});
+                    return ActiveAnswer(active);
                   }};
+}
+
+// On a statement channel (PostgreSQL) the check, the touch and the count are one statement.
+OrRefusal<StatementJob> HeartbeatStatement(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(heartbeat, ReadHeartbeat(request, context));
+  const std::string token = BearerToken(request);
+  if (token.empty() || token.size() > kMaxTokenBytes) return NoLiveSession();
+  return StatementJob{kTag,
+                      PresenceStore::VisitStatement(Sha256Hex(token), heartbeat.username,
+                                                    heartbeat.device_id, heartbeat.now,
+                                                    heartbeat.online_since),
+                      [username = heartbeat.username](SqlRows rows) -> StatementStep {
+                        auto visit = PresenceStore::VisitOf(rows);
+                        if (!visit) return NoLiveSession();
+                        if (visit->username != username) return AnotherPlayersSession();
+                        return ActiveAnswer(visit->active);
+                      }};
 }
 
 }  // namespace
 
 void AddSessionRoutes(Router& router) {
-  router.AddShortWrite("POST", endpoints::kSessionCheck, "", Heartbeat);
+  router.AddShortWriteOrStatement("POST", endpoints::kSessionCheck, "", Heartbeat,
+                                  HeartbeatStatement);
 }
 
 }  // namespace zelvaro::backend

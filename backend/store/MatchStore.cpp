@@ -5,14 +5,6 @@ namespace {
 
 constexpr std::int64_t kForgetTicketsMs = 60 * 60 * 1000;
 
-// Whether both of the two flags the one row holds are set; empty when there is no row.
-Result<std::optional<bool>> BothSidesSet(const Result<SqlRows>& rows) {
-  if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<bool>();
-  const SqlRow& row = rows.value().front();
-  return std::optional<bool>(row.Int(0) == 1 && row.Int(1) == 1);
-}
-
 MatchRecord ReadMatch(const SqlRow& row) {
   MatchRecord match;
   match.id = row.Int(0);
@@ -33,6 +25,10 @@ MatchRecord ReadMatch(const SqlRow& row) {
 constexpr const char* kMatchColumns =
     "SELECT id, league, player1, player2, state, host, port, created_at, score1, score2,"
     " end_reason, bot_side FROM matches";
+// kMatchColumns of one match, as one literal: a statement sent on a channel keeps its text.
+constexpr const char* kFindMatch =
+    "SELECT id, league, player1, player2, state, host, port, created_at, score1, score2,"
+    " end_reason, bot_side FROM matches WHERE id = ?";
 
 // A match's two tickets by their keys: tickets keep no index by match, and a table of an
 // hour's tickets read whole on every launch held the one writer up for milliseconds.
@@ -292,20 +288,32 @@ Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
   return std::optional<TicketState>(state);
 }
 
+Statement MatchStore::CancelStatement(const std::string& ticket, const std::string& player_id) {
+  return Statement{"UPDATE tickets SET state = 'cancelled' WHERE ticket = ? AND player_id = ?"
+                   " AND state = 'waiting' RETURNING ticket",
+                   {ticket, player_id}};
+}
+
 Result<bool> MatchStore::Cancel(const std::string& ticket, const std::string& player_id) {
-  auto rows = connection_.Query(
-      "UPDATE tickets SET state = 'cancelled' WHERE ticket = ? AND player_id = ?"
-      " AND state = 'waiting' RETURNING ticket",
-      {ticket, player_id});
+  const Statement cancel = CancelStatement(ticket, player_id);
+  auto rows = connection_.Query(cancel.sql, cancel.params);
   if (!rows) return rows.error();
   return !rows.value().empty();
 }
 
+Statement MatchStore::FindMatchStatement(std::int64_t match_id) {
+  return Statement{kFindMatch, {match_id}};
+}
+
+std::optional<MatchRecord> MatchStore::MatchOf(const SqlRows& rows) {
+  if (rows.empty()) return std::nullopt;
+  return ReadMatch(rows.front());
+}
+
 Result<std::optional<MatchRecord>> MatchStore::FindMatch(std::int64_t match_id) {
-  auto rows = connection_.Query(std::string(kMatchColumns) + " WHERE id = ?", {match_id});
+  auto rows = connection_.Query(kFindMatch, {match_id});
   if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<MatchRecord>();
-  return std::optional<MatchRecord>(ReadMatch(rows.value().front()));
+  return MatchOf(rows.value());
 }
 
 Result<std::optional<std::string>> MatchStore::MatchSecret(std::int64_t match_id) {
@@ -377,31 +385,53 @@ Result<void> MatchStore::MarkEnded(std::int64_t match_id, const std::string& sta
       {state, now, match_id});
 }
 
-Result<MatchStore::Readiness> MatchStore::ReadReadiness(std::int64_t match_id,
-                                                       const std::string& ticket,
-                                                       const std::string& player_id) {
-  auto seen = connection_.Query(
+Statement MatchStore::ReadinessStatement(std::int64_t match_id, const std::string& ticket,
+                                         const std::string& player_id) {
+  return Statement{
       "SELECT CASE WHEN ticket1 = ? AND player1 = ? THEN ready1 ELSE -1 END,"
       " CASE WHEN ticket2 = ? AND player2 = ? THEN ready2 ELSE -1 END, ready1, ready2"
       " FROM matches WHERE id = ?",
-      {ticket, player_id, ticket, player_id, match_id});
+      {ticket, player_id, ticket, player_id, match_id}};
+}
+
+Result<MatchStore::Readiness> MatchStore::ReadReadiness(std::int64_t match_id,
+                                                       const std::string& ticket,
+                                                       const std::string& player_id) {
+  const Statement read = ReadinessStatement(match_id, ticket, player_id);
+  auto seen = connection_.Query(read.sql, read.params);
   if (!seen) return seen.error();
-  if (seen.value().empty()) return Readiness::NotASide;
-  const SqlRow& row = seen.value().front();
+  return ReadinessOf(seen.value());
+}
+
+MatchStore::Readiness MatchStore::ReadinessOf(const SqlRows& rows) {
+  if (rows.empty()) return Readiness::NotASide;
+  const SqlRow& row = rows.front();
   if (row.Int(0) == -1 && row.Int(1) == -1) return Readiness::NotASide;
   if (row.Int(0) != 1 && row.Int(1) != 1) return Readiness::NotYet;
   return row.Int(2) == 1 && row.Int(3) == 1 ? Readiness::BothReady : Readiness::Ready;
 }
 
-Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const std::string& ticket,
-                                                  const std::string& player_id) {
-  auto rows = connection_.Query(
+Statement MatchStore::MarkReadyStatement(std::int64_t match_id, const std::string& ticket,
+                                         const std::string& player_id) {
+  return Statement{
       "UPDATE matches SET ready1 = CASE WHEN ticket1 = ? THEN 1 ELSE ready1 END,"
       " ready2 = CASE WHEN ticket2 = ? THEN 1 ELSE ready2 END"
       " WHERE id = ? AND ((ticket1 = ? AND player1 = ?) OR (ticket2 = ? AND player2 = ?))"
       " RETURNING ready1, ready2",
-      {ticket, ticket, match_id, ticket, player_id, ticket, player_id});
-  return BothSidesSet(rows);
+      {ticket, ticket, match_id, ticket, player_id, ticket, player_id}};
+}
+
+std::optional<bool> MatchStore::BothSetOf(const SqlRows& rows) {
+  if (rows.empty()) return std::nullopt;
+  return rows.front().Int(0) == 1 && rows.front().Int(1) == 1;
+}
+
+Result<std::optional<bool>> MatchStore::MarkReady(std::int64_t match_id, const std::string& ticket,
+                                                  const std::string& player_id) {
+  const Statement mark = MarkReadyStatement(match_id, ticket, player_id);
+  auto rows = connection_.Query(mark.sql, mark.params);
+  if (!rows) return rows.error();
+  return BothSetOf(rows.value());
 }
 
 Result<std::optional<bool>> MatchStore::MarkArrived(std::int64_t match_id,
@@ -411,12 +441,14 @@ Result<std::optional<bool>> MatchStore::MarkArrived(std::int64_t match_id,
       " arrived2 = CASE WHEN player2 = ? THEN 1 ELSE arrived2 END"
       " WHERE id = ? AND (player1 = ? OR player2 = ?) RETURNING arrived1, arrived2",
       {username, username, match_id, username, username});
-  return BothSidesSet(rows);
+  if (!rows) return rows.error();
+  return BothSetOf(rows.value());
 }
 
 Result<std::optional<bool>> MatchStore::BothArrived(std::int64_t match_id) {
   auto rows = connection_.Query("SELECT arrived1, arrived2 FROM matches WHERE id = ?", {match_id});
-  return BothSidesSet(rows);
+  if (!rows) return rows.error();
+  return BothSetOf(rows.value());
 }
 
 }  // namespace zelvaro::backend

@@ -117,8 +117,11 @@ class MatchStore {
   Result<Polled> PollByReading(const std::string& ticket, const std::string& player_id,
                                std::int64_t now, const QueuePolicy& policy);
   Result<bool> Cancel(const std::string& ticket, const std::string& player_id);
+  static Statement CancelStatement(const std::string& ticket, const std::string& player_id);
 
   Result<std::optional<MatchRecord>> FindMatch(std::int64_t match_id);
+  static Statement FindMatchStatement(std::int64_t match_id);
+  static std::optional<MatchRecord> MatchOf(const SqlRows& rows);
   // The per-match secret its server holds; empty for an unknown match.
   Result<std::optional<std::string>> MatchSecret(std::int64_t match_id);
   Result<std::vector<MatchRecord>> LiveMatches();
@@ -143,6 +146,13 @@ class MatchStore {
   enum class Readiness { NotASide, NotYet, Ready, BothReady };
   Result<Readiness> ReadReadiness(std::int64_t match_id, const std::string& ticket,
                                   const std::string& player_id);
+  // Both as statements to send elsewhere, with what their rows mean.
+  static Statement ReadinessStatement(std::int64_t match_id, const std::string& ticket,
+                                      const std::string& player_id);
+  static Readiness ReadinessOf(const SqlRows& rows);
+  static Statement MarkReadyStatement(std::int64_t match_id, const std::string& ticket,
+                                      const std::string& player_id);
+  static std::optional<bool> BothSetOf(const SqlRows& rows);
   // Mode 2, by user name.
   Result<std::optional<bool>> MarkArrived(std::int64_t match_id, const std::string& username);
   Result<std::optional<bool>> BothArrived(std::int64_t match_id);

@@ -17,4 +17,29 @@ Result<int> PresenceStore::ActiveDevices(std::int64_t account_id, std::int64_t s
   return static_cast<int>(rows.value().front().Int(0));
 }
 
+Statement PresenceStore::VisitStatement(const std::string& token_digest,
+                                        const std::string& username,
+                                        const std::string& device_id, std::int64_t now,
+                                        std::int64_t since) {
+  // The count reads the devices as they were before the touch, so the touched one is counted
+  // apart.
+  return Statement{
+      "WITH me AS (SELECT a.id, a.username FROM sessions s JOIN accounts a ON a.id = s.account_id"
+      " WHERE s.token_hash = CAST(? AS TEXT) AND s.expires_at > CAST(? AS BIGINT)),"
+      " touched AS (INSERT INTO devices (account_id, device_id, last_seen)"
+      " SELECT id, CAST(? AS TEXT), CAST(? AS BIGINT) FROM me WHERE username = CAST(? AS TEXT)"
+      " ON CONFLICT (account_id, device_id) DO UPDATE SET last_seen = excluded.last_seen"
+      " RETURNING account_id)"
+      " SELECT me.username, (SELECT COUNT(*) FROM touched),"
+      " (SELECT COUNT(*) FROM devices d WHERE d.account_id = me.id"
+      " AND d.last_seen >= CAST(? AS BIGINT) AND d.device_id <> CAST(? AS TEXT)) FROM me",
+      {token_digest, now, device_id, now, username, since, device_id}};
+}
+
+std::optional<PresenceStore::Visit> PresenceStore::VisitOf(const SqlRows& rows) {
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows.front();
+  return Visit{row.Text(0), static_cast<int>(row.Int(1) + row.Int(2))};
+}
+
 }  // namespace zelvaro::backend
