@@ -48,7 +48,8 @@ Result<void> BackendServer::Start() {
       [this](const HttpRequest& request, std::size_t io_thread) {
         RequestContext context(
             *services_, io_connections_.empty() ? nullptr : io_connections_[io_thread].get(),
-            io_channels_.empty() ? nullptr : io_channels_[io_thread].get());
+            io_channels_.empty() ? nullptr : io_channels_[io_thread].get(),
+            io_durable_channels_.empty() ? nullptr : io_durable_channels_[io_thread].get());
         int route = -1;
         QuickAnswer answer = router_.DispatchOnIoThread(request, context, metrics_ ? &route : nullptr);
         if (!metrics_) return answer;
@@ -98,10 +99,17 @@ Result<void> BackendServer::OpenIoConnections() {
 // connection of its own, pipelined, and answers them as their rows arrive.
 Result<void> BackendServer::OpenIoChannels() {
   if (!io_connections_.empty() || pool_->Acquire()->dialect() != SqlDialect::Postgres) return {};
+  ChannelOptions unflushed;
+  unflushed.flush = false;
+  ChannelOptions flushed;
+  flushed.group_commits = true;
   for (int i = 0; i < std::max(settings_.io_threads, 1); ++i) {
-    auto channel = OpenPostgresChannel(settings_.database, http_->IoContext(i));
+    auto channel = OpenPostgresChannel(settings_.database, http_->IoContext(i), unflushed);
     if (!channel) return channel.error();
     io_channels_.push_back(std::move(channel).value());
+    auto durable = OpenPostgresChannel(settings_.database, http_->IoContext(i), flushed);
+    if (!durable) return durable.error();
+    io_durable_channels_.push_back(std::move(durable).value());
   }
   return {};
 }
@@ -114,6 +122,7 @@ void BackendServer::CloseIoChannels() {
     std::promise<void> closed;
     boost::asio::post(http_->IoContext(i), [&] {
       io_channels_[i]->Close();
+      io_durable_channels_[i]->Close();
       closed.set_value();
     });
     closed.get_future().wait();

@@ -59,9 +59,11 @@ class BackendServer {
   std::vector<std::unique_ptr<Connection>> io_connections_;
   Router router_;
   std::unique_ptr<HttpServer> http_;
-  // One per I/O thread for PostgreSQL, driven by its thread; after http_, so that they go
-  // before the event loops they wait on.
+  // Two per I/O thread for PostgreSQL (commits unflushed, and flushed for what is stored for
+  // good), driven by its thread; after http_, so that they go before the event loops they wait
+  // on.
   std::vector<std::unique_ptr<StatementChannel>> io_channels_;
+  std::vector<std::unique_ptr<StatementChannel>> io_durable_channels_;
   bool serving_ = false;  // the I/O threads run
   std::unique_ptr<BackendMetrics> metrics_;  // null when metrics are off
   std::unique_ptr<HttpServer> metrics_http_;

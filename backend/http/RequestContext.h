@@ -37,8 +37,9 @@ struct Services {
 class RequestContext {
  public:
   explicit RequestContext(Services& services, Connection* own = nullptr,
-                          StatementChannel* channel = nullptr)
-      : services_(services), own_(own), channel_(channel) {}
+                          StatementChannel* channel = nullptr,
+                          StatementChannel* durable_channel = nullptr)
+      : services_(services), own_(own), channel_(channel), durable_channel_(durable_channel) {}
   ~RequestContext() {
     if (lease_ && defer_commits_) (**lease_).DeferCommits(false);
   }
@@ -63,8 +64,11 @@ class RequestContext {
   // Whether db() answers without waiting for the pool: reads on it do not hand the request to
   // another thread.
   bool has_own_connection() const { return own_ != nullptr; }
-  // The I/O thread's channel; null on a worker and where the I/O thread has a connection.
+  // The I/O thread's channel; null on a worker and where the I/O thread has a connection. Its
+  // commits do not wait for the disk: for reads and for state the phones send again.
   StatementChannel* channel() const { return channel_; }
+  // Beside it, the channel whose commits wait for the disk: for what is stored for good.
+  StatementChannel* durable_channel() const { return durable_channel_; }
   const BackendSettings& settings() const { return services_.settings; }
   std::int64_t now() const { return services_.clock.NowMilliseconds(); }
   MatchLauncher& launcher() { return services_.launcher; }
@@ -77,6 +81,7 @@ class RequestContext {
   Services& services_;
   Connection* own_;
   StatementChannel* channel_;
+  StatementChannel* durable_channel_;
   std::optional<ConnectionPool::Lease> lease_;
   bool defer_commits_ = false;
 };

@@ -92,16 +92,22 @@ QuickAnswer AnswerAfterWrite(WriteJob job, Connection& own) {
 // Sends the job's statement on the channel, and the next one its rows lead to, and so on; the
 // answer goes out with the last rows. A lost connection or rows that do not settle the request
 // leave it to the route's handler on a worker, which has its own ways to wait for the database.
-void SendStatements(std::shared_ptr<const StatementJob> job, StatementChannel& channel,
+struct Channels {
+  StatementChannel& unflushed;
+  StatementChannel& flushed;
+};
+
+void SendStatements(std::shared_ptr<const StatementJob> job, Channels channels,
                     const HttpRequest& request, Services& services, Reply reply) {
+  StatementChannel& channel = job->durable ? channels.flushed : channels.unflushed;
   const bool sent = channel.Send(
       job->statement.sql, job->statement.params,
-      [job, &channel, &request, &services, reply](Result<SqlRows> rows) {
+      [job, channels, &request, &services, reply](Result<SqlRows> rows) {
         if (rows) {
           StatementStep step = job->answer(std::move(rows).value());
           if (step.answer) return reply(std::move(*step.answer));
           if (step.next && !step.next->statement.sql.empty()) {
-            return SendStatements(std::move(step.next), channel, request, services, reply);
+            return SendStatements(std::move(step.next), channels, request, services, reply);
           }
         }
         services.answer_on_worker(request, reply);
@@ -113,8 +119,9 @@ QuickAnswer AnswerAfterStatements(StatementJob job, const HttpRequest& request,
                                   RequestContext& context) {
   return QuickAnswer(LaterAnswer(
       [job = std::make_shared<const StatementJob>(std::move(job)), &request,
-       &services = context.services(), &channel = *context.channel()](Reply reply) {
-        SendStatements(job, channel, request, services, std::move(reply));
+       &services = context.services(),
+       channels = Channels{*context.channel(), *context.durable_channel()}](Reply reply) {
+        SendStatements(job, channels, request, services, std::move(reply));
       }));
 }
 

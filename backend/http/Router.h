@@ -49,6 +49,9 @@ struct StatementJob {
   const char* tag = "";
   Statement statement;
   std::function<StatementStep(SqlRows)> answer;
+  // What it writes is stored for good (a profile): a crash of the database must not lose it
+  // once answered.
+  bool durable = false;
 };
 inline StatementStep::StatementStep(StatementJob then)
     : next(std::make_shared<const StatementJob>(std::move(then))) {}

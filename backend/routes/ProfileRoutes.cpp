@@ -112,7 +112,8 @@ OrRefusal<StatementJob> UpsertUserStatement(const HttpRequest& request, RequestC
       [](SqlRows rows) -> std::optional<HttpResponse> {
         if (rows.empty()) return std::nullopt;
         return Accepted();
-      }};
+      },
+      true};
 }
 
 // A cup count as it is written: the profile read before, rebuilt with the new count.

@@ -25,13 +25,21 @@ bool MakePipelined(PGconn* connection) {
   return PQsetnonblocking(connection, 1) == 0 && PQenterPipelineMode(connection) == 1;
 }
 
+// The URI's connection with, unflushed, the commits that do not wait for the disk; at once
+// (blocking) or started for PQconnectPoll.
+PGconn* Connect(const std::string& uri, const ChannelOptions& options, bool at_once) {
+  const char* keys[] = {"dbname", options.flush ? nullptr : "options", nullptr};
+  const char* values[] = {uri.c_str(), "-c synchronous_commit=off", nullptr};
+  return at_once ? PQconnectdbParams(keys, values, 1) : PQconnectStartParams(keys, values, 1);
+}
+
 Error LostError() { return MakeError("postgresql: connection lost"); }
 
 class PostgresChannel final : public StatementChannel {
  public:
   PostgresChannel(std::string uri, asio::io_context& io, PGconn* connection,
-                  std::chrono::milliseconds reconnect_every)
-      : uri_(std::move(uri)), socket_(io), reconnect_every_(reconnect_every) {
+                  ChannelOptions options)
+      : uri_(std::move(uri)), socket_(io), options_(options) {
     Adopt(connection);
   }
   ~PostgresChannel() override { Close(); }
@@ -59,7 +67,7 @@ class PostgresChannel final : public StatementChannel {
     if (prepare) statements_.emplace(key, name);
     pending_.push_back(Pending{prepare ? std::move(key) : std::string(), prepare, std::move(done)});
     ++unsynced_;
-    if (!syncing_) Sync();
+    if (!options_.group_commits || syncs_.empty()) Sync();
     if (connection_) Flush();
     AwaitResults();
     return true;
@@ -97,14 +105,13 @@ class PostgresChannel final : public StatementChannel {
     socket_.assign(PQsocket(connection_), ignored);
   }
 
-  // Ends the transaction of the statements sent since the last sync. The statements sent while
-  // it commits are run at once but wait for its end to be ended in turn, all in one commit:
-  // under load one disk flush stands for many writes, as the database's own group commit does
-  // for many connections.
+  // Ends the transaction of the statements sent since the last sync. Grouping, the statements
+  // sent while it commits are run at once but wait for its end to be ended in turn, all in one
+  // commit: under load one disk flush stands for many writes, as the database's own group
+  // commit does for many connections.
   void Sync() {
     if (!PQpipelineSync(connection_)) return Lost();
-    syncing_ = true;
-    synced_ = unsynced_;
+    syncs_.push_back(unsynced_);
     unsynced_ = 0;
   }
 
@@ -113,7 +120,9 @@ class PostgresChannel final : public StatementChannel {
   // them all: each is then run again elsewhere, on its own).
   void Settle() {
     std::vector<Pending> settled;
-    for (std::size_t i = 0; i < synced_ && !pending_.empty(); ++i) {
+    const std::size_t count = syncs_.empty() ? 0 : syncs_.front();
+    if (!syncs_.empty()) syncs_.pop_front();
+    for (std::size_t i = 0; i < count && !pending_.empty(); ++i) {
       settled.push_back(std::move(pending_.front()));
       pending_.pop_front();
     }
@@ -121,9 +130,7 @@ class PostgresChannel final : public StatementChannel {
     for (const Pending& pending : settled) {
       if (pending.error && !failure) failure = pending.error;
     }
-    syncing_ = false;
-    synced_ = 0;
-    if (unsynced_ > 0) Sync();
+    if (unsynced_ > 0 && syncs_.empty()) Sync();
     if (connection_) Flush();
     for (Pending& pending : settled) {
       if (failure) {
@@ -207,8 +214,8 @@ class PostgresChannel final : public StatementChannel {
     std::deque<Pending> failed;
     failed.swap(pending_);
     reading_at_ = 0;
-    synced_ = unsynced_ = 0;
-    syncing_ = false;
+    syncs_.clear();
+    unsynced_ = 0;
     if (connection_) {
       if (socket_.is_open()) socket_.release();
       PQfinish(connection_);
@@ -222,9 +229,9 @@ class PostgresChannel final : public StatementChannel {
   // libpq's non-blocking connect, one step each time the socket is ready as it asks.
   void Reconnect() {
     const auto now = std::chrono::steady_clock::now();
-    if (closed_ || connecting_ || now - lost_at_ < reconnect_every_) return;
+    if (closed_ || connecting_ || now - lost_at_ < options_.reconnect_every) return;
     lost_at_ = now;
-    connecting_ = PQconnectStart(uri_.c_str());
+    connecting_ = Connect(uri_, options_, false);
     if (!connecting_ || PQstatus(connecting_) == CONNECTION_BAD) return GiveUpConnecting();
     ConnectStep(PGRES_POLLING_WRITING);
   }
@@ -257,16 +264,15 @@ class PostgresChannel final : public StatementChannel {
 
   std::string uri_;
   Descriptor socket_;
-  const std::chrono::milliseconds reconnect_every_;
+  const ChannelOptions options_;
   PGconn* connection_ = nullptr;
   PGconn* connecting_ = nullptr;
   std::unordered_map<std::string, std::string> statements_;  // text -> prepared name
   std::uint64_t prepared_ = 0;
   std::deque<Pending> pending_;
   std::size_t reading_at_ = 0;  // the pending statement whose results come next
-  std::size_t synced_ = 0;      // the first statements, whose sync has been sent
-  std::size_t unsynced_ = 0;    // the statements after them
-  bool syncing_ = false;        // a sync has been sent and its result not read yet
+  std::deque<std::size_t> syncs_;  // the statements of each sync sent, not yet read, in order
+  std::size_t unsynced_ = 0;       // the statements after them
   bool reading_ = false;
   bool writing_ = false;
   bool closed_ = false;
@@ -275,16 +281,17 @@ class PostgresChannel final : public StatementChannel {
 
 }  // namespace
 
-Result<std::unique_ptr<StatementChannel>> OpenPostgresChannel(
-    const std::string& uri, asio::io_context& io, std::chrono::milliseconds reconnect_every) {
-  PGconn* connection = PQconnectdb(uri.c_str());
+Result<std::unique_ptr<StatementChannel>> OpenPostgresChannel(const std::string& uri,
+                                                               asio::io_context& io,
+                                                               ChannelOptions options) {
+  PGconn* connection = Connect(uri, options, true);
   if (PQstatus(connection) != CONNECTION_OK) {
     std::string message = PQerrorMessage(connection);
     PQfinish(connection);
     return MakeError("cannot connect to postgresql: " + message);
   }
   return std::unique_ptr<StatementChannel>(
-      std::make_unique<PostgresChannel>(uri, io, connection, reconnect_every));
+      std::make_unique<PostgresChannel>(uri, io, connection, options));
 }
 
 }  // namespace zelvaro::backend

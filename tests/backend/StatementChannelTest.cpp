@@ -27,10 +27,16 @@ class StatementChannelTest : public ::testing::Test {
     ASSERT_TRUE(plain.ok());
     plain_ = std::move(plain).value();
     ASSERT_TRUE(plain_->Execute("CREATE TABLE notes (v INTEGER PRIMARY KEY)", {}).ok());
-    auto channel = OpenPostgresChannel(database_->url(), io_, std::chrono::milliseconds(0));
+    ChannelOptions options;
+    options.group_commits = GroupCommits();
+    options.flush = GroupCommits();
+    options.reconnect_every = std::chrono::milliseconds(0);
+    auto channel = OpenPostgresChannel(database_->url(), io_, options);
     ASSERT_TRUE(channel.ok()) << channel.error().message;
     channel_ = std::move(channel).value();
   }
+
+  virtual bool GroupCommits() const { return true; }
 
   // Sends and records into `outcomes` under `label` once answered.
   bool Send(std::string_view sql, std::vector<SqlValue> params, const std::string& label) {
@@ -109,6 +115,40 @@ TEST_F(StatementChannelTest, statements_sent_while_one_commits_commit_together_a
 // A connection the database drops fails the statements waiting on it; the channel refuses
 // statements while it connects again by itself, then takes them again. Close fails what waits
 // and refuses everything after.
+// Unflushed and one commit each, as the back-end's channel for reads and passing state: a
+// failing statement fails alone, all the others land, and the connection asked for commits that
+// do not wait for the disk.
+class UngroupedChannelTest : public StatementChannelTest {
+ protected:
+  bool GroupCommits() const override { return false; }
+};
+
+TEST_F(UngroupedChannelTest, each_statement_commits_alone_and_fails_alone) {
+  for (int v = 1; v <= 20; ++v) {
+    ASSERT_TRUE(Send(kInsert, {std::int64_t{v}}, std::to_string(v)));
+    if (v == 10) {
+      ASSERT_TRUE(Send("SELECT nosuch FROM notes", {}, "broken"));
+    }
+  }
+  ASSERT_TRUE(Send(kInsert, {std::int64_t{5}}, "duplicate"));
+  RunUntilAnswered();
+  for (int v = 1; v <= 20; ++v) {
+    EXPECT_EQ(outcomes_[std::to_string(v)].values, std::vector<std::string>{std::to_string(v)})
+        << outcomes_[std::to_string(v)].error;
+  }
+  EXPECT_NE(outcomes_["broken"].error.find("nosuch"), std::string::npos);
+  EXPECT_NE(outcomes_["duplicate"].error.find("duplicate key"), std::string::npos)
+      << outcomes_["duplicate"].error;
+  EXPECT_EQ(Stored().size(), 20u);
+
+  ASSERT_TRUE(Send("SELECT setting || ' ' || source FROM pg_settings"
+                   " WHERE name = 'synchronous_commit'",
+                   {}, "setting"));
+  RunUntilAnswered();
+  EXPECT_EQ(outcomes_["setting"].values, std::vector<std::string>{"off client"})
+      << outcomes_["setting"].error;
+}
+
 TEST_F(StatementChannelTest, a_lost_connection_fails_what_waits_and_comes_back_by_itself) {
   ASSERT_TRUE(Send(kInsert, {std::int64_t{1}}, "before"));
   RunUntilAnswered();
