@@ -26,6 +26,18 @@ void Router::AddStatement(std::string method, std::string path, std::string sele
                      Needs::Database, {}, {}, std::move(statement)});
 }
 
+void Router::AddStatement(std::string method, std::string path, std::string selector,
+                          StatementHandler statement) {
+  Handler whole = [statement](const HttpRequest& request, RequestContext& context) {
+    auto job = statement(request, context);
+    if (!job) return std::move(job).error();
+    if (auto answer = RunStatement(job.value(), context.db())) return std::move(*answer);
+    return ErrorAnswer(500, "internal_error", "the request failed");
+  };
+  AddStatement(std::move(method), std::move(path), std::move(selector), std::move(whole),
+               std::move(statement));
+}
+
 void Router::AddShortWriteOrStatement(std::string method, std::string path,
                                       std::string selector, ShortWriteHandler prepare,
                                       StatementHandler statement) {

@@ -91,6 +91,9 @@ class Router {
   // elsewhere, and when the rows do not settle the request, `handler` runs on a worker.
   void AddStatement(std::string method, std::string path, std::string selector, Handler handler,
                     StatementHandler statement);
+  // The same where the statements settle every request: the worker runs them too.
+  void AddStatement(std::string method, std::string path, std::string selector,
+                    StatementHandler statement);
   // A short write (see above) that also comes down to one statement where the context has a
   // statement channel instead of a connection of its own.
   void AddShortWriteOrStatement(std::string method, std::string path, std::string selector,

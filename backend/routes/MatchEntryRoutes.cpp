@@ -65,11 +65,6 @@ OrRefusal<StatementJob> MatchPortStatement(const HttpRequest& request, RequestCo
                       }};
 }
 
-HttpResponse MatchPort(const HttpRequest& request, RequestContext& context) {
-  ZELVARO_TRY(job, MatchPortStatement(request, context));
-  return *RunStatement(job, context.db());
-}
-
 struct SceneReadyFields {
   std::string ticket;
   std::string player_id;
@@ -188,7 +183,7 @@ HttpResponse MatchEnd(const HttpRequest& request, RequestContext& context) {
 
 void AddMatchEntryRoutes(Router& router) {
   router.Add("POST", wire::kMatchEndPath, "", MatchEnd);
-  router.AddStatement("POST", endpoints::kMatchPort, "", MatchPort, MatchPortStatement);
+  router.AddStatement("POST", endpoints::kMatchPort, "", MatchPortStatement);
   router.AddShortWriteOrStatement("POST", endpoints::kSceneReady, "", SceneReady,
                                   SceneReadyStatement);
   router.Add("POST", endpoints::kMatchingApi, "", MatchingApi);

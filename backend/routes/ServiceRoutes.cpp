@@ -34,9 +34,19 @@ HttpResponse SeasonNumber(const HttpRequest&, RequestContext& context) {
   return JsonAnswer({{"season_number", season}});
 }
 
-HttpResponse OnlineMode(const HttpRequest&, RequestContext& context) {
-  ZELVARO_TRY(mode, OrStorageFailure(kTag, FlagOr(context, flags::kOnlineMode, "0")));
-  return JsonAnswer({{"game_online_mode", FlagNumber(mode, 0)}});
+// A route answered from one flag's row: one read, sent on the I/O thread's channel where
+// there is one.
+StatementHandler FromFlag(const char* name,
+                          std::function<HttpResponse(const std::optional<FlagStore::Flag>&)> answer) {
+  return [name, answer](const HttpRequest&, RequestContext&) -> OrRefusal<StatementJob> {
+    return StatementJob{kTag, FlagStore::GetStatement(name), [answer](SqlRows rows) {
+                          return StatementStep(answer(FlagStore::FlagOf(rows)));
+                        }};
+  };
+}
+
+HttpResponse OnlineModeAnswer(const std::optional<FlagStore::Flag>& flag) {
+  return JsonAnswer({{"game_online_mode", FlagNumber(flag ? flag->value : "0", 0)}});
 }
 
 HttpResponse GiftSwitch(const HttpRequest&, RequestContext& context) {
@@ -46,8 +56,7 @@ HttpResponse GiftSwitch(const HttpRequest&, RequestContext& context) {
                      {"manager_mili_gift", FlagNumber(value, 1)}});
 }
 
-HttpResponse Maintenance(const HttpRequest&, RequestContext& context) {
-  ZELVARO_TRY(flag, OrStorageFailure(kTag, FlagStore(context.db()).Get(flags::kMaintenance)));
+HttpResponse MaintenanceAnswer(const std::optional<FlagStore::Flag>& flag) {
   const bool on = flag && flag->value == "1";
   const std::string updated = flag ? IsoTime(flag->updated_at) : "";
   return JsonAnswer({{"enabled", on}, {"updated_at", updated}});
@@ -79,9 +88,11 @@ void AddServiceRoutes(Router& router) {
   router.Add("GET", endpoints::kServerClock, "", ServerClock, Router::Needs::Nothing);
   router.Add("GET", endpoints::kSeasonEnd, "", SeasonEnd, Router::Needs::Reads);
   router.Add("GET", endpoints::kSeasonNumber, "", SeasonNumber, Router::Needs::Reads);
-  router.Add("GET", endpoints::kOnlineMode, "", OnlineMode, Router::Needs::Reads);
+  router.AddStatement("GET", endpoints::kOnlineMode, "",
+                      FromFlag(flags::kOnlineMode, OnlineModeAnswer));
   router.Add("GET", endpoints::kGiftSwitch, "", GiftSwitch, Router::Needs::Reads);
-  router.Add("GET", endpoints::kMaintenance, "", Maintenance, Router::Needs::Reads);
+  router.AddStatement("GET", endpoints::kMaintenance, "",
+                      FromFlag(flags::kMaintenance, MaintenanceAnswer));
   router.Add("GET", endpoints::kVersion, "", Version, Router::Needs::Reads);
   router.Add("GET", endpoints::kCatalogue, "", Catalogue, Router::Needs::Reads);
 }

@@ -11,11 +11,20 @@ std::atomic<std::uint64_t> flag_changes{0};
 
 std::uint64_t FlagStore::Changes() { return flag_changes.load(); }
 
+Statement FlagStore::GetStatement(const std::string& name) {
+  return Statement{"SELECT value, updated_at FROM service_flags WHERE name = ?", {name}};
+}
+
+std::optional<FlagStore::Flag> FlagStore::FlagOf(const SqlRows& rows) {
+  if (rows.empty()) return std::nullopt;
+  return Flag{rows.front().Text(0), rows.front().Int(1)};
+}
+
 Result<std::optional<FlagStore::Flag>> FlagStore::Get(const std::string& name) {
-  auto rows = connection_.Query("SELECT value, updated_at FROM service_flags WHERE name = ?", {name});
+  const Statement get = GetStatement(name);
+  auto rows = connection_.Query(get.sql, get.params);
   if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<Flag>();
-  return std::optional<Flag>(Flag{rows.value().front().Text(0), rows.value().front().Int(1)});
+  return FlagOf(rows.value());
 }
 
 Result<void> FlagStore::Set(const std::string& name, const std::string& value, std::int64_t now) {

@@ -19,6 +19,9 @@ class FlagStore {
   };
 
   Result<std::optional<Flag>> Get(const std::string& name);
+  // Get as a statement to send elsewhere, and the flag its rows hold.
+  static Statement GetStatement(const std::string& name);
+  static std::optional<Flag> FlagOf(const SqlRows& rows);
   Result<void> Set(const std::string& name, const std::string& value, std::int64_t now);
   // How many flags this process has set: a copy of a flag read before it moves is stale.
   static std::uint64_t Changes();
