@@ -45,6 +45,14 @@ void Router::AddShortWriteOrStatement(std::string method, std::string path,
   routes_.back().statement = std::move(statement);
 }
 
+void Router::AddShortWriteOrStatement(std::string method, std::string path,
+                                      std::string selector, ShortWriteHandler prepare,
+                                      Handler on_worker, StatementHandler statement) {
+  AddShortWrite(std::move(method), std::move(path), std::move(selector), std::move(prepare),
+                std::move(on_worker));
+  routes_.back().statement = std::move(statement);
+}
+
 void Router::AddShortWrite(std::string method, std::string path, std::string selector,
                            ShortWriteHandler prepare) {
   Handler whole = [prepare](const HttpRequest& request, RequestContext& context) {

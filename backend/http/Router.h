@@ -98,6 +98,10 @@ class Router {
   // statement channel instead of a connection of its own.
   void AddShortWriteOrStatement(std::string method, std::string path, std::string selector,
                                 ShortWriteHandler prepare, StatementHandler statement);
+  // The same with the handler that a worker runs instead.
+  void AddShortWriteOrStatement(std::string method, std::string path, std::string selector,
+                                ShortWriteHandler prepare, Handler on_worker,
+                                StatementHandler statement);
   // route, when given, receives the index of the route that answered in labels(), or -1 when
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,

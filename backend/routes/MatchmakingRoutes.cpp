@@ -172,6 +172,42 @@ OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
                   }};
 }
 
+// On a statement channel: the ticket's read, the pair check and, when due, the refresh, one
+// after the other; a poll that may pair goes to a worker.
+OrRefusal<StatementJob> WaitStatement(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
+  const QueuePolicy policy = QueuePolicyOf(context.settings());
+  const std::int64_t now = context.now();
+  auto refresh = [fields, now](MatchStore::Polled polled) {
+    return StatementJob{kTag, MatchStore::PollWriteStatement(fields.ticket, polled, now),
+                        [fields, now, polled](SqlRows) {
+                          TicketState state = polled.state;
+                          if (polled.stale) state.state = "expired";
+                          return StatementStep(JsonAnswer(WaitAnswer(state, fields.player_id, now)));
+                        }};
+  };
+  auto check = [fields, policy, now, refresh](MatchStore::Polled polled) {
+    return StatementJob{
+        kTag, MatchStore::ChanceStatement(fields.ticket, fields.league, now, policy),
+        [fields, policy, now, refresh, polled](SqlRows rows) -> StatementStep {
+          if (MatchStore::ChanceOf(rows, now, policy) != MatchStore::PairChance::NobodyToPair) {
+            return StatementStep();
+          }
+          if (!polled.needs_poll) return JsonAnswer(WaitAnswer(polled.state, fields.player_id, now));
+          return StatementStep(refresh(polled));
+        }};
+  };
+  return StatementJob{kTag, MatchStore::PollReadStatement(fields.ticket, fields.player_id),
+                      [fields, policy, now, check](SqlRows rows) -> StatementStep {
+                        const MatchStore::Polled polled = MatchStore::PolledOf(rows, now, policy);
+                        if (!polled.known) return UnknownTicket();
+                        if (polled.state.state != "waiting") {
+                          return JsonAnswer(WaitAnswer(polled.state, fields.player_id, now));
+                        }
+                        return StatementStep(check(polled));
+                      }};
+}
+
 OrRefusal<StatementJob> CancelStatement(const HttpRequest& request, RequestContext&) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   return StatementJob{kTag, MatchStore::CancelStatement(fields.ticket, fields.player_id),
@@ -185,7 +221,8 @@ OrRefusal<StatementJob> CancelStatement(const HttpRequest& request, RequestConte
 
 void AddMatchmakingRoutes(Router& router) {
   router.AddShortWrite("POST", endpoints::kMatchmakingJoin, "", JoinByWriting, Join);
-  router.AddShortWrite("POST", endpoints::kMatchmakingWait, "", WaitByReading, Wait);
+  router.AddShortWriteOrStatement("POST", endpoints::kMatchmakingWait, "", WaitByReading, Wait,
+                                  WaitStatement);
   router.AddShortWriteOrStatement("POST", endpoints::kMatchmakingCancel, "", Cancel,
                                   CancelStatement);
 }

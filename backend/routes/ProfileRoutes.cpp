@@ -167,13 +167,36 @@ OrRefusal<WriteJob> UpsertChampValue(const HttpRequest& request, RequestContext&
                   }};
 }
 
+// On a statement channel: the session and the stored profile in one read. An unchanged count
+// is answered from it; a changed one, and a player with nothing stored, go to a worker.
+OrRefusal<StatementJob> UpsertChampStatement(const HttpRequest& request, RequestContext& context) {
+  auto season_flag = context.season().Fresh(context.now());
+  const std::string token = BearerToken(request);
+  if (!season_flag) return StatementJob{};
+  if (token.empty() || token.size() > kMaxTokenBytes) return NoLiveSession();
+  ZELVARO_TRY(champ, ReadDocument<wire::ChampPayload>(request, ValidateChampDocument));
+  const std::int64_t season = SeasonFromFlag(*season_flag, context.settings().default_season);
+  return StatementJob{
+      kTag, ProfileStore::SessionProfileStatement(Sha256Hex(token), context.now()),
+      [champ, season](SqlRows rows) -> StatementStep {
+        auto found = ProfileStore::SessionProfileOf(rows);
+        if (!found) return NoLiveSession();
+        if (found->username != champ.username) return AnotherPlayersSession();
+        if (!found->profile) return StatementStep();
+        const wire::ProfilePayload profile = CurrentProfile(found->profile, champ.username, season);
+        if (profile.champ_value == champ.champ_value) return Accepted();
+        return StatementStep();
+      }};
+}
+
 }  // namespace
 
 void AddProfileRoutes(Router& router) {
   router.AddShortWriteOrStatement("POST", endpoints::kProfileSend,
                                   endpoints::kUpsertUserSelector, UpsertUser, UpsertUserStatement);
-  router.AddShortWrite("POST", endpoints::kProfileSend, endpoints::kUpsertChampSelector,
-                       UpsertChampValue);
+  router.AddShortWriteOrStatement("POST", endpoints::kProfileSend,
+                                  endpoints::kUpsertChampSelector, UpsertChampValue,
+                                  UpsertChampStatement);
 }
 
 }  // namespace zelvaro::backend

@@ -113,22 +113,33 @@ Result<MatchStore::Joined> MatchStore::CommitJoin(Transaction& transaction, std:
   return Joined{std::move(ticket), chance.value()};
 }
 
-Result<MatchStore::PairChance> MatchStore::ChanceToPair(const std::string& ticket, int league,
-                                                      std::int64_t now,
-                                                      const QueuePolicy& policy) {
+Statement MatchStore::ChanceStatement(const std::string& ticket, int league, std::int64_t now,
+                                      const QueuePolicy& policy) {
   const std::int64_t fresh_since = now - policy.expiry_ms;
-  auto rows = connection_.Query(
+  return Statement{
       "SELECT t.created_at, CASE WHEN EXISTS (SELECT 1 FROM tickets o WHERE o.league = ?"
       " AND o.state = 'waiting' AND o.last_seen + 0 >= ? AND o.player_id <> t.player_id)"
       " THEN 1 ELSE 0 END FROM tickets t WHERE t.ticket = ? AND t.league = ? AND t.state = 'waiting'"
       " AND t.last_seen >= ?",
-      {std::int64_t{league}, fresh_since, ticket, std::int64_t{league}, fresh_since});
-  if (!rows) return rows.error();
-  if (rows.value().empty()) return PairChance::NotWaiting;
-  const SqlRow& row = rows.value().front();
+      {std::int64_t{league}, fresh_since, ticket, std::int64_t{league}, fresh_since}};
+}
+
+MatchStore::PairChance MatchStore::ChanceOf(const SqlRows& rows, std::int64_t now,
+                                            const QueuePolicy& policy) {
+  if (rows.empty()) return PairChance::NotWaiting;
+  const SqlRow& row = rows.front();
   const bool someone_waits = row.Int(1) != 0;
   const bool bot_due = policy.bot_fallback_ms > 0 && now - row.Int(0) >= policy.bot_fallback_ms;
   return someone_waits || bot_due ? PairChance::Possible : PairChance::NobodyToPair;
+}
+
+Result<MatchStore::PairChance> MatchStore::ChanceToPair(const std::string& ticket, int league,
+                                                      std::int64_t now,
+                                                      const QueuePolicy& policy) {
+  const Statement chance = ChanceStatement(ticket, league, now, policy);
+  auto rows = connection_.Query(chance.sql, chance.params);
+  if (!rows) return rows.error();
+  return ChanceOf(rows.value(), now, policy);
 }
 
 Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, int league,
@@ -253,16 +264,35 @@ Result<SweepCounts> MatchStore::SweepStale(std::int64_t now, const SweepPolicy& 
   return SweepCounts{static_cast<int>(stuck.value().size()), static_cast<int>(lost.value().size())};
 }
 
+Statement MatchStore::PollReadStatement(const std::string& ticket, const std::string& player_id) {
+  return Statement{kTicketRead, {ticket, player_id}};
+}
+
+MatchStore::Polled MatchStore::PolledOf(const SqlRows& rows, std::int64_t now,
+                                        const QueuePolicy& policy) {
+  if (rows.empty()) return Polled{};
+  const SqlRow& row = rows.front();
+  Polled polled{true, false, ReadTicketState(row)};
+  polled.needs_poll = polled.state.state == "waiting" && DueForRefresh(row.Int(1), now, policy);
+  polled.stale = row.Int(1) < now - policy.expiry_ms;
+  return polled;
+}
+
+Statement MatchStore::PollWriteStatement(const std::string& ticket, const Polled& polled,
+                                         std::int64_t now) {
+  if (polled.stale) {
+    return Statement{"UPDATE tickets SET state = 'expired' WHERE ticket = ? AND state = 'waiting'",
+                     {ticket}};
+  }
+  return Statement{"UPDATE tickets SET last_seen = ? WHERE ticket = ?", {now, ticket}};
+}
+
 Result<MatchStore::Polled> MatchStore::PollByReading(const std::string& ticket,
                                                      const std::string& player_id,
                                                      std::int64_t now, const QueuePolicy& policy) {
   auto rows = connection_.Query(kTicketRead, {ticket, player_id});
   if (!rows) return rows.error();
-  if (rows.value().empty()) return Polled{};
-  const SqlRow& row = rows.value().front();
-  Polled polled{true, false, ReadTicketState(row)};
-  polled.needs_poll = polled.state.state == "waiting" && DueForRefresh(row.Int(1), now, policy);
-  return polled;
+  return PolledOf(rows.value(), now, policy);
 }
 
 Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
@@ -276,15 +306,11 @@ Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
   if (state.state != "waiting" || !DueForRefresh(row.Int(1), now, policy)) {
     return std::optional<TicketState>(state);
   }
-  const bool stale = row.Int(1) < now - policy.expiry_ms;
-  auto updated = stale ? connection_.Execute(
-                             "UPDATE tickets SET state = 'expired' WHERE ticket = ?"
-                             " AND state = 'waiting'",
-                             {ticket})
-                       : connection_.Execute(
-                             "UPDATE tickets SET last_seen = ? WHERE ticket = ?", {now, ticket});
+  Polled polled{true, true, state, row.Int(1) < now - policy.expiry_ms};
+  const Statement write = PollWriteStatement(ticket, polled, now);
+  auto updated = connection_.Execute(write.sql, write.params);
   if (!updated) return updated.error();
-  if (stale) state.state = "expired";
+  if (polled.stale) state.state = "expired";
   return std::optional<TicketState>(state);
 }
 

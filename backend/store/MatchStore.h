@@ -113,9 +113,19 @@ class MatchStore {
     bool known = false;  // false: unknown ticket or one of another player
     bool needs_poll = false;
     TicketState state;
+    bool stale = false;  // with needs_poll: Poll would expire it rather than refresh it
   };
   Result<Polled> PollByReading(const std::string& ticket, const std::string& player_id,
                                std::int64_t now, const QueuePolicy& policy);
+  // PollByReading's read, ChanceToPair's and Poll's write as statements to send elsewhere, with
+  // what their rows mean; the write for a ticket PollByReading found needing a poll.
+  static Statement PollReadStatement(const std::string& ticket, const std::string& player_id);
+  static Polled PolledOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
+  static Statement ChanceStatement(const std::string& ticket, int league, std::int64_t now,
+                                   const QueuePolicy& policy);
+  static PairChance ChanceOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
+  static Statement PollWriteStatement(const std::string& ticket, const Polled& polled,
+                                      std::int64_t now);
   Result<bool> Cancel(const std::string& ticket, const std::string& player_id);
   static Statement CancelStatement(const std::string& ticket, const std::string& player_id);
 

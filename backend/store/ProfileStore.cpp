@@ -66,6 +66,26 @@ Result<bool> ProfileStore::PutForSession(const std::string& token_digest,
   return !rows.value().empty();
 }
 
+Statement ProfileStore::SessionProfileStatement(const std::string& token_digest,
+                                                std::int64_t now) {
+  return Statement{
+      "SELECT a.username, p.document, p.season, p.answer_profile, p.answer_seasonal"
+      " FROM sessions s JOIN accounts a ON a.id = s.account_id"
+      " LEFT JOIN profiles p ON p.account_id = a.id WHERE s.token_hash = ? AND s.expires_at > ?",
+      {token_digest, now}};
+}
+
+std::optional<ProfileStore::SessionProfile> ProfileStore::SessionProfileOf(const SqlRows& rows) {
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows.front();
+  SessionProfile found{row.Text(0), std::nullopt};
+  if (!row.IsNull(1)) {
+    found.profile = StoredProfile{row.Text(1), row.Int(2), std::nullopt};
+    if (!row.IsNull(3) && !row.IsNull(4)) found.profile->parts = AnswerParts{row.Text(3), row.Text(4)};
+  }
+  return found;
+}
+
 Result<std::optional<StoredProfile>> ProfileStore::Find(std::int64_t account_id) {
   auto rows = connection_.Query(
       "SELECT document, season, answer_profile, answer_seasonal FROM profiles"

@@ -46,6 +46,14 @@ class ProfileStore {
                                           const std::optional<std::string>& season_flag,
                                           std::int64_t default_season, std::int64_t now);
   Result<std::optional<StoredProfile>> Find(std::int64_t account_id);
+  // The live session's player and that player's stored profile, as one statement to send
+  // elsewhere, and what its rows hold (empty: no live session).
+  struct SessionProfile {
+    std::string username;
+    std::optional<StoredProfile> profile;
+  };
+  static Statement SessionProfileStatement(const std::string& token_digest, std::int64_t now);
+  static std::optional<SessionProfile> SessionProfileOf(const SqlRows& rows);
   // Best first; ties go to the earlier name.
   Result<std::vector<RankEntry>> Top(std::int64_t season, int limit);
 
