@@ -53,6 +53,11 @@ class Connection {
   // A crash of the database loses at most its last fraction of a second, never a part of one
   // transaction: what SQLite's commits (log written, not flushed) already give every write.
   virtual Result<void> BeginUnflushed() { return Begin(); }
+  // BeginUnflushed, then LockKey(key): one round trip on PostgreSQL.
+  virtual Result<void> BeginUnflushedLocked(std::int64_t key) {
+    if (auto begun = BeginUnflushed(); !begun) return begun;
+    return LockKey(key);
+  }
   virtual Result<void> Commit() = 0;
   virtual Result<void> Rollback() = 0;
   // Inside a transaction: waits until no other connection holds the same key, until commit or
@@ -110,6 +115,11 @@ class Transaction {
   }
   Result<void> BeginUnflushed() {
     auto begun = connection_.BeginUnflushed();
+    active_ = begun.ok();
+    return begun;
+  }
+  Result<void> BeginUnflushedLocked(std::int64_t key) {
+    auto begun = connection_.BeginUnflushedLocked(key);
     active_ = begun.ok();
     return begun;
   }

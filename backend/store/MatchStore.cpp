@@ -71,10 +71,11 @@ Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
                                      const std::string& new_ticket, std::int64_t now,
                                      const QueuePolicy& policy) {
   Transaction transaction(connection_);
-  if (auto begun = transaction.BeginUnflushed(); !begun) return begun.error();
   // A player's joins take turns (a key given twice at once still makes one ticket, and a new
   // ticket withdraws all others); joins of different players never wait for each other.
-  if (auto locked = connection_.LockKey(PlayerLock(player_id)); !locked) return locked.error();
+  if (auto begun = transaction.BeginUnflushedLocked(PlayerLock(player_id)); !begun) {
+    return begun.error();
+  }
   // Written so that the planner looks among the player's live tickets (tickets_by_player): "+ 0"
   // keeps it from walking the whole league by tickets_by_age, cancelled tickets and all.
   auto live = connection_.Query(
@@ -85,6 +86,9 @@ Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
   if (!live) return live.error();
   if (!live.value().empty()) {
     return CommitJoin(transaction, live.value().front().Text(0), league, now, policy);
+  }
+  if (connection_.dialect() == SqlDialect::Postgres) {
+    return AddTicket(transaction, player_id, idempotency_key, league, new_ticket, now, policy);
   }
   auto replaced = connection_.Execute(
       "UPDATE tickets SET state = 'replaced' WHERE player_id = ? AND state = 'waiting'",
@@ -100,6 +104,33 @@ Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
       {new_ticket, player_id, idempotency_key, std::int64_t{league}, now, now});
   if (!added) return added.error();
   return CommitJoin(transaction, new_ticket, league, now, policy);
+}
+
+// On PostgreSQL a new ticket's writes and its pair check are one statement: one round trip
+// where there were four. The check reads the tickets as they were before the statement; the
+// writes change none it counts (the player's own, and tickets unseen for an hour).
+Result<MatchStore::Joined> MatchStore::AddTicket(Transaction& transaction,
+                                                 const std::string& player_id,
+                                                 const std::string& idempotency_key, int league,
+                                                 const std::string& new_ticket, std::int64_t now,
+                                                 const QueuePolicy& policy) {
+  auto rows = connection_.Query(
+      "WITH replaced AS (UPDATE tickets SET state = 'replaced' WHERE player_id = ?"
+      " AND state = 'waiting' RETURNING 1),"
+      " forgotten AS (DELETE FROM tickets WHERE league = ? AND state <> 'pairing'"
+      " AND last_seen < ? RETURNING 1),"
+      " added AS (INSERT INTO tickets (ticket, player_id, idempotency_key, league, state,"
+      " created_at, last_seen) VALUES (?, ?, ?, ?, 'waiting', ?, ?) RETURNING created_at)"
+      " SELECT created_at, CASE WHEN EXISTS (SELECT 1 FROM tickets o WHERE o.league = ?"
+      " AND o.state = 'waiting' AND o.last_seen + 0 >= ? AND o.player_id <> ?)"
+      " THEN 1 ELSE 0 END FROM added",
+      {player_id, std::int64_t{league}, now - kForgetTicketsMs, new_ticket, player_id,
+       idempotency_key, std::int64_t{league}, now, now, std::int64_t{league},
+       now - policy.expiry_ms, player_id});
+  if (!rows) return rows.error();
+  const PairChance chance = ChanceOf(rows.value(), now, policy);
+  if (auto committed = transaction.Commit(); !committed) return committed.error();
+  return Joined{new_ticket, chance};
 }
 
 // The pair check runs inside the join's transaction: on SQLite it then reads the writer's warm

@@ -170,6 +170,10 @@ class MatchStore {
  private:
   Result<Joined> CommitJoin(Transaction& transaction, std::string ticket, int league,
                             std::int64_t now, const QueuePolicy& policy);
+  Result<Joined> AddTicket(Transaction& transaction, const std::string& player_id,
+                           const std::string& idempotency_key, int league,
+                           const std::string& new_ticket, std::int64_t now,
+                           const QueuePolicy& policy);
   // Puts the tickets still pairing for a match back in the queue; inside a transaction.
   Result<void> Requeue(std::int64_t match_id, std::int64_t now);
 

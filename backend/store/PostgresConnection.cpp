@@ -35,6 +35,11 @@ class PostgresConnection final : public Connection {
   Result<void> BeginUnflushed() override {
     return BeginWith("BEGIN; SET LOCAL synchronous_commit TO OFF");
   }
+  // The key is a number, written into the text as one.
+  Result<void> BeginUnflushedLocked(std::int64_t key) override {
+    return BeginWith("BEGIN; SET LOCAL synchronous_commit TO OFF; SELECT pg_advisory_xact_lock(" +
+                     std::to_string(key) + ")");
+  }
   Result<void> Commit() override {
     in_transaction_ = false;
     return Simple("COMMIT");
@@ -88,15 +93,17 @@ class PostgresConnection final : public Connection {
     return name;
   }
 
-  Result<void> BeginWith(const char* sql) {
+  // A failure after the BEGIN leaves its transaction open: it is rolled back at once.
+  Result<void> BeginWith(const std::string& sql) {
     auto begun = Simple(sql);
     if (!begun && Reconnected()) begun = Simple(sql);
+    if (!begun && PQstatus(connection_) == CONNECTION_OK) (void)Simple("ROLLBACK");
     in_transaction_ = begun.ok();
     return begun;
   }
 
-  Result<void> Simple(const char* sql) {
-    auto rows = Collect(PQexec(connection_, sql));
+  Result<void> Simple(const std::string& sql) {
+    auto rows = Collect(PQexec(connection_, sql.c_str()));
     if (!rows) return rows.error();
     return {};
   }

@@ -161,6 +161,45 @@ TEST_P(ConcurrentWriters, an_unflushed_transaction_is_committed_and_leaves_the_c
   EXPECT_EQ(rows.front().Text(0), "queued");
 }
 
+// The same with a key locked in the same step: another connection cannot take the key until
+// the commit, and the connection is usable after a step that failed half way.
+TEST_P(ConcurrentWriters, an_unflushed_locked_transaction_holds_its_key_until_it_commits) {
+  auto connection = OpenConnection(database_->url());
+  auto other = OpenConnection(database_->url());
+  ASSERT_TRUE(connection.ok() && other.ok());
+  Connection& db = *connection.value();
+  if (db.dialect() != SqlDialect::Postgres) GTEST_SKIP() << "SQLite's writer excludes the others";
+  auto other_takes = [&other] {
+    auto rows = other.value()->Query("SELECT CASE WHEN pg_try_advisory_lock(77) THEN 1 ELSE 0 END",
+                                     {});
+    const bool taken = rows && rows.value().front().Int(0) == 1;
+    if (taken) (void)other.value()->Execute("SELECT pg_advisory_unlock(77)", {});
+    return taken;
+  };
+  {
+    Transaction transaction(db);
+    ASSERT_TRUE(transaction.BeginUnflushedLocked(77).ok());
+    EXPECT_FALSE(other_takes()) << "held inside the transaction";
+    ASSERT_TRUE(transaction.Commit().ok());
+  }
+  EXPECT_TRUE(other_takes()) << "let go at the commit";
+
+  // A lock that cannot be had ends the step with an error; its transaction is gone with it.
+  ASSERT_TRUE(other.value()->Execute("SET lock_timeout TO 0", {}).ok());
+  ASSERT_TRUE(db.Execute("SET lock_timeout TO '50ms'", {}).ok());
+  ASSERT_TRUE(other.value()->Execute("SELECT pg_advisory_lock(77)", {}).ok());
+  {
+    Transaction transaction(db);
+    EXPECT_FALSE(transaction.BeginUnflushedLocked(77).ok());
+  }
+  ASSERT_TRUE(other.value()->Execute("SELECT pg_advisory_unlock(77)", {}).ok());
+  auto after = db.Query("SELECT 1", {});
+  ASSERT_TRUE(after.ok()) << after.error().message;
+  Transaction again(db);
+  EXPECT_TRUE(again.BeginUnflushedLocked(77).ok());
+  EXPECT_TRUE(again.Commit().ok());
+}
+
 ZELVARO_BOTH_STORAGES(ConcurrentWriters);
 
 TEST(SqliteStorage, an_in_memory_database_is_refused_because_the_pool_could_not_share_it) {
