@@ -83,7 +83,8 @@ Result<void> BackendServer::Start() {
 
 // SQLite in write-ahead-log mode reads on any handle without waiting for writers, so each I/O
 // thread reads on a handle of its own and a request of a few short reads is answered without a
-// hand-off to a worker and back. PostgreSQL reads wait on the network: they stay on the workers.
+// hand-off to a worker and back. PostgreSQL's I/O threads send statements on connections of
+// their own instead (OpenIoChannels).
 Result<void> BackendServer::OpenIoConnections() {
   const int count = std::max(settings_.io_threads, 1);
   for (int i = 0; i < count; ++i) {
@@ -98,7 +99,7 @@ Result<void> BackendServer::OpenIoConnections() {
 // PostgreSQL: each I/O thread sends the requests that come down to one statement on a
 // connection of its own, pipelined, and answers them as their rows arrive.
 Result<void> BackendServer::OpenIoChannels() {
-  if (!io_connections_.empty() || pool_->Acquire()->dialect() != SqlDialect::Postgres) return {};
+  if (!io_connections_.empty()) return {};
   ChannelOptions unflushed;
   unflushed.flush = false;
   ChannelOptions flushed;

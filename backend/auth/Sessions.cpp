@@ -22,10 +22,16 @@ std::string BearerToken(const HttpRequest& request) {
   return header.substr(kScheme.size());
 }
 
-Result<std::optional<Account>> SessionAccount(const HttpRequest& request, RequestContext& context) {
+std::string BearerDigest(const HttpRequest& request) {
   const std::string token = BearerToken(request);
-  if (token.empty() || token.size() > kMaxTokenBytes) return std::optional<Account>();
-  return AccountStore(context.db()).FindBySession(Sha256Hex(token), context.now());
+  if (token.empty() || token.size() > kMaxTokenBytes) return {};
+  return Sha256Hex(token);
+}
+
+Result<std::optional<Account>> SessionAccount(const HttpRequest& request, RequestContext& context) {
+  const std::string digest = BearerDigest(request);
+  if (digest.empty()) return std::optional<Account>();
+  return AccountStore(context.db()).FindBySession(digest, context.now());
 }
 
 HttpResponse NoLiveSession() {

@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxTokenBytes = 128;
 
 // The token the request carries, or empty.
 std::string BearerToken(const HttpRequest& request);
+// The stored digest of that token; empty when it carries none that could be a session's.
+std::string BearerDigest(const HttpRequest& request);
 
 // The request's account when its token belongs to `username`; otherwise the answer that refuses
 // the request: 401 without a live token, 403 for a token of another player, 503 on storage

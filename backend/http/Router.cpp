@@ -11,19 +11,13 @@ namespace zelvaro::backend {
 void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
                  Needs needs) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     needs, {}, {}, {}});
-}
-
-void Router::Add(std::string method, std::string path, std::string selector, Handler handler,
-                 ShortReadHandler short_reads) {
-  routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     Needs::Database, std::move(short_reads), {}, {}});
+                     needs, {}, {}});
 }
 
 void Router::AddStatement(std::string method, std::string path, std::string selector,
                           Handler handler, StatementHandler statement) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector), std::move(handler),
-                     Needs::Database, {}, {}, std::move(statement)});
+                     Needs::Database, {}, std::move(statement)});
 }
 
 void Router::AddStatement(std::string method, std::string path, std::string selector,
@@ -67,7 +61,7 @@ void Router::AddShortWrite(std::string method, std::string path, std::string sel
 void Router::AddShortWrite(std::string method, std::string path, std::string selector,
                            ShortWriteHandler prepare, Handler on_worker) {
   routes_.push_back({std::move(method), std::move(path), std::move(selector),
-                     std::move(on_worker), Needs::Database, {}, std::move(prepare), {}});
+                     std::move(on_worker), Needs::Database, std::move(prepare), {}});
 }
 
 std::optional<HttpResponse> RunStatement(const StatementJob& first, Connection& db) {
@@ -171,9 +165,6 @@ QuickAnswer Router::DispatchOnIoThread(const HttpRequest& request, RequestContex
   const Needs needs = route.value()->needs;
   if (needs == Needs::Nothing || (needs == Needs::Reads && context.has_own_connection())) {
     return std::optional<HttpResponse>(route.value()->handler(request, context));
-  }
-  if (route.value()->short_reads && context.has_own_connection()) {
-    return route.value()->short_reads(request, context);
   }
   if (route.value()->short_write && context.has_own_connection()) {
     auto job = route.value()->short_write(request, context);

@@ -12,10 +12,6 @@
 namespace zelvaro::backend {
 
 using Handler = std::function<HttpResponse(const HttpRequest&, RequestContext&)>;
-// A route's answer when it takes only a few short reads; empty when the request needs more (a
-// write, slow work) and goes on to the route's handler on a worker.
-using ShortReadHandler =
-    std::function<std::optional<HttpResponse>(const HttpRequest&, RequestContext&)>;
 // The write a request comes down to once it has been read and checked: `run` makes a few short
 // statements on the connection it is given and returns the answer; an answer of 500 or more
 // undoes them. `tag` names the routes' log lines, should the commit fail. An empty `run`: the
@@ -71,10 +67,6 @@ class Router {
 
   void Add(std::string method, std::string path, std::string selector, Handler handler,
            Needs needs = Needs::Database);
-  // A database route that tries `short_reads` first wherever the context has a connection of
-  // its own.
-  void Add(std::string method, std::string path, std::string selector, Handler handler,
-           ShortReadHandler short_reads);
   // A route whose database work is a few short writes. Where the context has a connection of
   // its own, the request is read and checked on the I/O thread and its write handed to the
   // database's writer, which answers once it has committed it with others; elsewhere the whole
@@ -106,9 +98,10 @@ class Router {
   // no route serves the request.
   HttpResponse Dispatch(const HttpRequest& request, RequestContext& context,
                         int* route = nullptr) const;
-  // The answer when it needs no database (refusals, the probe, the clock), or only short reads
-  // and the context has a connection of its own, so that it can be given at once on the I/O
-  // thread; the later answer of a short write there; empty otherwise.
+  // The answer when it needs no database (refusals, the probe, the clock), or only reads and
+  // the context has a connection of its own, so that it can be given at once on the I/O
+  // thread; the later answer of a short write there, or of statements sent on the context's
+  // channel; empty when the request goes on to a worker.
   QuickAnswer DispatchOnIoThread(const HttpRequest& request, RequestContext& context,
                                  int* route = nullptr) const;
   // Each route's path, with "?selector" for routes told apart by their query: a bounded set of
@@ -122,8 +115,7 @@ class Router {
     std::string selector;
     Handler handler;
     Needs needs;
-    ShortReadHandler short_reads;  // empty for most routes
-    ShortWriteHandler short_write;  // likewise
+    ShortWriteHandler short_write;  // empty for most routes
     StatementHandler statement;  // likewise
   };
   // The route for the request, or the refusal when there is none.

@@ -9,7 +9,6 @@
 #include "backend/store/RestoreStore.h"
 #include "backend/store/ThrottleStore.h"
 #include "common/base/Log.h"
-#include "common/base/Sha256.h"
 #include "common/wire/AccountRecords.h"
 #include "common/wire/Endpoints.h"
 
@@ -165,14 +164,11 @@ OrRefusal<StatementJob> RestoreStatement(const HttpRequest& request, RequestCont
   if (!season) return StatementJob{};
   const std::int64_t now = context.now();
   const std::string user_key = "user:" + payload.username;
-  std::string token = BearerToken(request);
-  const std::string digest =
-      token.empty() || token.size() > kMaxTokenBytes ? std::string() : Sha256Hex(token);
   return StatementJob{
       kTag,
       RestoreStore::ReadStatement(user_key, "address:" + request.remote_address, payload.username,
-                                  digest, now),
-      [now, season = *season, token = std::move(token)](SqlRows rows) -> std::optional<HttpResponse> {
+                                  BearerDigest(request), now),
+      [now, season = *season, token = BearerToken(request)](SqlRows rows) -> std::optional<HttpResponse> {
         const RestoreView view = RestoreStore::ViewOf(rows);
         for (std::int64_t locked_until : {view.user_locked_until, view.address_locked_until}) {
           const std::int64_t locked = std::max<std::int64_t>(locked_until - now, 0);

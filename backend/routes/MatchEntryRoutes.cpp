@@ -87,16 +87,22 @@ HttpResponse SceneReadyAnswer(std::optional<bool> both_ready) {
   return JsonAnswer(wire::ReadyResp{*both_ready, 1, ""});
 }
 
+// The answer a read of the readiness gives; empty while the side is not marked yet.
+std::optional<HttpResponse> AnswerFromReadiness(MatchStore::Readiness known) {
+  using Readiness = MatchStore::Readiness;
+  if (known == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
+  if (known != Readiness::NotYet) return SceneReadyAnswer(known == Readiness::BothReady);
+  return std::nullopt;
+}
+
 // The loading scene's calls after its first find their side marked already: a read answers
 // them, and only the first writes.
 OrRefusal<WriteJob> SceneReady(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadSceneReady(request));
-  using Readiness = MatchStore::Readiness;
   auto known =
       MatchStore(context.db()).ReadReadiness(fields.match_id, fields.ticket, fields.player_id);
-  if (known && known.value() == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
-  if (known && known.value() != Readiness::NotYet) {
-    return SceneReadyAnswer(known.value() == Readiness::BothReady);
+  if (known) {
+    if (auto answer = AnswerFromReadiness(known.value())) return std::move(*answer);
   }
   return WriteJob{kTag, [fields](Connection& db) -> HttpResponse {
                     ZELVARO_TRY(ready, OrStorageFailure(kTag, MatchStore(db).MarkReady(
@@ -109,13 +115,10 @@ OrRefusal<WriteJob> SceneReady(const HttpRequest& request, RequestContext& conte
 // The same on a statement channel: the read, and the write when the side is not marked yet.
 OrRefusal<StatementJob> SceneReadyStatement(const HttpRequest& request, RequestContext&) {
   ZELVARO_TRY(fields, ReadSceneReady(request));
-  using Readiness = MatchStore::Readiness;
   return StatementJob{
       kTag, MatchStore::ReadinessStatement(fields.match_id, fields.ticket, fields.player_id),
       [fields](SqlRows rows) -> StatementStep {
-        const Readiness known = MatchStore::ReadinessOf(rows);
-        if (known == Readiness::NotASide) return SceneReadyAnswer(std::nullopt);
-        if (known != Readiness::NotYet) return SceneReadyAnswer(known == Readiness::BothReady);
+        if (auto answer = AnswerFromReadiness(MatchStore::ReadinessOf(rows))) return answer;
         return StatementStep(StatementJob{
             kTag, MatchStore::MarkReadyStatement(fields.match_id, fields.ticket, fields.player_id),
             [](SqlRows marked) { return StatementStep(SceneReadyAnswer(MatchStore::BothSetOf(marked))); }});

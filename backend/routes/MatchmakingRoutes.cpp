@@ -140,6 +140,16 @@ HttpResponse Wait(const HttpRequest& request, RequestContext& context) {
 // waiting with nobody to pair it with and refreshed less than a second ago is answered from
 // reads where it was read; one due for a refresh writes it on the writer; one that may pair
 // goes to the whole handler on a worker, which can start a match server.
+// The answer a poll's read of its ticket gives alone: unknown, or no longer waiting.
+std::optional<HttpResponse> AnswerFromTicket(const MatchStore::Polled& polled,
+                                             const QueueFields& fields, std::int64_t now) {
+  if (!polled.known) return UnknownTicket();
+  if (polled.state.state != "waiting") {
+    return JsonAnswer(WaitAnswer(polled.state, fields.player_id, now));
+  }
+  return std::nullopt;
+}
+
 OrRefusal<WriteJob> WaitByReading(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   MatchStore matches(context.db());
@@ -147,9 +157,8 @@ OrRefusal<WriteJob> WaitByReading(const HttpRequest& request, RequestContext& co
   const std::int64_t now = context.now();
   auto polled = matches.PollByReading(fields.ticket, fields.player_id, now, policy);
   if (!polled) return WriteJob{kTag, {}};
-  if (!polled.value().known) return UnknownTicket();
+  if (auto answer = AnswerFromTicket(polled.value(), fields, now)) return std::move(*answer);
   const TicketState& state = polled.value().state;
-  if (state.state != "waiting") return JsonAnswer(WaitAnswer(state, fields.player_id, now));
   auto chance = matches.ChanceToPair(fields.ticket, fields.league, now, policy);
   if (!chance || chance.value() != MatchStore::PairChance::NobodyToPair) return WriteJob{kTag, {}};
   if (!polled.value().needs_poll) return JsonAnswer(WaitAnswer(state, fields.player_id, now));
@@ -200,10 +209,7 @@ OrRefusal<StatementJob> WaitStatement(const HttpRequest& request, RequestContext
   return StatementJob{kTag, MatchStore::PollReadStatement(fields.ticket, fields.player_id),
                       [fields, policy, now, check](SqlRows rows) -> StatementStep {
                         const MatchStore::Polled polled = MatchStore::PolledOf(rows, now, policy);
-                        if (!polled.known) return UnknownTicket();
-                        if (polled.state.state != "waiting") {
-                          return JsonAnswer(WaitAnswer(polled.state, fields.player_id, now));
-                        }
+                        if (auto answer = AnswerFromTicket(polled, fields, now)) return answer;
                         return StatementStep(check(polled));
                       }};
 }

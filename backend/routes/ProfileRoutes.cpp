@@ -4,7 +4,6 @@
 #include "backend/routes/Routes.h"
 #include "backend/routes/ServiceFlags.h"
 #include "backend/store/ProfileStore.h"
-#include "common/base/Sha256.h"
 #include "common/wire/Endpoints.h"
 #include "common/wire/ProfileRecords.h"
 
@@ -83,10 +82,8 @@ HttpResponse StoreUpload(const HttpRequest& request, RequestContext& context,
 OrRefusal<WriteJob> UpsertUser(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(profile, ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument));
   ZELVARO_TRY(season, OrStorageFailure(kTag, context.season().Read(context.db(), context.now())));
-  const std::string token = BearerToken(request);
-  const bool usable = !token.empty() && token.size() <= kMaxTokenBytes;
-  auto upload = std::make_shared<const Upload>(Upload{profile, ProfileToStore(profile), season,
-                                                      usable ? Sha256Hex(token) : ""});
+  auto upload = std::make_shared<const Upload>(
+      Upload{profile, ProfileToStore(profile), season, BearerDigest(request)});
   Services& services = context.services();
   return WriteJob{kTag, [&request, &services, upload](Connection& db) {
                     RequestContext writing(services, &db);
@@ -99,13 +96,13 @@ OrRefusal<WriteJob> UpsertUser(const HttpRequest& request, RequestContext& conte
 // season that is not known without a read.
 OrRefusal<StatementJob> UpsertUserStatement(const HttpRequest& request, RequestContext& context) {
   auto season = context.season().Fresh(context.now());
-  const std::string token = BearerToken(request);
-  if (!season || token.empty() || token.size() > kMaxTokenBytes) return StatementJob{};
+  const std::string digest = BearerDigest(request);
+  if (!season || digest.empty()) return StatementJob{};
   ZELVARO_TRY(profile, ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument));
   const ProfileToStore stored(profile);
   return StatementJob{
       kTag,
-      ProfileStore::PutForSessionStatement(Sha256Hex(token), profile.username, stored.document,
+      ProfileStore::PutForSessionStatement(digest, profile.username, stored.document,
                                            stored.parts, stored.champ_value, stored.league,
                                            *season, context.settings().default_season,
                                            context.now()),
@@ -170,15 +167,14 @@ OrRefusal<WriteJob> UpsertChampValue(const HttpRequest& request, RequestContext&
 // On a statement channel: the session and the stored profile in one read. An unchanged count
 // is answered from it; a changed one, and a player with nothing stored, go to a worker.
 OrRefusal<StatementJob> UpsertChampStatement(const HttpRequest& request, RequestContext& context) {
-  auto season_flag = context.season().Fresh(context.now());
-  const std::string token = BearerToken(request);
-  if (!season_flag) return StatementJob{};
-  if (token.empty() || token.size() > kMaxTokenBytes) return NoLiveSession();
+  ZELVARO_TRY(season, OrStorageFailure(kTag, SeasonWithoutWaiting(context)));
+  if (!season) return StatementJob{};
+  const std::string digest = BearerDigest(request);
+  if (digest.empty()) return NoLiveSession();
   ZELVARO_TRY(champ, ReadDocument<wire::ChampPayload>(request, ValidateChampDocument));
-  const std::int64_t season = SeasonFromFlag(*season_flag, context.settings().default_season);
   return StatementJob{
-      kTag, ProfileStore::SessionProfileStatement(Sha256Hex(token), context.now()),
-      [champ, season](SqlRows rows) -> StatementStep {
+      kTag, ProfileStore::SessionProfileStatement(digest, context.now()),
+      [champ, season = *season](SqlRows rows) -> StatementStep {
         auto found = ProfileStore::SessionProfileOf(rows);
         if (!found) return NoLiveSession();
         if (found->username != champ.username) return AnotherPlayersSession();

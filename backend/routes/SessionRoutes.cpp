@@ -4,7 +4,6 @@
 #include "backend/routes/Routes.h"
 #include "backend/routes/Validation.h"
 #include "backend/store/PresenceStore.h"
-#include "common/base/Sha256.h"
 #include "common/wire/Endpoints.h"
 #include "common/wire/ServiceRecords.h"
 
@@ -62,10 +61,10 @@ OrRefusal<WriteJob> Heartbeat(const HttpRequest& request, RequestContext& contex
 // On a statement channel (PostgreSQL) the check, the touch and the count are one statement.
 OrRefusal<StatementJob> HeartbeatStatement(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(heartbeat, ReadHeartbeat(request, context));
-  const std::string token = BearerToken(request);
-  if (token.empty() || token.size() > kMaxTokenBytes) return NoLiveSession();
+  const std::string digest = BearerDigest(request);
+  if (digest.empty()) return NoLiveSession();
   return StatementJob{kTag,
-                      PresenceStore::VisitStatement(Sha256Hex(token), heartbeat.username,
+                      PresenceStore::VisitStatement(digest, heartbeat.username,
                                                     heartbeat.device_id, heartbeat.now,
                                                     heartbeat.online_since),
                       [username = heartbeat.username](SqlRows rows) -> StatementStep {

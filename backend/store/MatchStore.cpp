@@ -329,19 +329,15 @@ Result<MatchStore::Polled> MatchStore::PollByReading(const std::string& ticket,
 Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,
                                                     const std::string& player_id,
                                                     std::int64_t now, const QueuePolicy& policy) {
-  auto rows = connection_.Query(kTicketRead, {ticket, player_id});
-  if (!rows) return rows.error();
-  if (rows.value().empty()) return std::optional<TicketState>();
-  const SqlRow& row = rows.value().front();
-  TicketState state = ReadTicketState(row);
-  if (state.state != "waiting" || !DueForRefresh(row.Int(1), now, policy)) {
-    return std::optional<TicketState>(state);
-  }
-  Polled polled{true, true, state, row.Int(1) < now - policy.expiry_ms};
-  const Statement write = PollWriteStatement(ticket, polled, now);
+  auto polled = PollByReading(ticket, player_id, now, policy);
+  if (!polled) return polled.error();
+  if (!polled.value().known) return std::optional<TicketState>();
+  TicketState state = polled.value().state;
+  if (!polled.value().needs_poll) return std::optional<TicketState>(state);
+  const Statement write = PollWriteStatement(ticket, polled.value(), now);
   auto updated = connection_.Execute(write.sql, write.params);
   if (!updated) return updated.error();
-  if (polled.stale) state.state = "expired";
+  if (polled.value().stale) state.state = "expired";
   return std::optional<TicketState>(state);
 }
 
