@@ -89,23 +89,30 @@ TEST_F(ProcessLauncherTest, a_match_against_a_bot_gets_the_bots_side_after_the_a
 }
 
 TEST_F(ProcessLauncherTest, reports_a_clean_end_and_a_death_and_frees_the_port) {
-  ProcessLauncher launcher(Options("exit $(( {match_id} % 2 * 3 ))", 47110, 47110));
+  // Before the launcher: its reaping thread reports into them until the launcher is gone.
   std::mutex mutex;
   std::map<std::int64_t, std::string> ended;
+  ProcessLauncher launcher(Options("exit $(( {match_id} % 2 * 3 ))", 47110, 47110));
   launcher.SetEndedCallback([&](std::int64_t match_id, const std::string& state) {
     std::lock_guard lock(mutex);
     ended[match_id] = state;
   });
+  // A server leaves the running count before its end is reported.
+  auto await_end = [&](std::int64_t match_id) {
+    for (int i = 0; i < 250; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (ended.count(match_id) > 0 && launcher.RunningCount() == 0) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
   ASSERT_TRUE(launcher.Launch({2, "s", ""}).ok());
-  for (int i = 0; i < 250 && launcher.RunningCount() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  await_end(2);
   auto reused = launcher.Launch({3, "s", ""});
   ASSERT_TRUE(reused.ok()) << "the one port of the range is free again";
   EXPECT_EQ(reused.value().port, 47110);
-  for (int i = 0; i < 250 && launcher.RunningCount() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  await_end(3);
   std::lock_guard lock(mutex);
   EXPECT_EQ(ended[2], "exited");
   EXPECT_EQ(ended[3], "died");
