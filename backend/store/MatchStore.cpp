@@ -190,7 +190,7 @@ Result<std::optional<PairClaim>> MatchStore::TryPair(const std::string& ticket, 
   if (mine.value().empty()) return std::optional<PairClaim>();
   const std::string me = mine.value().front().Text(0);
   const std::int64_t joined_at = mine.value().front().Int(1);
-  // The queue's waiting tickets in their order (tickets_by_queue), the first fresh one taken;
+  // The queue's waiting tickets in their order (tickets_waiting), the first fresh one taken;
   // "+ 0" keeps the planner from reading every ticket of the league seen lately instead.
   auto other = connection_.Query(
       Claiming("SELECT ticket, player_id FROM tickets WHERE league = ? AND state = 'waiting'"

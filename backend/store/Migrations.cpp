@@ -84,6 +84,13 @@ const std::vector<Migration>& AllMigrations() {
         "SELECT setval('match_ids', (SELECT value FROM counters WHERE name = 'match') + 1,"
         " false)"},
        SqlDialect::Postgres},
+      // The queue's order holds the waiting tickets alone: a ticket that leaves the queue
+      // (cancelled, paired, replaced) only loses its entry instead of moving it, so a join or
+      // a cancel writes fewer pages; the pair checks read the same order.
+      {7,
+       {"CREATE INDEX tickets_waiting ON tickets (league, created_at, ticket)"
+        " WHERE state = 'waiting'",
+        "DROP INDEX tickets_by_queue"}},
   };
   return migrations;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -186,12 +187,13 @@ class WriterView final : public Connection {
 // that holds its statements, with that commit's outcome, so nothing is answered before it is
 // stored; a commit costs the log writes and locks of one, however many callers it carries.
 //
-// Work submitted without waiting (Connection::Submit) runs on a thread of the writer's own,
-// which takes the writer like any caller and runs every piece queued meanwhile, each in a share
-// of its own, back to back: no caller sleeps on the lock for it and no hand-off leaves the
-// writer idle between them (work that finds the writer free runs at once on the caller's
-// thread). Their completions are called when the group holding them commits, whoever commits
-// it.
+// Work submitted without waiting (Connection::Submit) that finds the writer free runs at once on
+// the caller's thread, and so does what others submit meanwhile, each in a share of its own,
+// before that caller lets the writer go: a submitter that finds the writer busy only queues,
+// and nobody is woken for its work. What is left over (more than one caller should run for
+// others, or queued while a caller waits for the lock) goes to a thread of the writer's own,
+// which takes the writer like any caller and runs it back to back. Completions are called when
+// the group holding them commits, whoever commits it.
 //
 // The writer does not checkpoint: a checkpoint flushes the log and the database file to disk,
 // and done inside a commit it held up every writer behind it for milliseconds. A thread of its
@@ -272,10 +274,11 @@ class SharedWriter {
     return closed;
   }
 
-  // Work that finds the writer free and nothing queued for its thread runs at once on the
-  // caller's thread: waking the writer's thread and the caller's again would cost more than the
-  // work itself.
-  // A caller that holds the writer itself (inside a transaction) only queues.
+  // Work that finds the writer free and nothing queued runs at once on the caller's thread,
+  // with what comes in meanwhile: waking the writer's thread and the caller's again would cost
+  // more than the work itself. Work that finds the writer busy is left to whoever drains the
+  // queue, or wakes the writer's thread when nobody will. A caller that holds the writer itself
+  // (inside a transaction) only queues.
   void Submit(Connection::WriteWork work, Connection::WriteDone done, bool holds_writer) {
     std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
     if (!holds_writer) (void)lock.try_lock();
@@ -284,14 +287,15 @@ class SharedWriter {
       if (!lock.owns_lock() || !submitted_.empty()) {
         submitted_.push_back({std::move(work), std::move(done)});
         if (lock.owns_lock()) lock.unlock();
-        submitted_wake_.notify_one();
+        if (!draining_) submitted_wake_.notify_one();
         return;
       }
+      draining_ = true;
     }
     ++entries_;
     std::deque<SubmittedWork> alone;
     alone.push_back({std::move(work), std::move(done)});
-    (void)RunHeld(lock, alone, false);
+    (void)RunHeld(lock, alone, kMostShares);
   }
 
   std::mutex mutex;
@@ -384,6 +388,7 @@ class SharedWriter {
         submitted_wake_.wait(wait, [this] { return submitted_stopping_ || !submitted_.empty(); });
         if (submitted_.empty()) return;
         batch.swap(submitted_);
+        draining_ = true;
       }
       RunBatch(lock, batch);
     }
@@ -393,7 +398,7 @@ class SharedWriter {
     ++queued_;
     lock.lock();
     --queued_;
-    const std::uint64_t entries = RunHeld(lock, batch, true);
+    const std::uint64_t entries = RunHeld(lock, batch, std::numeric_limits<int>::max());
     // A woken caller takes the lock only some microseconds later; this thread, running, would
     // take it back first every time and keep the callers out while work keeps coming.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
@@ -402,17 +407,20 @@ class SharedWriter {
     }
   }
 
-  // With the writer held: runs the batch in shares of the open group (a new one after every
-  // kMostShares), and, with `more`, what is submitted meanwhile as long as no caller waits for
-  // the writer; then closes the group like any caller's last share, lets the writer go and
-  // calls the completions of what kept nothing. Returns entries_ as it was on letting go.
+  // With the writer held and draining_ set: runs the batch in shares of the open group (a new
+  // one after every kMostShares), and what is submitted meanwhile, up to `most` pieces in all,
+  // as long as no caller waits for the writer; leaves the rest to the writer's thread; then
+  // closes the group like any caller's last share, lets the writer go and calls the completions
+  // of what kept nothing. Returns entries_ as it was on letting go.
   std::uint64_t RunHeld(std::unique_lock<std::mutex>& lock, std::deque<SubmittedWork>& batch,
-                        bool more) {
+                        int most) {
+    int taken = 0;
     std::vector<std::pair<Connection::WriteDone, Result<void>>> answered;  // kept nothing
     std::vector<Completions> settled;
     while (!batch.empty()) {
       SubmittedWork next = std::move(batch.front());
       batch.pop_front();
+      ++taken;
       if (auto ran = RunShare(next); !ran) {
         answered.emplace_back(std::move(next.done), ran.error());
       } else if (!ran.value()) {
@@ -423,10 +431,16 @@ class SharedWriter {
         settled.push_back(Settle(MakeError("sqlite: the transaction was rolled back")));
       }
       if (group_open_ && group_shares_ >= kMostShares) settled.push_back(CommitGroup());
-      // What came in meanwhile joins, unless callers wait for the writer.
-      if (more && batch.empty() && queued_ == 0) {
+      // What came in meanwhile joins, unless callers wait for the writer. Submitters look at
+      // draining_ under the same lock: once it is cleared, they wake the writer's thread.
+      if (batch.empty()) {
         std::lock_guard queue(submitted_mutex_);
-        batch.swap(submitted_);
+        if (taken < most && queued_ == 0 && !submitted_.empty()) {
+          batch.swap(submitted_);
+        } else {
+          draining_ = false;
+          if (!submitted_.empty()) submitted_wake_.notify_one();
+        }
       }
     }
     if (group_open_ && queued_ == 0) settled.push_back(CommitGroup());
@@ -511,6 +525,9 @@ class SharedWriter {
   std::condition_variable submitted_wake_;
   std::deque<SubmittedWork> submitted_;  // guarded by submitted_mutex_
   bool submitted_stopping_ = false;      // guarded by submitted_mutex_
+  // Someone holds the writer, or is about to, and looks at submitted_ before letting it go;
+  // guarded by submitted_mutex_.
+  bool draining_ = false;
   std::thread submitted_thread_;
 
   SharedWriter(std::unique_ptr<SqliteHandle> writer, std::unique_ptr<SqliteHandle> checkpoints)

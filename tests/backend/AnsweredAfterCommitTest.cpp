@@ -130,5 +130,59 @@ TEST_F(AnsweredAfterCommit, every_answer_finds_its_write_stored_and_undone_work_
   EXPECT_EQ(StoredRows(), 1 + kept.load());
 }
 
+// Work submitted while another submitter's work holds the writer is run by that submitter before
+// it lets the writer go, on its thread: nobody is woken to run it.
+TEST_F(AnsweredAfterCommit, work_submitted_meanwhile_runs_before_the_running_submitter_returns) {
+  auto first = OpenConnection(database_.url());
+  auto second = OpenConnection(database_.url());
+  ASSERT_TRUE(first.ok() && second.ok());
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool running = false;
+  bool queued = false;
+  std::thread::id second_ran_on;
+  bool second_answered = false;
+  std::thread submitter([&] {
+    (void)first.value()->Submit(
+        [&](Connection& writer) {
+          std::unique_lock lock(mutex);
+          running = true;
+          wake.notify_all();
+          wake.wait(lock, [&] { return queued; });
+          return writer.Execute("INSERT INTO items VALUES (1)", {}).ok();
+        },
+        [this](Result<void> outcome) { Answered(1, true, outcome); });
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(second_answered) << "the work submitted meanwhile was left for later";
+    EXPECT_EQ(second_ran_on, std::this_thread::get_id());
+  });
+  {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [&] { return running; });
+  }
+  ASSERT_TRUE(second.value()->Submit(
+      [&](Connection& writer) {
+        {
+          std::lock_guard lock(mutex);
+          second_ran_on = std::this_thread::get_id();
+        }
+        return writer.Execute("INSERT INTO items VALUES (2)", {}).ok();
+      },
+      [&, this](Result<void> outcome) {
+        Answered(2, true, outcome);
+        std::lock_guard lock(mutex);
+        second_answered = true;
+      }));
+  {
+    std::lock_guard lock(mutex);
+    queued = true;
+  }
+  wake.notify_all();
+  submitter.join();
+  AwaitAnswers(2);
+  EXPECT_EQ(failures_, std::vector<std::string>{});
+  EXPECT_EQ(StoredRows(), 3);
+}
+
 }  // namespace
 }  // namespace zelvaro::backend::testing
