@@ -155,12 +155,11 @@ OrRefusal<WriteJob> WaitByReading(const HttpRequest& request, RequestContext& co
   MatchStore matches(context.db());
   const QueuePolicy policy = QueuePolicyOf(context.settings());
   const std::int64_t now = context.now();
-  auto polled = matches.PollByReading(fields.ticket, fields.player_id, now, policy);
+  auto polled = matches.ReadForWait(fields.ticket, fields.player_id, fields.league, now, policy);
   if (!polled) return WriteJob{kTag, {}};
   if (auto answer = AnswerFromTicket(polled.value(), fields, now)) return std::move(*answer);
   const TicketState& state = polled.value().state;
-  auto chance = matches.ChanceToPair(fields.ticket, fields.league, now, policy);
-  if (!chance || chance.value() != MatchStore::PairChance::NobodyToPair) return WriteJob{kTag, {}};
+  if (polled.value().chance != MatchStore::PairChance::NobodyToPair) return WriteJob{kTag, {}};
   if (!polled.value().needs_poll) return JsonAnswer(WaitAnswer(state, fields.player_id, now));
   return WriteJob{kTag, [fields, policy, now](Connection& db) -> HttpResponse {
                     ZELVARO_TRY(refreshed, OrStorageFailure(kTag, MatchStore(db).Poll(
@@ -181,8 +180,8 @@ OrRefusal<WriteJob> Cancel(const HttpRequest& request, RequestContext&) {
                   }};
 }
 
-// On a statement channel: the ticket's read, the pair check and, when due, the refresh, one
-// after the other; a poll that may pair goes to a worker.
+// On a statement channel: the ticket's read with the pair check and, when due, the refresh; a
+// poll that may pair goes to a worker.
 OrRefusal<StatementJob> WaitStatement(const HttpRequest& request, RequestContext& context) {
   ZELVARO_TRY(fields, ReadQueueForm(request, true, false));
   const QueuePolicy policy = QueuePolicyOf(context.settings());
@@ -195,23 +194,16 @@ OrRefusal<StatementJob> WaitStatement(const HttpRequest& request, RequestContext
                           return StatementStep(JsonAnswer(WaitAnswer(state, fields.player_id, now)));
                         }};
   };
-  auto check = [fields, policy, now, refresh](MatchStore::Polled polled) {
-    return StatementJob{
-        kTag, MatchStore::ChanceStatement(fields.ticket, fields.league, now, policy),
-        [fields, policy, now, refresh, polled](SqlRows rows) -> StatementStep {
-          if (MatchStore::ChanceOf(rows, now, policy) != MatchStore::PairChance::NobodyToPair) {
-            return StatementStep();
-          }
-          if (!polled.needs_poll) return JsonAnswer(WaitAnswer(polled.state, fields.player_id, now));
-          return StatementStep(refresh(polled));
-        }};
-  };
-  return StatementJob{kTag, MatchStore::PollReadStatement(fields.ticket, fields.player_id),
-                      [fields, policy, now, check](SqlRows rows) -> StatementStep {
-                        const MatchStore::Polled polled = MatchStore::PolledOf(rows, now, policy);
-                        if (auto answer = AnswerFromTicket(polled, fields, now)) return answer;
-                        return StatementStep(check(polled));
-                      }};
+  return StatementJob{
+      kTag,
+      MatchStore::WaitReadStatement(fields.ticket, fields.player_id, fields.league, now, policy),
+      [fields, policy, now, refresh](SqlRows rows) -> StatementStep {
+        const MatchStore::Polled polled = MatchStore::WaitReadOf(rows, now, policy);
+        if (auto answer = AnswerFromTicket(polled, fields, now)) return answer;
+        if (polled.chance != MatchStore::PairChance::NobodyToPair) return StatementStep();
+        if (!polled.needs_poll) return JsonAnswer(WaitAnswer(polled.state, fields.player_id, now));
+        return StatementStep(refresh(polled));
+      }};
 }
 
 OrRefusal<StatementJob> CancelStatement(const HttpRequest& request, RequestContext&) {

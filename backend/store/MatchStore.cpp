@@ -59,6 +59,14 @@ TicketState ReadTicketState(const SqlRow& row) {
   return TicketState{row.Text(0), row.Int(2), row.Text(3), row.Text(4)};
 }
 
+// For a ticket waiting fresh in its league since `joined_at`.
+MatchStore::PairChance ChanceFor(std::int64_t joined_at, bool someone_waits, std::int64_t now,
+                                 const QueuePolicy& policy) {
+  const bool bot_due = policy.bot_fallback_ms > 0 && now - joined_at >= policy.bot_fallback_ms;
+  return someone_waits || bot_due ? MatchStore::PairChance::Possible
+                                  : MatchStore::PairChance::NobodyToPair;
+}
+
 // A clock set back counts as due too.
 bool DueForRefresh(std::int64_t refreshed, std::int64_t now, const QueuePolicy& policy) {
   return refreshed > now || refreshed < now - policy.refresh_ms;
@@ -158,10 +166,7 @@ Statement MatchStore::ChanceStatement(const std::string& ticket, int league, std
 MatchStore::PairChance MatchStore::ChanceOf(const SqlRows& rows, std::int64_t now,
                                             const QueuePolicy& policy) {
   if (rows.empty()) return PairChance::NotWaiting;
-  const SqlRow& row = rows.front();
-  const bool someone_waits = row.Int(1) != 0;
-  const bool bot_due = policy.bot_fallback_ms > 0 && now - row.Int(0) >= policy.bot_fallback_ms;
-  return someone_waits || bot_due ? PairChance::Possible : PairChance::NobodyToPair;
+  return ChanceFor(rows.front().Int(0), rows.front().Int(1) != 0, now, policy);
 }
 
 Result<MatchStore::PairChance> MatchStore::ChanceToPair(const std::string& ticket, int league,
@@ -295,10 +300,6 @@ Result<SweepCounts> MatchStore::SweepStale(std::int64_t now, const SweepPolicy& 
   return SweepCounts{static_cast<int>(stuck.value().size()), static_cast<int>(lost.value().size())};
 }
 
-Statement MatchStore::PollReadStatement(const std::string& ticket, const std::string& player_id) {
-  return Statement{kTicketRead, {ticket, player_id}};
-}
-
 MatchStore::Polled MatchStore::PolledOf(const SqlRows& rows, std::int64_t now,
                                         const QueuePolicy& policy) {
   if (rows.empty()) return Polled{};
@@ -324,6 +325,40 @@ Result<MatchStore::Polled> MatchStore::PollByReading(const std::string& ticket,
   auto rows = connection_.Query(kTicketRead, {ticket, player_id});
   if (!rows) return rows.error();
   return PolledOf(rows.value(), now, policy);
+}
+
+// kTicketRead with ChanceStatement's check folded in: -1 when the ticket does not wait fresh in
+// that league, else whether another player does.
+Statement MatchStore::WaitReadStatement(const std::string& ticket, const std::string& player_id,
+                                        int league, std::int64_t now, const QueuePolicy& policy) {
+  const std::int64_t fresh_since = now - policy.expiry_ms;
+  return Statement{
+      "SELECT t.state, t.last_seen, t.match_id, t.role, m.secret, t.created_at,"
+      " CASE WHEN t.state <> 'waiting' OR t.league <> ? OR t.last_seen < ? THEN -1"
+      " WHEN EXISTS (SELECT 1 FROM tickets o WHERE o.league = ? AND o.state = 'waiting'"
+      " AND o.last_seen + 0 >= ? AND o.player_id <> t.player_id) THEN 1 ELSE 0 END"
+      " FROM tickets t LEFT JOIN matches m ON m.id = t.match_id"
+      " WHERE t.ticket = ? AND t.player_id = ?",
+      {std::int64_t{league}, fresh_since, std::int64_t{league}, fresh_since, ticket, player_id}};
+}
+
+MatchStore::Polled MatchStore::WaitReadOf(const SqlRows& rows, std::int64_t now,
+                                          const QueuePolicy& policy) {
+  Polled polled = PolledOf(rows, now, policy);
+  if (!polled.known) return polled;
+  const SqlRow& row = rows.front();
+  const std::int64_t someone_waits = row.Int(6);
+  if (someone_waits >= 0) polled.chance = ChanceFor(row.Int(5), someone_waits == 1, now, policy);
+  return polled;
+}
+
+Result<MatchStore::Polled> MatchStore::ReadForWait(const std::string& ticket,
+                                                   const std::string& player_id, int league,
+                                                   std::int64_t now, const QueuePolicy& policy) {
+  const Statement read = WaitReadStatement(ticket, player_id, league, now, policy);
+  auto rows = connection_.Query(read.sql, read.params);
+  if (!rows) return rows.error();
+  return WaitReadOf(rows.value(), now, policy);
 }
 
 Result<std::optional<TicketState>> MatchStore::Poll(const std::string& ticket,

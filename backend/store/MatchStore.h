@@ -114,18 +114,23 @@ class MatchStore {
     bool needs_poll = false;
     TicketState state;
     bool stale = false;  // with needs_poll: Poll would expire it rather than refresh it
+    // ChanceToPair's answer for it; set by the wait's read alone.
+    PairChance chance = PairChance::NotWaiting;
   };
   Result<Polled> PollByReading(const std::string& ticket, const std::string& player_id,
                                std::int64_t now, const QueuePolicy& policy);
-  // PollByReading's read, ChanceToPair's and Poll's write as statements to send elsewhere, with
-  // what their rows mean; the write for a ticket PollByReading found needing a poll.
-  static Statement PollReadStatement(const std::string& ticket, const std::string& player_id);
+  // What PollByReading's read means, and Poll's write for a ticket it found needing a poll, as
+  // a statement to send elsewhere.
   static Polled PolledOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
-  static Statement ChanceStatement(const std::string& ticket, int league, std::int64_t now,
-                                   const QueuePolicy& policy);
-  static PairChance ChanceOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
   static Statement PollWriteStatement(const std::string& ticket, const Polled& polled,
                                       std::int64_t now);
+  // A phone's wait: PollByReading's read and ChanceToPair's (for `league`) as one, which sees
+  // both in one state of the queue; the Polled with its chance.
+  Result<Polled> ReadForWait(const std::string& ticket, const std::string& player_id, int league,
+                             std::int64_t now, const QueuePolicy& policy);
+  static Statement WaitReadStatement(const std::string& ticket, const std::string& player_id,
+                                     int league, std::int64_t now, const QueuePolicy& policy);
+  static Polled WaitReadOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
   Result<bool> Cancel(const std::string& ticket, const std::string& player_id);
   static Statement CancelStatement(const std::string& ticket, const std::string& player_id);
 
@@ -168,6 +173,9 @@ class MatchStore {
   Result<std::optional<bool>> BothArrived(std::int64_t match_id);
 
  private:
+  static Statement ChanceStatement(const std::string& ticket, int league, std::int64_t now,
+                                   const QueuePolicy& policy);
+  static PairChance ChanceOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
   Result<Joined> CommitJoin(Transaction& transaction, std::string ticket, int league,
                             std::int64_t now, const QueuePolicy& policy);
   Result<Joined> AddTicket(Transaction& transaction, const std::string& player_id,

@@ -164,6 +164,49 @@ TEST_P(Matchmaking, a_pairing_passes_over_a_ticket_another_pairing_holds) {
       << "ben, the oldest ticket nobody held, is paired with cid";
 }
 
+// The wait's one read gives what the ticket read and the pair check gave apart.
+TEST_P(Matchmaking, the_waits_read_tells_the_pair_chance_of_the_ticket_it_reads) {
+  auto connection = OpenConnection(database_->url());
+  ASSERT_TRUE(connection.ok());
+  MatchStore store(*connection.value());
+  const std::string ava(32, 'a'), ben(32, 'b'), cid(32, 'c');
+  const QueuePolicy policy;
+  ASSERT_TRUE(store.Join("ava", "key", 1, ava, 1000, policy).ok());
+  ASSERT_TRUE(store.Join("ben", "key", 2, ben, 1000, policy).ok());
+  using Chance = MatchStore::PairChance;
+  struct Case {
+    const char* what;
+    std::string ticket;
+    const char* player;
+    int league;
+    std::int64_t now;
+    bool known;
+    Chance chance;
+  };
+  const std::vector<Case> alone = {
+      {"alone in its league", ava, "ava", 1, 1500, true, Chance::NobodyToPair},
+      {"asked for another league", ava, "ava", 3, 1500, true, Chance::NotWaiting},
+      {"not polled in time", ava, "ava", 1, 1000 + policy.expiry_ms + 1, true, Chance::NotWaiting},
+      {"another player's ticket", ava, "ben", 1, 1500, false, Chance::NotWaiting},
+  };
+  for (const Case& c : alone) {
+    auto polled = store.ReadForWait(c.ticket, c.player, c.league, c.now, policy);
+    ASSERT_TRUE(polled.ok()) << c.what;
+    EXPECT_EQ(polled.value().known, c.known) << c.what;
+    EXPECT_EQ(polled.value().chance, c.chance) << c.what;
+  }
+  ASSERT_TRUE(store.Join("cid", "key", 1, cid, 1200, policy).ok());
+  auto polled = store.ReadForWait(ava, "ava", 1, 1500, policy);
+  ASSERT_TRUE(polled.ok());
+  EXPECT_EQ(polled.value().chance, Chance::Possible) << "cid waits in the same league";
+  EXPECT_EQ(polled.value().state.state, "waiting");
+  QueuePolicy with_bots = policy;
+  with_bots.bot_fallback_ms = 400;
+  polled = store.ReadForWait(ben, "ben", 2, 1500, with_bots);
+  ASSERT_TRUE(polled.ok());
+  EXPECT_EQ(polled.value().chance, Chance::Possible) << "alone, but its bot is due";
+}
+
 TEST_P(Matchmaking, refuses_bad_forms_and_unknown_tickets) {
   EXPECT_EQ(client().PostForm("/mm/join", "player_id=ava&idempotency_key=k&league=5").status, 400);
   EXPECT_EQ(client().PostForm("/mm/join", "player_id=&idempotency_key=k&league=1").status, 400);
