@@ -64,10 +64,25 @@ void Router::AddShortWrite(std::string method, std::string path, std::string sel
                      std::move(on_worker), Needs::Database, std::move(prepare), {}});
 }
 
+namespace {
+
+Result<SqlRows> QueryLocked(const StatementJob& job, Connection& db) {
+  Transaction transaction(db);
+  if (auto begun = transaction.Begin(); !begun) return begun.error();
+  if (auto locked = db.LockKey(*job.lock_key); !locked) return locked.error();
+  auto rows = db.Query(job.statement.sql, job.statement.params);
+  if (!rows) return rows;
+  if (auto committed = transaction.Commit(); !committed) return committed.error();
+  return rows;
+}
+
+}  // namespace
+
 std::optional<HttpResponse> RunStatement(const StatementJob& first, Connection& db) {
   std::shared_ptr<const StatementJob> held;
   for (const StatementJob* job = &first; job && !job->statement.sql.empty(); job = held.get()) {
-    auto rows = db.Query(job->statement.sql, job->statement.params);
+    auto rows = job->lock_key ? QueryLocked(*job, db)
+                              : db.Query(job->statement.sql, job->statement.params);
     if (!rows) return StorageFailure(job->tag, rows.error());
     StatementStep step = job->answer(std::move(rows).value());
     if (step.answer) return std::move(step.answer);
@@ -114,18 +129,21 @@ struct Channels {
 void SendStatements(std::shared_ptr<const StatementJob> job, Channels channels,
                     const HttpRequest& request, Services& services, Reply reply) {
   StatementChannel& channel = job->durable ? channels.flushed : channels.unflushed;
-  const bool sent = channel.Send(
-      job->statement.sql, job->statement.params,
-      [job, channels, &request, &services, reply](Result<SqlRows> rows) {
-        if (rows) {
-          StatementStep step = job->answer(std::move(rows).value());
-          if (step.answer) return reply(std::move(*step.answer));
-          if (step.next && !step.next->statement.sql.empty()) {
-            return SendStatements(std::move(step.next), channels, request, services, reply);
-          }
-        }
-        services.answer_on_worker(request, reply);
-      });
+  auto answered = [job, channels, &request, &services, reply](Result<SqlRows> rows) {
+    if (rows) {
+      StatementStep step = job->answer(std::move(rows).value());
+      if (step.answer) return reply(std::move(*step.answer));
+      if (step.next && !step.next->statement.sql.empty()) {
+        return SendStatements(std::move(step.next), channels, request, services, reply);
+      }
+    }
+    services.answer_on_worker(request, reply);
+  };
+  const Statement& statement = job->statement;
+  const bool sent =
+      job->lock_key
+          ? channel.SendLocked(*job->lock_key, statement.sql, statement.params, std::move(answered))
+          : channel.Send(statement.sql, statement.params, std::move(answered));
   if (!sent) services.answer_on_worker(request, std::move(reply));
 }
 

@@ -48,6 +48,9 @@ struct StatementJob {
   // What it writes is stored for good (a profile): a crash of the database must not lose it
   // once answered.
   bool durable = false;
+  // When set, the statement runs in a transaction that takes this key's lock first
+  // (Connection::LockKey): statements of one key take turns.
+  std::optional<std::int64_t> lock_key = std::nullopt;
 };
 inline StatementStep::StatementStep(StatementJob then)
     : next(std::make_shared<const StatementJob>(std::move(then))) {}

@@ -82,6 +82,28 @@ OrRefusal<WriteJob> JoinByWriting(const HttpRequest& request, RequestContext& co
       }};
 }
 
+// On a statement channel (PostgreSQL): the join as one statement under the player's lock,
+// answered where it was read when nobody waits to be paired with it; otherwise the join runs
+// again on a worker, finds the ticket just written and pairs it.
+OrRefusal<StatementJob> JoinStatement(const HttpRequest& request, RequestContext& context) {
+  ZELVARO_TRY(fields, ReadQueueForm(request, false, true));
+  if (!context.channel()) return StatementJob{};
+  const QueuePolicy policy = QueuePolicyOf(context.settings());
+  const std::int64_t now = context.now();
+  StatementJob job{kTag,
+                   MatchStore::JoinStatement(fields.player_id, fields.idempotency_key,
+                                             fields.league, RandomHex(16), now, policy),
+                   [policy, now](SqlRows rows) -> StatementStep {
+                     auto joined = MatchStore::JoinedOf(rows, now, policy);
+                     if (!joined || joined->chance != MatchStore::PairChance::NobodyToPair) {
+                       return StatementStep();
+                     }
+                     return Queued(joined->ticket);
+                   }};
+  job.lock_key = MatchStore::JoinLock(fields.player_id);
+  return job;
+}
+
 // Long enough to pass the loading scene and the match server's pre-match wait.
 constexpr std::int64_t kJoinTokenSeconds = 5 * 60;
 
@@ -218,7 +240,8 @@ OrRefusal<StatementJob> CancelStatement(const HttpRequest& request, RequestConte
 }  // namespace
 
 void AddMatchmakingRoutes(Router& router) {
-  router.AddShortWrite("POST", endpoints::kMatchmakingJoin, "", JoinByWriting, Join);
+  router.AddShortWriteOrStatement("POST", endpoints::kMatchmakingJoin, "", JoinByWriting, Join,
+                                  JoinStatement);
   router.AddShortWriteOrStatement("POST", endpoints::kMatchmakingWait, "", WaitByReading, Wait,
                                   WaitStatement);
   router.AddShortWriteOrStatement("POST", endpoints::kMatchmakingCancel, "", Cancel,

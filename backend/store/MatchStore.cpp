@@ -141,6 +141,49 @@ Result<MatchStore::Joined> MatchStore::AddTicket(Transaction& transaction,
   return Joined{new_ticket, chance};
 }
 
+// Join's two branches as one: the live ticket refreshed, or, when there is none, AddTicket's
+// writes; then the pair check of whichever ticket it is. The branches' statements are guarded
+// by the live one's rows, so only one of them writes.
+Statement MatchStore::JoinStatement(const std::string& player_id,
+                                    const std::string& idempotency_key, int league,
+                                    const std::string& new_ticket, std::int64_t now,
+                                    const QueuePolicy& policy) {
+  const std::int64_t fresh_since = now - policy.expiry_ms;
+  const std::int64_t league_number = league;
+  return Statement{
+      "WITH live AS (UPDATE tickets SET last_seen = ? WHERE player_id = ?"
+      " AND state IN ('matched', 'pairing', 'waiting') AND idempotency_key = ?"
+      " AND league + 0 = ? AND (state <> 'waiting' OR last_seen >= ?)"
+      " RETURNING ticket, state, created_at),"
+      " replaced AS (UPDATE tickets SET state = 'replaced' WHERE player_id = ?"
+      " AND state = 'waiting' AND NOT EXISTS (SELECT 1 FROM live) RETURNING 1),"
+      " forgotten AS (DELETE FROM tickets WHERE league = ? AND state <> 'pairing'"
+      " AND last_seen < ? AND NOT EXISTS (SELECT 1 FROM live) RETURNING 1),"
+      " added AS (INSERT INTO tickets (ticket, player_id, idempotency_key, league, state,"
+      " created_at, last_seen) SELECT ?, ?, ?, CAST(? AS INTEGER), 'waiting',"
+      " CAST(? AS BIGINT), CAST(? AS BIGINT) WHERE NOT EXISTS (SELECT 1 FROM live)"
+      " RETURNING ticket, state, created_at),"
+      " mine AS (SELECT * FROM live UNION ALL SELECT * FROM added)"
+      " SELECT ticket, created_at, CASE WHEN state <> 'waiting' THEN -1"
+      " WHEN EXISTS (SELECT 1 FROM tickets o WHERE o.league = ? AND o.state = 'waiting'"
+      " AND o.last_seen + 0 >= ? AND o.player_id <> ?) THEN 1 ELSE 0 END FROM mine LIMIT 1",
+      {now, player_id, idempotency_key, league_number, fresh_since, player_id, league_number,
+       now - kForgetTicketsMs, new_ticket, player_id, idempotency_key, league_number, now, now,
+       league_number, fresh_since, player_id}};
+}
+
+std::int64_t MatchStore::JoinLock(const std::string& player_id) { return PlayerLock(player_id); }
+
+std::optional<MatchStore::Joined> MatchStore::JoinedOf(const SqlRows& rows, std::int64_t now,
+                                                       const QueuePolicy& policy) {
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows.front();
+  const std::int64_t someone_waits = row.Int(2);
+  return Joined{row.Text(0), someone_waits < 0 ? PairChance::NotWaiting
+                                               : ChanceFor(row.Int(1), someone_waits == 1, now,
+                                                           policy)};
+}
+
 // The pair check runs inside the join's transaction: on SQLite it then reads the writer's warm
 // cache instead of starting a read of its own on a handle the join's write has made cold.
 Result<MatchStore::Joined> MatchStore::CommitJoin(Transaction& transaction, std::string ticket,

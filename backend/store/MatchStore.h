@@ -80,6 +80,15 @@ class MatchStore {
   Result<Joined> Join(const std::string& player_id, const std::string& idempotency_key,
                       int league, const std::string& new_ticket, std::int64_t now,
                       const QueuePolicy& policy);
+  // Join as one statement, for PostgreSQL, to run under the lock JoinLock names (the player's,
+  // which Join takes too); JoinedOf reads its rows. Its chance is NotWaiting for a live ticket
+  // no longer waiting.
+  static Statement JoinStatement(const std::string& player_id, const std::string& idempotency_key,
+                                 int league, const std::string& new_ticket, std::int64_t now,
+                                 const QueuePolicy& policy);
+  static std::int64_t JoinLock(const std::string& player_id);
+  static std::optional<Joined> JoinedOf(const SqlRows& rows, std::int64_t now,
+                                        const QueuePolicy& policy);
   // Whether TryPair could pair the ticket now, from reads alone (no write lock): it waits
   // fresh in its league, and another player waits there too or its bot fallback is due. A
   // ticket that joins later runs the same check and finds this one, so skipping TryPair on

@@ -45,31 +45,19 @@ class PostgresChannel final : public StatementChannel {
   ~PostgresChannel() override { Close(); }
 
   bool Send(std::string_view sql, const std::vector<SqlValue>& params, Done done) override {
-    if (closed_) return false;
-    if (!connection_) {
-      Reconnect();
+    if (!Ready() || !Write(sql, params, std::move(done))) return false;
+    EndTransaction();
+    return true;
+  }
+
+  // The lock and the statement between two syncs: one transaction, whose end frees the lock.
+  bool SendLocked(std::int64_t key, std::string_view sql, const std::vector<SqlValue>& params,
+                  Done done) override {
+    if (!Ready() || !Write("SELECT pg_advisory_xact_lock(?)", {key}, nullptr) ||
+        !Write(sql, params, std::move(done))) {
       return false;
     }
-    std::string key(sql);
-    auto found = statements_.find(key);
-    const bool prepare = found == statements_.end();
-    const std::string name = prepare ? "c" + std::to_string(++prepared_) : found->second;
-    const ParamTexts texts(params);
-    const bool sent =
-        (!prepare || PQsendPrepare(connection_, name.c_str(), NumberPlaceholders(sql).c_str(), 0,
-                                   nullptr)) &&
-        PQsendQueryPrepared(connection_, name.c_str(), texts.count(), texts.values(), nullptr,
-                            nullptr, 0);
-    if (!sent) {
-      Lost();
-      return false;
-    }
-    if (prepare) statements_.emplace(key, name);
-    pending_.push_back(Pending{prepare ? std::move(key) : std::string(), prepare, std::move(done)});
-    ++unsynced_;
-    if (!options_.group_commits || syncs_.empty()) Sync();
-    if (connection_) Flush();
-    AwaitResults();
+    EndTransaction();
     return true;
   }
 
@@ -89,10 +77,48 @@ class PostgresChannel final : public StatementChannel {
   struct Pending {
     std::string prepared_key;  // the text prepared with it, forgotten if the prepare fails
     bool awaiting_prepare;
-    Done done;
+    Done done;  // empty for a statement whose rows nobody waits for (a lock)
     SqlRows rows = {};
     std::optional<Error> error = std::nullopt;
   };
+
+  // Whether statements can be written now; starts connecting again when not.
+  bool Ready() {
+    if (closed_) return false;
+    if (!connection_) Reconnect();
+    return connection_ != nullptr;
+  }
+
+  // Writes one statement (and its prepare the first time its text is sent); `done`, when set,
+  // gets its rows. False when the connection was lost on the way (what waited has failed).
+  bool Write(std::string_view sql, const std::vector<SqlValue>& params, Done done) {
+    std::string key(sql);
+    auto found = statements_.find(key);
+    const bool prepare = found == statements_.end();
+    const std::string name = prepare ? "c" + std::to_string(++prepared_) : found->second;
+    const ParamTexts texts(params);
+    const bool sent =
+        (!prepare || PQsendPrepare(connection_, name.c_str(), NumberPlaceholders(sql).c_str(), 0,
+                                   nullptr)) &&
+        PQsendQueryPrepared(connection_, name.c_str(), texts.count(), texts.values(), nullptr,
+                            nullptr, 0);
+    if (!sent) {
+      Lost();
+      return false;
+    }
+    if (prepare) statements_.emplace(key, name);
+    pending_.push_back(Pending{prepare ? std::move(key) : std::string(), prepare, std::move(done)});
+    ++unsynced_;
+    return true;
+  }
+
+  // After the statements of one transaction: ends it (or, grouping, leaves it to the sync
+  // that ends the commit on its way) and sends what was written.
+  void EndTransaction() {
+    if (!options_.group_commits || syncs_.empty()) Sync();
+    if (connection_) Flush();
+    AwaitResults();
+  }
 
   void Adopt(PGconn* connection) {
     if (!MakePipelined(connection)) {
@@ -133,6 +159,7 @@ class PostgresChannel final : public StatementChannel {
     if (unsynced_ > 0 && syncs_.empty()) Sync();
     if (connection_) Flush();
     for (Pending& pending : settled) {
+      if (!pending.done) continue;
       if (failure) {
         pending.done(*failure);
       } else {
@@ -223,7 +250,9 @@ class PostgresChannel final : public StatementChannel {
       lost_at_ = std::chrono::steady_clock::now();
     }
     statements_.clear();
-    for (Pending& pending : failed) pending.done(LostError());
+    for (Pending& pending : failed) {
+      if (pending.done) pending.done(LostError());
+    }
   }
 
   // libpq's non-blocking connect, one step each time the socket is ready as it asks.

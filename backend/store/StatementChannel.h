@@ -21,6 +21,10 @@ class StatementChannel {
   // False, without calling `done`, when the channel takes no statements now (its connection
   // was lost and is not back yet, or it is closed): the caller runs the statement elsewhere.
   virtual bool Send(std::string_view sql, const std::vector<SqlValue>& params, Done done) = 0;
+  // The same in a transaction that takes the key's lock first (as Connection::LockKey) and
+  // holds it to its commit: statements of one key take turns.
+  virtual bool SendLocked(std::int64_t key, std::string_view sql,
+                          const std::vector<SqlValue>& params, Done done) = 0;
   // Fails the statements still waiting and takes no more; on the channel's thread.
   virtual void Close() = 0;
 };

@@ -1,9 +1,12 @@
+#include "backend/http/Answers.h"
+#include "backend/http/Router.h"
 #include "backend/store/Connection.h"
 #include "tests/backend/TestBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -198,6 +201,37 @@ TEST_P(ConcurrentWriters, an_unflushed_locked_transaction_holds_its_key_until_it
   Transaction again(db);
   EXPECT_TRUE(again.BeginUnflushedLocked(77).ok());
   EXPECT_TRUE(again.Commit().ok());
+}
+
+// A statement job under a key, run on a connection, waits for the key and lets it go with its
+// commit, as it does on a channel.
+TEST_P(ConcurrentWriters, a_locked_statement_job_takes_its_key_for_its_transaction) {
+  auto connection = OpenConnection(database_->url());
+  auto other = OpenConnection(database_->url());
+  ASSERT_TRUE(connection.ok() && other.ok());
+  if (connection.value()->dialect() != SqlDialect::Postgres) {
+    GTEST_SKIP() << "SQLite's writer excludes the others";
+  }
+  StatementJob job{"[Test]", Statement{"SELECT 1", {}},
+                   [](SqlRows rows) { return StatementStep(JsonAnswer(Json(rows.size()))); }};
+  job.lock_key = 78;
+  ASSERT_TRUE(other.value()->Execute("SELECT pg_advisory_lock(78)", {}).ok());
+  auto run = std::async(std::launch::async, [&] { return RunStatement(job, *connection.value()); });
+  bool waits = false;
+  for (int attempt = 0; attempt < 3000 && !waits; ++attempt) {
+    auto waiting = other.value()->Query(
+        "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted", {});
+    ASSERT_TRUE(waiting.ok());
+    waits = waiting.value().front().Int(0) == 1;
+  }
+  EXPECT_TRUE(waits) << "the job did not wait for its key";
+  ASSERT_TRUE(other.value()->Execute("SELECT pg_advisory_unlock(78)", {}).ok());
+  auto answer = run.get();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+  auto free = other.value()->Query("SELECT CASE WHEN pg_try_advisory_lock(78) THEN 1 ELSE 0 END", {});
+  ASSERT_TRUE(free.ok());
+  EXPECT_EQ(free.value().front().Int(0), 1) << "the key was kept after the commit";
 }
 
 ZELVARO_BOTH_STORAGES(ConcurrentWriters);

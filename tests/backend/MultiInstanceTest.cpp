@@ -39,6 +39,34 @@ TEST(SharedDatabase, two_instances_on_one_postgresql_pair_players_who_joined_thr
   EXPECT_GT(port["port"].get<int>(), 0) << "either instance answers for the match";
 }
 
+// A phone that sends its join again before the first is answered, through either instance,
+// still gets one ticket.
+TEST(SharedDatabase, one_players_joins_given_at_once_through_two_instances_make_one_ticket) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
+  TestDatabase database(Storage::Postgres);
+  TestBackend east(database.url());
+  TestBackend west(database.url());
+  constexpr int kJoins = 16;
+  std::vector<std::string> tickets(kJoins);
+  std::vector<std::thread> joiners;
+  for (int i = 0; i < kJoins; ++i) {
+    joiners.emplace_back([&, i] {
+      TestClient client(i % 2 ? east.port() : west.port());
+      tickets[i] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", "ava"},
+                                                                  {"idempotency_key", "k"},
+                                                                  {"league", "3"}})),
+                          "ticket");
+    });
+  }
+  for (auto& joiner : joiners) joiner.join();
+  for (int i = 1; i < kJoins; ++i) EXPECT_EQ(tickets[i], tickets[0]) << i;
+  auto connection = OpenConnection(database.url());
+  ASSERT_TRUE(connection.ok());
+  auto rows = connection.value()->Query("SELECT COUNT(*) FROM tickets", {});
+  ASSERT_TRUE(rows.ok());
+  EXPECT_EQ(rows.value().front().Int(0), 1);
+}
+
 TEST(SharedDatabase, concurrent_joins_through_two_instances_pair_everyone_exactly_once) {
   if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
   TestDatabase database(Storage::Postgres);

@@ -51,6 +51,19 @@ class StatementChannelTest : public ::testing::Test {
     });
   }
 
+  bool SendLocked(std::int64_t key, std::string_view sql, std::vector<SqlValue> params,
+                  const std::string& label) {
+    return channel_->SendLocked(key, sql, params, [this, label](Result<SqlRows> rows) {
+      Outcome& outcome = outcomes_[label];
+      if (!rows) {
+        outcome.error = rows.error().message;
+        return;
+      }
+      outcome.values.emplace();
+      for (const SqlRow& row : rows.value()) outcome.values->push_back(row.Text(0));
+    });
+  }
+
   void RunUntilAnswered() {
     io_.restart();
     io_.run();
@@ -112,9 +125,6 @@ TEST_F(StatementChannelTest, statements_sent_while_one_commits_commit_together_a
   EXPECT_EQ(Stored().size(), 37u) << "1, 4 and 5 to 39";
 }
 
-// A connection the database drops fails the statements waiting on it; the channel refuses
-// statements while it connects again by itself, then takes them again. Close fails what waits
-// and refuses everything after.
 // Unflushed and one commit each, as the back-end's channel for reads and passing state: a
 // failing statement fails alone, all the others land, and the connection asked for commits that
 // do not wait for the disk.
@@ -149,6 +159,44 @@ TEST_F(UngroupedChannelTest, each_statement_commits_alone_and_fails_alone) {
       << outcomes_["setting"].error;
 }
 
+// A statement sent under a key waits while another transaction holds that key, runs once it is
+// let go, and frees the key with its own end, failed or not; other statements never wait for it.
+TEST_F(UngroupedChannelTest, a_locked_statement_takes_turns_with_others_of_its_key) {
+  auto holder = OpenConnection(database_->url());
+  ASSERT_TRUE(holder.ok());
+  ASSERT_TRUE(holder.value()->Begin().ok());
+  ASSERT_TRUE(holder.value()->LockKey(77).ok());
+  ASSERT_TRUE(SendLocked(77, kInsert, {std::int64_t{1}}, "locked"));
+  bool waits = false;
+  for (int attempt = 0; attempt < 3000 && !waits; ++attempt) {
+    io_.restart();
+    io_.poll();
+    auto waiting = plain_->Query("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                 " AND NOT granted", {});
+    ASSERT_TRUE(waiting.ok());
+    waits = waiting.value().front().Int(0) == 1;
+  }
+  ASSERT_TRUE(waits) << "the locked statement did not wait for the key";
+  EXPECT_EQ(outcomes_.count("locked"), 0u);
+  EXPECT_TRUE(Stored().empty());
+  ASSERT_TRUE(holder.value()->Commit().ok());
+  RunUntilAnswered();
+  EXPECT_EQ(outcomes_["locked"].values, std::vector<std::string>{"1"}) << outcomes_["locked"].error;
+
+  ASSERT_TRUE(SendLocked(77, kInsert, {std::int64_t{1}}, "duplicate"));
+  ASSERT_TRUE(SendLocked(78, kInsert, {std::int64_t{2}}, "other key"));
+  RunUntilAnswered();
+  EXPECT_NE(outcomes_["duplicate"].error.find("duplicate key"), std::string::npos)
+      << outcomes_["duplicate"].error;
+  EXPECT_EQ(outcomes_["other key"].values, std::vector<std::string>{"2"});
+  auto free = plain_->Query("SELECT pg_try_advisory_lock(77)", {});
+  ASSERT_TRUE(free.ok());
+  EXPECT_EQ(free.value().front().Text(0), "t") << "the failed statement kept the key";
+}
+
+// A connection the database drops fails the statements waiting on it; the channel refuses
+// statements while it connects again by itself, then takes them again. Close fails what waits
+// and refuses everything after.
 TEST_F(StatementChannelTest, a_lost_connection_fails_what_waits_and_comes_back_by_itself) {
   ASSERT_TRUE(Send(kInsert, {std::int64_t{1}}, "before"));
   RunUntilAnswered();
