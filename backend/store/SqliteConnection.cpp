@@ -274,19 +274,18 @@ class SharedWriter {
     return closed;
   }
 
-  // Work that finds the writer free and nothing queued runs at once on the caller's thread,
-  // with what comes in meanwhile: waking the writer's thread and the caller's again would cost
-  // more than the work itself. Work that finds the writer busy is left to whoever drains the
-  // queue, or wakes the writer's thread when nobody will. A caller that holds the writer itself
-  // (inside a transaction) only queues.
+  // Work that finds the writer free and nobody draining the queue runs at once on the caller's
+  // thread, with what comes in meanwhile: waking the writer's thread and the caller's again
+  // would cost more than the work itself. Work that finds someone draining is left to them;
+  // otherwise (the writer held by a transaction) it wakes the writer's thread. A caller that
+  // holds the writer itself (inside a transaction) only queues. The writer is only tried with
+  // the queue's lock held, never waited for, so the two locks cannot deadlock.
   void Submit(Connection::WriteWork work, Connection::WriteDone done, bool holds_writer) {
     std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
-    if (!holds_writer) (void)lock.try_lock();
     {
       std::lock_guard queue(submitted_mutex_);
-      if (!lock.owns_lock() || !submitted_.empty()) {
+      if (holds_writer || draining_ || !submitted_.empty() || !lock.try_lock()) {
         submitted_.push_back({std::move(work), std::move(done)});
-        if (lock.owns_lock()) lock.unlock();
         if (!draining_) submitted_wake_.notify_one();
         return;
       }
@@ -409,41 +408,53 @@ class SharedWriter {
 
   // With the writer held and draining_ set: runs the batch in shares of the open group (a new
   // one after every kMostShares), and what is submitted meanwhile, up to `most` pieces in all,
-  // as long as no caller waits for the writer; leaves the rest to the writer's thread; then
-  // closes the group like any caller's last share, lets the writer go and calls the completions
-  // of what kept nothing. Returns entries_ as it was on letting go.
+  // as long as no caller waits for the writer: what comes while a share runs joins its group,
+  // what comes while the group commits starts the next. Leaves the rest to the writer's thread,
+  // lets the writer go and calls the completions not called yet. Returns entries_ as it was on
+  // letting go.
   std::uint64_t RunHeld(std::unique_lock<std::mutex>& lock, std::deque<SubmittedWork>& batch,
                         int most) {
     int taken = 0;
     std::vector<std::pair<Connection::WriteDone, Result<void>>> answered;  // kept nothing
     std::vector<Completions> settled;
-    while (!batch.empty()) {
-      SubmittedWork next = std::move(batch.front());
-      batch.pop_front();
-      ++taken;
-      if (auto ran = RunShare(next); !ran) {
-        answered.emplace_back(std::move(next.done), ran.error());
-      } else if (!ran.value()) {
-        answered.emplace_back(std::move(next.done), Result<void>{});
+    auto take_more = [&] {
+      std::lock_guard queue(submitted_mutex_);
+      if (taken < most && queued_ == 0 && !submitted_.empty()) {
+        batch.swap(submitted_);
+        return true;
       }
-      if (group_open_ && !handle->InTransaction()) {
-        group_open_ = false;
-        settled.push_back(Settle(MakeError("sqlite: the transaction was rolled back")));
-      }
-      if (group_open_ && group_shares_ >= kMostShares) settled.push_back(CommitGroup());
-      // What came in meanwhile joins, unless callers wait for the writer. Submitters look at
-      // draining_ under the same lock: once it is cleared, they wake the writer's thread.
-      if (batch.empty()) {
-        std::lock_guard queue(submitted_mutex_);
-        if (taken < most && queued_ == 0 && !submitted_.empty()) {
-          batch.swap(submitted_);
-        } else {
-          draining_ = false;
-          if (!submitted_.empty()) submitted_wake_.notify_one();
+      return false;
+    };
+    for (;;) {
+      while (!batch.empty()) {
+        SubmittedWork next = std::move(batch.front());
+        batch.pop_front();
+        ++taken;
+        if (auto ran = RunShare(next); !ran) {
+          answered.emplace_back(std::move(next.done), ran.error());
+        } else if (!ran.value()) {
+          answered.emplace_back(std::move(next.done), Result<void>{});
         }
+        if (group_open_ && !handle->InTransaction()) {
+          group_open_ = false;
+          settled.push_back(Settle(MakeError("sqlite: the transaction was rolled back")));
+        }
+        if (group_open_ && group_shares_ >= kMostShares) settled.push_back(CommitGroup());
+        if (batch.empty()) (void)take_more();
       }
+      if (group_open_ && queued_ == 0) settled.push_back(CommitGroup());
+      if (!take_more()) break;
+      // Those committed need not wait for the next group.
+      for (auto& completions : settled) Deliver(completions);
+      settled.clear();
     }
-    if (group_open_ && queued_ == 0) settled.push_back(CommitGroup());
+    {
+      // Submitters look at draining_ under this lock: from here on they wake the writer's
+      // thread for what they queue, and for what is left now.
+      std::lock_guard queue(submitted_mutex_);
+      draining_ = false;
+      if (!submitted_.empty()) submitted_wake_.notify_one();
+    }
     const std::uint64_t entries = entries_;
     lock.unlock();
     for (auto& completions : settled) Deliver(completions);
