@@ -40,20 +40,14 @@ class StatementChannelTest : public ::testing::Test {
 
   // Sends and records into `outcomes` under `label` once answered.
   bool Send(std::string_view sql, std::vector<SqlValue> params, const std::string& label) {
-    return channel_->Send(sql, params, [this, label](Result<SqlRows> rows) {
-      Outcome& outcome = outcomes_[label];
-      if (!rows) {
-        outcome.error = rows.error().message;
-        return;
-      }
-      outcome.values.emplace();
-      for (const SqlRow& row : rows.value()) outcome.values->push_back(row.Text(0));
-    });
+    return channel_->Send(sql, params, RecordAs(label));
   }
-
   bool SendLocked(std::int64_t key, std::string_view sql, std::vector<SqlValue> params,
                   const std::string& label) {
-    return channel_->SendLocked(key, sql, params, [this, label](Result<SqlRows> rows) {
+    return channel_->SendLocked(key, sql, params, RecordAs(label));
+  }
+  StatementChannel::Done RecordAs(const std::string& label) {
+    return [this, label](Result<SqlRows> rows) {
       Outcome& outcome = outcomes_[label];
       if (!rows) {
         outcome.error = rows.error().message;
@@ -61,7 +55,7 @@ class StatementChannelTest : public ::testing::Test {
       }
       outcome.values.emplace();
       for (const SqlRow& row : rows.value()) outcome.values->push_back(row.Text(0));
-    });
+    };
   }
 
   void RunUntilAnswered() {
