@@ -21,8 +21,13 @@ void MatchServerLifetime::Update() {
             std::to_string(state->goal_player2.get()) + ".");
   }
   NetworkManager* manager = NetworkManager::ForCurrentApp();
-  bool nobodyLeft = manager == nullptr || manager->server().numPlayers() == 0;
-  if (nobodyLeft || now - finishedAt_ >= exitGraceSeconds) app().Quit(0);
+  const bool nobodyLeft = manager == nullptr || manager->server().numPlayers() == 0;
+  const double since = now - finishedAt_;
+  const bool delivered = manager == nullptr || !manager->server().delivering();
+  if (nobodyLeft || (since >= exitGraceSeconds && (delivered || since >= exitGraceSeconds +
+                                                                          deliverySeconds))) {
+    app().Quit(0);
+  }
 }
 
 }  // namespace zelvaro

@@ -156,6 +156,18 @@ void EnetTransport::Send(ConnectionId connection, Channel channel,
   }
 }
 
+bool EnetTransport::Delivering() const {
+  for (const auto& [id, peer] : state_->peers) {
+    if (!enet_list_empty(&peer->sentReliableCommands)) return true;
+    for (ENetListIterator at = enet_list_begin(&peer->outgoingCommands);
+         at != enet_list_end(&peer->outgoingCommands); at = enet_list_next(at)) {
+      const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(at);
+      if (command->command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) return true;
+    }
+  }
+  return false;
+}
+
 void EnetTransport::Disconnect(ConnectionId connection) {
   const auto found = state_->peers.find(connection);
   if (found == state_->peers.end()) return;

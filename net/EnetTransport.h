@@ -24,6 +24,7 @@ class EnetTransport final : public Transport {
   bool active() const override;
   void Send(ConnectionId connection, Channel channel, std::span<const std::uint8_t> bytes) override;
   void Disconnect(ConnectionId connection) override;
+  bool Delivering() const override;
   void Poll(std::vector<TransportEvent>& events) override;
   void Flush() override;
 

@@ -125,6 +125,16 @@ void MemoryTransport::Disconnect(ConnectionId connection) {
   local_events_.push_back(Event(TransportEvent::Kind::Disconnected, connection));
 }
 
+bool MemoryTransport::Delivering() const {
+  for (const auto& [id, peer] : peers_) {
+    if (peer.closing) continue;
+    for (const auto& [sequence, pending] : peer.unacknowledged) {
+      if (!pending.probe) return true;
+    }
+  }
+  return false;
+}
+
 void MemoryTransport::Poll(std::vector<TransportEvent>& events) {
   for (auto& event : local_events_) events.push_back(std::move(event));
   local_events_.clear();

@@ -30,6 +30,7 @@ class MemoryTransport final : public Transport {
   bool active() const override { return mode_ != Mode::Stopped; }
   void Send(ConnectionId connection, Channel channel, std::span<const std::uint8_t> bytes) override;
   void Disconnect(ConnectionId connection) override;
+  bool Delivering() const override;
   void Poll(std::vector<TransportEvent>& events) override;
 
   // This transport's place on the network (MemoryNetwork::SetCut).

@@ -88,6 +88,8 @@ class NetworkServer {
   const std::map<NetId, NetworkIdentity*>& spawned() const { return spawned_.all(); }
   // Connections with a player object.
   std::size_t numPlayers() const;
+  // Whether something sent reliably to a connection still waits for its acknowledgement.
+  bool delivering() const { return transport_ != nullptr && transport_->Delivering(); }
 
   // For behaviours and identities.
   void SendRpc(NetworkIdentity& identity, std::size_t behaviour, std::size_t function,

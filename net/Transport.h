@@ -62,6 +62,9 @@ class Transport {
   virtual void Poll(std::vector<TransportEvent>& events) = 0;
   // Sends what is queued now instead of at the next Poll.
   virtual void Flush() {}
+  // Whether something sent reliably on an open connection still waits for its acknowledgement:
+  // what Stop would lose.
+  virtual bool Delivering() const = 0;
 
   // Applies to the connections opened after it is set.
   LinkTimeouts timeouts;

@@ -60,5 +60,46 @@ TEST(MatchEnd, a_finished_match_that_everyone_left_ends_at_once) {
   EXPECT_TRUE(server.app->quitRequested());
 }
 
+// The phone that lost its link just before the end has not acknowledged the final state when
+// the grace time is over: the server waits for it instead of dropping the final score on its
+// way, and quits once the phone has it, or once it has waited `deliverySeconds`.
+TEST(MatchEnd, the_server_waits_past_its_grace_time_for_a_phone_to_acknowledge_the_end) {
+  for (const bool healed : {true, false}) {
+    MatchSceneSettings settings = MatchWorld::ShortMatch();
+    settings.matchSeconds = 4;
+    MatchWorld world(settings);
+    MatchNode& server = world.StartServer();
+    server.In([&] {
+      auto* lifetime = server.manager->gameObject().AddComponent<MatchServerLifetime>();
+      lifetime->exitGraceSeconds = 0.5;
+      lifetime->deliverySeconds = 1.5;
+    });
+    MatchNode& one = world.StartPhone("sara", "player1");
+    MatchNode& two = world.StartPhone("reza", "player2");
+    // Neither end gives the other up during the cut: that is another test's business.
+    server.manager->server().silenceTimeout = 30;
+    one.manager->client().silenceTimeout = 30;
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return server.State()->pregame_done.get() && server.State()->timer.get() <= 1; }, 10));
+    world.Cut(one, true);
+    ASSERT_TRUE(world.RunUntil([&] { return server.State()->finish_game.get(); }, 3));
+    world.Run(1.0);
+    EXPECT_FALSE(server.app->quitRequested()) << "quit with the end still on its way";
+    EXPECT_TRUE(two.State()->finish_game.get());
+    EXPECT_FALSE(one.State()->finish_game.get());
+    if (healed) {
+      world.Cut(one, false);
+      ASSERT_TRUE(world.RunUntil([&] { return one.State()->finish_game.get(); }, 1));
+      EXPECT_TRUE(world.RunUntil([&] { return server.app->quitRequested(); }, 0.4));
+    } else {
+      world.Run(0.5);
+      EXPECT_FALSE(server.app->quitRequested());
+      EXPECT_TRUE(world.RunUntil([&] { return server.app->quitRequested(); }, 0.6))
+          << "waited past deliverySeconds";
+    }
+    EXPECT_EQ(server.app->exitCode(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace zelvaro::testing

@@ -97,5 +97,44 @@ TEST(EnetLoopback, a_client_process_joins_commands_and_receives_a_call_over_udp)
             (std::vector<std::string>{"server connect 1", "server disconnect 1"}));
 }
 
+// What a server that stops now would lose: a reliable packet counts as on its way from its send
+// until the client's acknowledgement is back.
+TEST(EnetLoopback, a_reliable_packet_is_on_its_way_until_the_client_acknowledges_it) {
+  EnetTransport server;
+  EnetTransport client;
+  server.set_port(0);
+  ASSERT_TRUE(server.StartServer(4).ok());
+  client.set_port(server.port());
+  ASSERT_TRUE(client.StartClient("127.0.0.1").ok());
+  std::vector<TransportEvent> at_server, at_client;
+  auto poll_until = [&](auto done) {
+    const auto start = Clock::now();
+    while (!done()) {
+      if (Clock::now() - start > std::chrono::seconds(5)) return false;
+      server.Poll(at_server);
+      client.Poll(at_client);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  ConnectionId phone = 0;
+  ASSERT_TRUE(poll_until([&] {
+    for (const TransportEvent& event : at_server) {
+      if (event.kind == TransportEvent::Kind::Connected) phone = event.connection;
+    }
+    return phone != 0 && !at_client.empty() && !server.Delivering();
+  }));
+  const std::vector<std::uint8_t> final_state = {1, 2, 3};
+  server.Send(phone, Channel::Reliable, final_state);
+  server.Flush();
+  EXPECT_TRUE(server.Delivering());
+  EXPECT_TRUE(poll_until([&] { return !server.Delivering(); }));
+  bool arrived = false;
+  for (const TransportEvent& event : at_client) arrived = arrived || event.data == final_state;
+  EXPECT_TRUE(arrived);
+  client.Stop();
+  server.Stop();
+}
+
 }  // namespace
 }  // namespace zelvaro::testing
