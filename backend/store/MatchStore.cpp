@@ -30,10 +30,12 @@ constexpr const char* kFindMatch =
     "SELECT id, league, player1, player2, state, host, port, created_at, score1, score2,"
     " end_reason, bot_side FROM matches WHERE id = ?";
 
-// A match's two tickets by their keys: tickets keep no index by match, and a table of an
-// hour's tickets read whole on every launch held the one writer up for milliseconds.
-constexpr const char* kMatchTickets =
-    "SELECT ticket1 FROM matches WHERE id = ? UNION ALL SELECT ticket2 FROM matches WHERE id = ?";
+// A match's two tickets, written by their keys: tickets keep no index by match, and a table of
+// an hour's tickets read whole on every launch held the one writer up for milliseconds. The keys
+// are read first and given as values: on PostgreSQL an UPDATE that took them from a subquery
+// passed over a ticket another transaction had changed meanwhile (a join or a poll refreshing
+// it), whose recheck no longer saw the subquery's rows, and that ticket stayed "pairing".
+constexpr const char* kMatchTickets = "SELECT ticket1, ticket2 FROM matches WHERE id = ?";
 
 constexpr const char* kTicketRead =
     "SELECT t.state, t.last_seen, t.match_id, t.role, m.secret FROM tickets t"
@@ -298,10 +300,7 @@ Result<void> MatchStore::FinishPairing(std::int64_t match_id, const std::string&
       " AND state = 'launching'",
       {host, std::int64_t{port}, match_id});
   if (!running) return running;
-  auto matched = connection_.Execute(
-      "UPDATE tickets SET state = 'matched' WHERE ticket IN (" + std::string(kMatchTickets) +
-          ") AND match_id = ? AND state = 'pairing'",
-      {match_id, match_id, match_id});
+  auto matched = UpdateMatchTickets(match_id, "UPDATE tickets SET state = 'matched'", {});
   if (!matched) return matched;
   return transaction.Commit();
 }
@@ -317,10 +316,20 @@ Result<void> MatchStore::AbandonPairing(std::int64_t match_id, std::int64_t now)
 }
 
 Result<void> MatchStore::Requeue(std::int64_t match_id, std::int64_t now) {
+  return UpdateMatchTickets(
+      match_id,
+      "UPDATE tickets SET state = 'waiting', match_id = NULL, role = NULL, last_seen = ?", {now});
+}
+
+Result<void> MatchStore::UpdateMatchTickets(std::int64_t match_id, const std::string& update,
+                                            std::vector<SqlValue> params) {
+  auto tickets = connection_.Query(kMatchTickets, {match_id});
+  if (!tickets) return tickets.error();
+  if (tickets.value().empty()) return {};
+  params.insert(params.end(), {tickets.value().front().Text(0), tickets.value().front().Text(1),
+                               match_id});
   return connection_.Execute(
-      "UPDATE tickets SET state = 'waiting', match_id = NULL, role = NULL, last_seen = ?"
-      " WHERE ticket IN (" + std::string(kMatchTickets) + ") AND match_id = ? AND state = 'pairing'",
-      {now, match_id, match_id, match_id});
+      update + " WHERE ticket IN (?, ?) AND match_id = ? AND state = 'pairing'", params);
 }
 
 Result<SweepCounts> MatchStore::SweepStale(std::int64_t now, const SweepPolicy& policy) {

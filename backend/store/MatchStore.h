@@ -193,6 +193,10 @@ class MatchStore {
                            const QueuePolicy& policy);
   // Puts the tickets still pairing for a match back in the queue; inside a transaction.
   Result<void> Requeue(std::int64_t match_id, std::int64_t now);
+  // Runs `update` ("UPDATE tickets SET ...", its parameters in `params`) on the match's
+  // tickets still pairing for it.
+  Result<void> UpdateMatchTickets(std::int64_t match_id, const std::string& update,
+                                  std::vector<SqlValue> params);
 
   Connection& connection_;
 };

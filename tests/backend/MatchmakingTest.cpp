@@ -207,6 +207,49 @@ TEST_P(Matchmaking, the_waits_read_tells_the_pair_chance_of_the_ticket_it_reads)
   EXPECT_EQ(polled.value().chance, Chance::Possible) << "alone, but its bot is due";
 }
 
+// A match's launch (FinishPairing) and its abandon (AbandonPairing) move both tickets, also one
+// that another transaction was changing at that moment (a join or a poll refreshing it).
+TEST_P(Matchmaking, a_launch_or_abandon_moves_a_ticket_that_was_being_changed_meanwhile) {
+  if (GetParam() != Storage::Postgres) GTEST_SKIP() << "SQLite's writer runs one at a time";
+  for (const bool launched : {true, false}) {
+    auto mine = OpenConnection(database_->url());
+    auto other = OpenConnection(database_->url());
+    ASSERT_TRUE(mine.ok() && other.ok());
+    MatchStore store(*mine.value());
+    ASSERT_TRUE(mine.value()->Execute("DELETE FROM tickets", {}).ok());
+    const std::string ava(32, 'a'), ben(32, 'b');
+    ASSERT_TRUE(store.Join("ava", "key", 1, ava, 1000, {}).ok());
+    ASSERT_TRUE(store.Join("ben", "key", 1, ben, 1001, {}).ok());
+    auto claim = store.TryPair(ben, 1, "s", 1002, {});
+    ASSERT_TRUE(claim.ok() && claim.value());
+    const std::int64_t match = claim.value()->match_id;
+
+    Connection& holder = *other.value();
+    ASSERT_TRUE(holder.Begin().ok());
+    ASSERT_TRUE(holder.Execute("UPDATE tickets SET last_seen = 1003 WHERE ticket = ?", {ben}).ok());
+    auto moving = std::async(std::launch::async, [&] {
+      return launched ? store.FinishPairing(match, "127.0.0.1", 7000)
+                      : store.AbandonPairing(match, 1004);
+    });
+    auto observer = OpenConnection(database_->url());
+    ASSERT_TRUE(observer.ok());
+    bool waits = false;
+    for (int attempt = 0; attempt < 3000 && !waits; ++attempt) {
+      auto waiting = observer.value()->Query("SELECT COUNT(*) FROM pg_locks WHERE NOT granted", {});
+      ASSERT_TRUE(waiting.ok());
+      waits = waiting.value().front().Int(0) > 0;
+    }
+    ASSERT_TRUE(holder.Commit().ok());
+    ASSERT_TRUE(moving.get().ok());
+    EXPECT_TRUE(waits) << "the move did not meet the changed ticket";
+    auto states = observer.value()->Query("SELECT state FROM tickets ORDER BY ticket", {});
+    ASSERT_TRUE(states.ok());
+    const std::string expected = launched ? "matched" : "waiting";
+    ASSERT_EQ(states.value().size(), 2u);
+    for (const SqlRow& row : states.value()) EXPECT_EQ(row.Text(0), expected) << launched;
+  }
+}
+
 TEST_P(Matchmaking, refuses_bad_forms_and_unknown_tickets) {
   EXPECT_EQ(client().PostForm("/mm/join", "player_id=ava&idempotency_key=k&league=5").status, 400);
   EXPECT_EQ(client().PostForm("/mm/join", "player_id=&idempotency_key=k&league=1").status, 400);
