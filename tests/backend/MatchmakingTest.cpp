@@ -217,6 +217,12 @@ TEST_P(Matchmaking, a_launch_or_abandon_moves_a_ticket_that_was_being_changed_me
     ASSERT_TRUE(mine.ok() && other.ok());
     MatchStore store(*mine.value());
     ASSERT_TRUE(mine.value()->Execute("DELETE FROM tickets", {}).ok());
+    // The plan a busy queue gets: the match's tickets looked up one by one by their key. A
+    // table this small would be scanned instead.
+    for (const char* plan : {"SET enable_seqscan = off", "SET enable_bitmapscan = off",
+                             "SET enable_hashjoin = off", "SET enable_mergejoin = off"}) {
+      ASSERT_TRUE(mine.value()->Execute(plan, {}).ok());
+    }
     const std::string ava(32, 'a'), ben(32, 'b');
     ASSERT_TRUE(store.Join("ava", "key", 1, ava, 1000, {}).ok());
     ASSERT_TRUE(store.Join("ben", "key", 1, ben, 1001, {}).ok());
