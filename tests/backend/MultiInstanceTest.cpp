@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace zelvaro::backend::testing {
 namespace {
 
@@ -17,6 +21,26 @@ Reply JoinThrough(TestBackend& instance, const std::string& player) {
 Json WaitThrough(TestBackend& instance, const std::string& player, const std::string& ticket) {
   return Parse(instance.client().PostForm(
       "/mm/wait", FormEncode({{"player_id", player}, {"ticket", ticket}, {"league", "3"}})));
+}
+
+// `count` joins sent at once, each on a client of its own, through the two instances in turn:
+// join i as player_of(i) with key "k" in `league`; the tickets they got, in that order.
+std::vector<std::string> JoinAtOnce(TestBackend& east, TestBackend& west, int count,
+                                    const std::function<std::string(int)>& player_of,
+                                    const std::string& league) {
+  std::vector<std::string> tickets(count);
+  std::vector<std::thread> joiners;
+  for (int i = 0; i < count; ++i) {
+    joiners.emplace_back([&, i] {
+      TestClient client(i % 2 ? east.port() : west.port());
+      tickets[i] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player_of(i)},
+                                                                  {"idempotency_key", "k"},
+                                                                  {"league", league}})),
+                          "ticket");
+    });
+  }
+  for (auto& joiner : joiners) joiner.join();
+  return tickets;
 }
 
 TEST(SharedDatabase, two_instances_on_one_postgresql_pair_players_who_joined_through_each) {
@@ -47,18 +71,8 @@ TEST(SharedDatabase, one_players_joins_given_at_once_through_two_instances_make_
   TestBackend east(database.url());
   TestBackend west(database.url());
   constexpr int kJoins = 16;
-  std::vector<std::string> tickets(kJoins);
-  std::vector<std::thread> joiners;
-  for (int i = 0; i < kJoins; ++i) {
-    joiners.emplace_back([&, i] {
-      TestClient client(i % 2 ? east.port() : west.port());
-      tickets[i] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", "ava"},
-                                                                  {"idempotency_key", "k"},
-                                                                  {"league", "3"}})),
-                          "ticket");
-    });
-  }
-  for (auto& joiner : joiners) joiner.join();
+  const std::vector<std::string> tickets =
+      JoinAtOnce(east, west, kJoins, [](int) { return std::string("ava"); }, "3");
   for (int i = 1; i < kJoins; ++i) EXPECT_EQ(tickets[i], tickets[0]) << i;
   auto connection = OpenConnection(database.url());
   ASSERT_TRUE(connection.ok());
@@ -73,18 +87,8 @@ TEST(SharedDatabase, concurrent_joins_through_two_instances_pair_everyone_exactl
   TestBackend east(database.url());
   TestBackend west(database.url());
   constexpr int kPlayers = 20;
-  std::vector<std::string> tickets(kPlayers);
-  std::vector<std::thread> joiners;
-  for (int i = 0; i < kPlayers; ++i) {
-    joiners.emplace_back([&, i] {
-      TestClient client(i % 2 ? east.port() : west.port());
-      std::string player = "p" + std::to_string(i);
-      tickets[i] = Member(client.PostForm("/mm/join", FormEncode({{"player_id", player},
-                                                                  {"idempotency_key", "k"},
-                                                                  {"league", "2"}})), "ticket");
-    });
-  }
-  for (auto& joiner : joiners) joiner.join();
+  const std::vector<std::string> tickets =
+      JoinAtOnce(east, west, kPlayers, [](int i) { return "p" + std::to_string(i); }, "2");
   std::map<long long, int> sides;
   for (int i = 0; i < kPlayers; ++i) {
     Json wait = Parse(east.client().PostForm("/mm/wait", FormEncode({{"player_id", "p" + std::to_string(i)},
