@@ -309,9 +309,11 @@ TEST(MatchProcesses, metrics_show_the_phones_frames_physics_and_bytes_of_a_runni
   std::map<std::string, double> joined =
       ScrapeUntil(metricsPort, 20, [&](auto& series) { return series[players] == 2; });
   EXPECT_EQ(joined[players], 2);
+  // Waits for the bytes the assertion below asks for too: on a busy host the first scrape that
+  // shows growth can come before a second of snapshots went out.
   std::map<std::string, double> later = ScrapeUntil(metricsPort, 5, [&](auto& series) {
     return series[sent] > joined[sent] && series[received] > joined[received] &&
-           series[steps] > joined[steps];
+           series[steps] > joined[steps] && series[sent] >= 1000;
   });
   EXPECT_GT(later[frames], joined[frames]);
   EXPECT_GT(later[steps], joined[steps]);
