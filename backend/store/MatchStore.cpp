@@ -86,24 +86,51 @@ Result<MatchStore::Joined> MatchStore::Join(const std::string& player_id,
   if (auto begun = transaction.BeginUnflushedLocked(PlayerLock(player_id)); !begun) {
     return begun.error();
   }
-  // Written so that the planner looks among the player's live tickets (tickets_by_player): "+ 0"
-  // keeps it from walking the whole league by tickets_by_age, cancelled tickets and all.
+  if (connection_.dialect() == SqlDialect::Sqlite) {
+    return JoinOnSqlite(transaction, player_id, idempotency_key, league, new_ticket, now, policy);
+  }
+  // Written so that the planner looks among the player's live tickets (tickets_live, whose
+  // condition a statement spells word for word for SQLite to take it): "+ 0" keeps it from
+  // walking the whole league by tickets_by_age, cancelled tickets and all.
   auto live = connection_.Query(
       "UPDATE tickets SET last_seen = ? WHERE player_id = ?"
-      " AND state IN ('matched', 'pairing', 'waiting') AND idempotency_key = ?"
+      " AND (state = 'waiting' OR state = 'pairing' OR state = 'matched') AND idempotency_key = ?"
       " AND league + 0 = ? AND (state <> 'waiting' OR last_seen >= ?) RETURNING ticket",
       {now, player_id, idempotency_key, std::int64_t{league}, now - policy.expiry_ms});
   if (!live) return live.error();
   if (!live.value().empty()) {
     return CommitJoin(transaction, live.value().front().Text(0), league, now, policy);
   }
-  if (connection_.dialect() == SqlDialect::Postgres) {
-    return AddTicket(transaction, player_id, idempotency_key, league, new_ticket, now, policy);
-  }
-  auto replaced = connection_.Execute(
-      "UPDATE tickets SET state = 'replaced' WHERE player_id = ? AND state = 'waiting'",
+  return AddTicket(transaction, player_id, idempotency_key, league, new_ticket, now, policy);
+}
+
+// SQLite opens a temporary table for an UPDATE's RETURNING rows, and for an UPDATE that scans
+// the index whose rows it changes: as costly as the statement itself, on every join. Here the
+// player's live tickets are read once, and written by their keys.
+Result<MatchStore::Joined> MatchStore::JoinOnSqlite(Transaction& transaction,
+                                                    const std::string& player_id,
+                                                    const std::string& idempotency_key,
+                                                    int league, const std::string& new_ticket,
+                                                    std::int64_t now, const QueuePolicy& policy) {
+  auto live = connection_.Query(
+      "SELECT ticket, state, idempotency_key, league, last_seen FROM tickets WHERE player_id = ?"
+      " AND (state = 'waiting' OR state = 'pairing' OR state = 'matched')",
       {player_id});
-  if (!replaced) return replaced.error();
+  if (!live) return live.error();
+  for (const SqlRow& row : live.value()) {
+    const bool fresh = row.Text(1) != "waiting" || row.Int(4) >= now - policy.expiry_ms;
+    if (row.Text(2) != idempotency_key || row.Int(3) != league || !fresh) continue;
+    auto refreshed = connection_.Execute("UPDATE tickets SET last_seen = ? WHERE ticket = ?",
+                                         {now, row.Text(0)});
+    if (!refreshed) return refreshed.error();
+    return CommitJoin(transaction, row.Text(0), league, now, policy);
+  }
+  for (const SqlRow& row : live.value()) {
+    if (row.Text(1) != "waiting") continue;
+    auto replaced = connection_.Execute(
+        "UPDATE tickets SET state = 'replaced' WHERE ticket = ?", {row.Text(0)});
+    if (!replaced) return replaced.error();
+  }
   auto forgotten = connection_.Execute(
       "DELETE FROM tickets WHERE league = ? AND state <> 'pairing' AND last_seen < ?",
       {std::int64_t{league}, now - kForgetTicketsMs});
@@ -154,7 +181,7 @@ Statement MatchStore::JoinStatement(const std::string& player_id,
   const std::int64_t league_number = league;
   return Statement{
       "WITH live AS (UPDATE tickets SET last_seen = ? WHERE player_id = ?"
-      " AND state IN ('matched', 'pairing', 'waiting') AND idempotency_key = ?"
+      " AND (state = 'waiting' OR state = 'pairing' OR state = 'matched') AND idempotency_key = ?"
       " AND league + 0 = ? AND (state <> 'waiting' OR last_seen >= ?)"
       " RETURNING ticket, state, created_at),"
       " replaced AS (UPDATE tickets SET state = 'replaced' WHERE player_id = ?"
@@ -435,6 +462,21 @@ Statement MatchStore::CancelStatement(const std::string& ticket, const std::stri
 }
 
 Result<bool> MatchStore::Cancel(const std::string& ticket, const std::string& player_id) {
+  if (connection_.dialect() == SqlDialect::Sqlite) {
+    // Without RETURNING, which costs SQLite a temporary table: its count of changed rows tells,
+    // read in the same transaction so that it is the count of the same handle.
+    Transaction transaction(connection_);
+    if (auto begun = transaction.BeginUnflushed(); !begun) return begun.error();
+    auto cancelled = connection_.Execute(
+        "UPDATE tickets SET state = 'cancelled' WHERE ticket = ? AND player_id = ?"
+        " AND state = 'waiting'",
+        {ticket, player_id});
+    if (!cancelled) return cancelled.error();
+    auto changed = connection_.Query("SELECT changes()", {});
+    if (!changed) return changed.error();
+    if (auto committed = transaction.Commit(); !committed) return committed.error();
+    return !changed.value().empty() && changed.value().front().Int(0) > 0;
+  }
   const Statement cancel = CancelStatement(ticket, player_id);
   auto rows = connection_.Query(cancel.sql, cancel.params);
   if (!rows) return rows.error();

@@ -187,6 +187,10 @@ class MatchStore {
   static PairChance ChanceOf(const SqlRows& rows, std::int64_t now, const QueuePolicy& policy);
   Result<Joined> CommitJoin(Transaction& transaction, std::string ticket, int league,
                             std::int64_t now, const QueuePolicy& policy);
+  Result<Joined> JoinOnSqlite(Transaction& transaction, const std::string& player_id,
+                              const std::string& idempotency_key, int league,
+                              const std::string& new_ticket, std::int64_t now,
+                              const QueuePolicy& policy);
   Result<Joined> AddTicket(Transaction& transaction, const std::string& player_id,
                            const std::string& idempotency_key, int league,
                            const std::string& new_ticket, std::int64_t now,

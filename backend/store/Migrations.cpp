@@ -91,6 +91,14 @@ const std::vector<Migration>& AllMigrations() {
        {"CREATE INDEX tickets_waiting ON tickets (league, created_at, ticket)"
         " WHERE state = 'waiting'",
         "DROP INDEX tickets_by_queue"}},
+      // A player's tickets still in play alone: a join reads them, and a cancelled or replaced
+      // ticket leaves the index instead of staying in it for an hour. The condition is spelled
+      // as the statements spell it, and without IN, which SQLite evaluates through a temporary
+      // table on every write of a ticket.
+      {8,
+       {"CREATE INDEX tickets_live ON tickets (player_id)"
+        " WHERE state = 'waiting' OR state = 'pairing' OR state = 'matched'",
+        "DROP INDEX tickets_by_player"}},
   };
   return migrations;
 }

@@ -11,9 +11,11 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zelvaro::backend {
 namespace {
@@ -152,18 +154,47 @@ Result<SqlRows> RunOn(SqliteHandle& handle, std::string_view sql,
 }
 
 // What submitted work runs on: the writing handle, inside the work's own savepoint of the open
-// group transaction. A transaction the work begins nests as a savepoint within it.
+// group transaction. A transaction the work begins nests as a savepoint within it; one it
+// begins before any statement is the work's savepoint itself, which already undoes exactly
+// that much: two statements fewer for a work that is one transaction (most are).
 class WriterView final : public Connection {
  public:
   explicit WriterView(SqliteHandle& handle) : handle_(handle) {}
 
+  // Before each work, inside its fresh savepoint.
+  void StartShare() {
+    fresh_ = true;
+    levels_.clear();
+  }
+
   SqlDialect dialect() const override { return SqlDialect::Sqlite; }
   Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
+    fresh_ = false;
     return RunOn(handle_, sql, params);
   }
-  Result<void> Begin() override { return handle_.RunCached("SAVEPOINT nested"); }
-  Result<void> Commit() override { return handle_.RunCached("RELEASE nested"); }
+  Result<void> Begin() override {
+    if (fresh_) {
+      fresh_ = false;
+      levels_.push_back(Level::Share);
+      return {};
+    }
+    auto begun = handle_.RunCached("SAVEPOINT nested");
+    if (begun) levels_.push_back(Level::Nested);
+    return begun;
+  }
+  Result<void> Commit() override {
+    if (levels_.empty()) return MakeError("sqlite: no transaction is open");
+    const Level level = levels_.back();
+    levels_.pop_back();
+    if (level == Level::Share) return {};
+    return handle_.RunCached("RELEASE nested");
+  }
   Result<void> Rollback() override {
+    if (levels_.empty()) return MakeError("sqlite: no transaction is open");
+    const Level level = levels_.back();
+    levels_.pop_back();
+    // The share's savepoint stays open after ROLLBACK TO; its work releases it as usual.
+    if (level == Level::Share) return handle_.RunCached("ROLLBACK TO share");
     auto undone = handle_.RunCached("ROLLBACK TO nested");
     auto released = handle_.RunCached("RELEASE nested");
     return undone ? released : undone;
@@ -171,7 +202,10 @@ class WriterView final : public Connection {
   Result<void> LockKey(std::int64_t) override { return {}; }
 
  private:
+  enum class Level { Share, Nested };
   SqliteHandle& handle_;
+  bool fresh_ = false;
+  std::vector<Level> levels_;
 };
 
 // Every write of this process to one database file goes through one handle, taken in turn.
@@ -297,6 +331,31 @@ class SharedWriter {
     (void)RunHeld(lock, alone, kMostShares);
   }
 
+  // A read on the writing handle, whose cache never goes cold, when the writer is free and no
+  // transaction is open on it: a reading handle drops its whole cache after every write of
+  // the writer and reads each page again. Run as submitted work would run: what others submit
+  // meanwhile only queues, and this caller runs it before it lets the writer go. Nothing when
+  // the writer is busy; the caller then reads on its own handle.
+  std::optional<Result<SqlRows>> ReadIfFree(std::string_view sql,
+                                            const std::vector<SqlValue>& params) {
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    {
+      std::lock_guard queue(submitted_mutex_);
+      if (draining_ || !submitted_.empty() || !lock.try_lock()) return std::nullopt;
+      if (group_open_) return std::nullopt;
+      draining_ = true;
+    }
+    ++entries_;
+    std::optional<Result<SqlRows>> rows = RunOn(*handle, sql, params);
+    std::deque<SubmittedWork> none;
+    (void)RunHeld(lock, none, kMostShares);
+    return rows;
+  }
+
+  // How many groups were committed: a reading handle that read before the last of them has
+  // dropped its cache.
+  std::uint64_t Commits() const { return commits_.load(std::memory_order_relaxed); }
+
   std::mutex mutex;
   std::unique_ptr<SqliteHandle> handle;  // guarded by mutex
 
@@ -341,6 +400,7 @@ class SharedWriter {
   // With the writer held and the group open.
   Completions CommitGroup() {
     Result<void> committed = handle->RunCached("COMMIT");
+    commits_.fetch_add(1, std::memory_order_relaxed);
     if (!committed && handle->InTransaction()) (void)handle->RunCached("ROLLBACK");
     group_open_ = false;
     return Settle(committed);
@@ -474,6 +534,7 @@ class SharedWriter {
     auto saved = handle->RunCached("SAVEPOINT share");
     if (!saved) return saved.error();
     bool keep = false;
+    view_.StartShare();
     try {
       keep = submitted.work(view_);
     } catch (const std::exception&) {
@@ -521,6 +582,7 @@ class SharedWriter {
 
   std::atomic<int> queued_{0};  // callers waiting to take the writer
   std::atomic<std::uint64_t> entries_{0};  // times a caller took it
+  std::atomic<std::uint64_t> commits_{0};
   bool group_open_ = false;     // guarded by mutex
   int group_shares_ = 0;        // shares kept in the open group; guarded by mutex
   std::uint64_t group_ = 1;     // the open or next group; guarded by mutex
@@ -622,6 +684,11 @@ class SqliteConnection final : public Connection {
     if (sqlite3_stmt_readonly(prepared.value())) {
       // A read after a write of this connection sees it.
       if (auto settled = AwaitPending(); !settled) return settled.error();
+      const std::uint64_t commits = writer_->Commits();
+      if (commits != reader_read_at_) {
+        if (auto rows = writer_->ReadIfFree(sql, params)) return std::move(*rows);
+      }
+      reader_read_at_ = commits;
       return reader_->Run(prepared.value(), params);
     }
     std::unique_lock<std::mutex> single_write(writer_->mutex, std::defer_lock);
@@ -670,6 +737,7 @@ class SqliteConnection final : public Connection {
   std::unique_lock<std::mutex> writing_;  // held from Begin until Commit or Rollback
   bool defer_ = false;
   std::uint64_t pending_ = 0;  // the group holding this connection's last deferred write
+  std::uint64_t reader_read_at_ = 0;  // the writer's Commits() when reader_ last read
 };
 
 }  // namespace

@@ -10,8 +10,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace zelvaro::backend {
 namespace {
@@ -45,15 +49,39 @@ class QueueDatabase {
 void BM_JoinAndCancel(benchmark::State& state) {
   QueueDatabase database;
   if (!database.connection()) return state.SkipWithError("cannot open the database");
-  MatchStore store(*database.connection());
+  Connection& db = *database.connection();
   std::int64_t n = 0;
+  auto failed = std::make_shared<std::atomic<int>>(0);
+  auto answered = std::make_shared<std::atomic<std::int64_t>>(0);
+  std::int64_t submitted = 0;
+  // Handed to the writer as the routes hand them, each after the last one's answer, as one
+  // phone sends them: the writer is then free, so each runs at once on this thread in a commit
+  // of its own (unless a checkpoint holds the writer, which then runs it).
+  auto submit = [&](std::function<bool(MatchStore&)> write) {
+    ++submitted;
+    const bool handed = db.Submit(
+        [write, failed](Connection& writer) {
+          MatchStore store(writer);
+          if (!write(store)) ++*failed;
+          return true;
+        },
+        [failed, answered](Result<void> outcome) {
+          if (!outcome) ++*failed;
+          ++*answered;
+        });
+    if (!handed) ++*failed, ++*answered;
+    while (answered->load() < submitted) std::this_thread::yield();
+  };
   for (auto _ : state) {
     const std::string ticket = std::to_string(1000000000 + n);
-    auto joined = store.Join("bench", "k" + ticket, 1, ticket, 1000 + n, {});
-    auto cancelled = store.Cancel(ticket, "bench");
-    benchmark::DoNotOptimize(joined.ok() && cancelled.ok());
+    const std::int64_t now = 1000 + n;
+    submit([ticket, now](MatchStore& store) {
+      return store.Join("bench", "k" + ticket, 1, ticket, now, {}).ok();
+    });
+    submit([ticket](MatchStore& store) { return store.Cancel(ticket, "bench").ok(); });
     ++n;
   }
+  if (*failed > 0) state.SkipWithError("a join or cancel failed");
 }
 BENCHMARK(BM_JoinAndCancel);
 

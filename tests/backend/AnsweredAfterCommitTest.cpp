@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -182,6 +183,63 @@ TEST_F(AnsweredAfterCommit, work_submitted_meanwhile_runs_before_the_running_sub
   AwaitAnswers(2);
   EXPECT_EQ(failures_, std::vector<std::string>{});
   EXPECT_EQ(StoredRows(), 3);
+}
+
+// A transaction begun by submitted work before its first statement is the work's own share;
+// one begun later nests. Either undoes exactly its own statements, and the work goes on.
+TEST_F(AnsweredAfterCommit, a_transaction_inside_submitted_work_undoes_only_its_own_statements) {
+  using Step = std::function<bool(Connection&)>;
+  auto insert = [](std::int64_t id) -> Step {
+    return [id](Connection& db) { return db.Execute("INSERT INTO items VALUES (?)", {id}).ok(); };
+  };
+  const Step begin = [](Connection& db) { return db.Begin().ok(); };
+  const Step commit = [](Connection& db) { return db.Commit().ok(); };
+  const Step rollback = [](Connection& db) { return db.Rollback().ok(); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::int64_t> stored;
+  };
+  const std::vector<Case> cases = {
+      {"undone at once, then a write", {begin, insert(11), rollback, insert(12)}, {12}},
+      {"committed", {begin, insert(21), commit}, {21}},
+      {"begun after a write, undone", {insert(31), begin, insert(32), rollback}, {31}},
+      {"an inner one undone, the outer committed",
+       {begin, insert(41), begin, insert(42), rollback, insert(43), commit},
+       {41, 43}},
+      {"the outer undone after an inner committed",
+       {begin, insert(51), begin, insert(52), commit, rollback, insert(53)},
+       {53}},
+  };
+  auto connection = OpenConnection(database_.url());
+  ASSERT_TRUE(connection.ok());
+  for (const Case& c : cases) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    bool all_ran = false;
+    ASSERT_TRUE(connection.value()->Submit(
+        [&](Connection& writer) {
+          all_ran = true;
+          for (const Step& step : c.steps) all_ran = step(writer) && all_ran;
+          return true;
+        },
+        [&](Result<void> outcome) {
+          EXPECT_TRUE(outcome.ok()) << c.name;
+          std::lock_guard lock(mutex);
+          done = true;
+          wake.notify_all();
+        }));
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) << c.name;
+    EXPECT_TRUE(all_ran) << c.name;
+    auto rows = checker_->Query("SELECT id FROM items WHERE id > 0 ORDER BY id", {});
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::int64_t> stored;
+    for (const SqlRow& row : rows.value()) stored.push_back(row.Int(0));
+    EXPECT_EQ(stored, c.stored) << c.name;
+    ASSERT_TRUE(checker_->Execute("DELETE FROM items WHERE id > 0", {}).ok());
+  }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -104,6 +106,37 @@ TEST_P(ConcurrentWriters, a_transaction_dropped_uncommitted_rolls_back_and_frees
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows.value().size(), 1u);
   EXPECT_EQ(rows.value().front().Text(0), "kept");
+}
+
+// A read sees what was committed before it, whether the writer is free or another connection's
+// transaction holds it, never that transaction's writes, and does not wait for it.
+TEST_P(ConcurrentWriters, a_read_sees_each_commit_and_never_an_open_transactions_writes) {
+  Prepare({"CREATE TABLE notes (text TEXT)"});
+  auto writer = OpenConnection(database_->url());
+  auto reader = OpenConnection(database_->url());
+  ASSERT_TRUE(writer.ok() && reader.ok());
+  auto notes = [&] {
+    auto read = std::async(std::launch::async, [&] {
+      return reader.value()->Query("SELECT text FROM notes ORDER BY text", {});
+    });
+    EXPECT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the read waited for the open transaction";
+    auto rows = read.get();
+    EXPECT_TRUE(rows.ok());
+    std::vector<std::string> texts;
+    if (rows) {
+      for (const SqlRow& row : rows.value()) texts.push_back(row.Text(0));
+    }
+    return texts;
+  };
+  ASSERT_TRUE(writer.value()->Execute("INSERT INTO notes VALUES ('a first')", {}).ok());
+  EXPECT_EQ(notes(), std::vector<std::string>{"a first"});
+  Transaction open(*writer.value());
+  ASSERT_TRUE(open.Begin().ok());
+  ASSERT_TRUE(writer.value()->Execute("INSERT INTO notes VALUES ('b open')", {}).ok());
+  EXPECT_EQ(notes(), std::vector<std::string>{"a first"});
+  ASSERT_TRUE(open.Commit().ok());
+  EXPECT_EQ(notes(), (std::vector<std::string>{"a first", "b open"}));
 }
 
 // Writes that fail or are undone in between the others' change nothing of theirs, and a write
