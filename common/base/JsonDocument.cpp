@@ -66,20 +66,25 @@ std::optional<Element> ParseFast(JsonDocument::Parser& parser, std::string_view 
   return root;
 }
 
+JsonNode::Type TypeOf(const Element& element) {
+  switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: return JsonNode::Type::Array;
+    case simdjson::dom::element_type::OBJECT: return JsonNode::Type::Object;
+    case simdjson::dom::element_type::INT64: return JsonNode::Type::Integer;
+    case simdjson::dom::element_type::UINT64: return JsonNode::Type::Unsigned;
+    case simdjson::dom::element_type::DOUBLE: return JsonNode::Type::Real;
+    case simdjson::dom::element_type::STRING: return JsonNode::Type::String;
+    case simdjson::dom::element_type::BOOL: return JsonNode::Type::Boolean;
+    case simdjson::dom::element_type::NULL_VALUE: return JsonNode::Type::Null;
+  }
+  return JsonNode::Type::Null;
+}
+
 }  // namespace
 
-JsonNode::Type JsonNode::type() const {
-  switch (Get(element_).type()) {
-    case simdjson::dom::element_type::ARRAY: return Type::Array;
-    case simdjson::dom::element_type::OBJECT: return Type::Object;
-    case simdjson::dom::element_type::INT64: return Type::Integer;
-    case simdjson::dom::element_type::UINT64: return Type::Unsigned;
-    case simdjson::dom::element_type::DOUBLE: return Type::Real;
-    case simdjson::dom::element_type::STRING: return Type::String;
-    case simdjson::dom::element_type::BOOL: return Type::Boolean;
-    case simdjson::dom::element_type::NULL_VALUE: return Type::Null;
-  }
-  return Type::Null;
+void JsonNode::Set(const void* element) {
+  std::memcpy(element_, element, sizeof(Element));
+  type_ = TypeOf(Get(element_));
 }
 
 const char* JsonNode::type_name() const {
@@ -110,7 +115,7 @@ std::vector<JsonNode> JsonNode::Elements() const {
   elements.reserve(array.size());
   for (Element child : array) {
     JsonNode node;
-    std::memcpy(node.element_, static_cast<const void*>(&child), sizeof child);
+    node.Set(&child);
     elements.push_back(node);
   }
   return elements;
@@ -121,8 +126,7 @@ std::vector<std::pair<std::string_view, JsonNode>> JsonNode::Members() const {
   simdjson::dom::object object = Get(element_).get_object().value_unsafe();
   members.reserve(object.size());
   for (simdjson::dom::key_value_pair member : object) {
-    auto& [name, node] = members.emplace_back(member.key, JsonNode());
-    std::memcpy(node.element_, static_cast<const void*>(&member.value), sizeof member.value);
+    members.emplace_back(member.key, JsonNode()).second.Set(&member.value);
   }
   return members;
 }
@@ -166,7 +170,7 @@ Result<JsonDocument> JsonDocument::Parse(std::string_view text) {
   if (!parser) return MakeError("json: out of memory");
   if (auto root = ParseFast(*parser, text)) {
     JsonDocument document(std::move(parser));
-    std::memcpy(document.root_.element_, static_cast<const void*>(&*root), sizeof *root);
+    document.root_.Set(&*root);
     return document;
   }
   // The fast parser also refuses a few texts that are JSON to ParseJson (a leading byte order
@@ -177,7 +181,7 @@ Result<JsonDocument> JsonDocument::Parse(std::string_view text) {
   auto root = ParseFast(*parser, DumpJson(json.value()));
   if (!root) return MakeError("json: the document could not be read again");
   JsonDocument document(std::move(parser));
-  std::memcpy(document.root_.element_, static_cast<const void*>(&*root), sizeof *root);
+  document.root_.Set(&*root);
   return document;
 }
 

@@ -21,7 +21,7 @@ class JsonNode {
   // Integers that fit a signed 64-bit value are Integer; larger ones Unsigned.
   enum class Type { Null, Boolean, Integer, Unsigned, Real, String, Array, Object };
 
-  Type type() const;
+  Type type() const { return type_; }
   // The type's name as Json's type_name() gives it ("number", "string", ...).
   const char* type_name() const;
   bool is_null() const { return type() == Type::Null; }
@@ -50,8 +50,10 @@ class JsonNode {
  private:
   friend class JsonDocument;
   JsonNode() = default;
+  void Set(const void* element);  // the parser's value handle, copied in
 
   alignas(8) unsigned char element_[16] = {};  // the parser's own value handle
+  Type type_ = Type::Null;  // read once from the parser: readers ask for it at every step
 };
 
 // The last member of that name in `members` (the one ParseJson keeps), or nullptr.

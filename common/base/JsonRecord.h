@@ -141,12 +141,29 @@ inline void AppendString(std::string_view text, std::string& out) {
   out += '"';
 }
 
+// A float member as DumpJson writes the double FloatValue makes of it. A whole number up to
+// 2^24, where every whole number is a float and its shortest decimal form is itself, is written
+// directly, as DumpJson writes it ("3600.0", "-0.0"); others go through FloatValue and DumpJson.
+inline void AppendFloat(float value, std::string& out) {
+  const double widened = value;
+  if (widened == std::trunc(widened) && std::fabs(widened) <= 0x1p24) {
+    char digits[24];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(widened));
+    if (std::signbit(widened) && widened == 0) out += '-';
+    out.append(digits, written.ptr);
+    out += ".0";
+    return;
+  }
+  out += DumpJson(FloatValue(value));
+}
+
 struct FieldTextWriter {
   std::string& out;
   bool first = true;
   template <typename Member>
   void operator()(std::string_view name, const Member& member) {
-    out += first ? "" : ",";
+    if (!first) out += ',';
     first = false;
     AppendString(name, out);
     out += ':';
@@ -165,7 +182,7 @@ void AppendText(const T& value, std::string& out) {
     out += '[';
     bool first = true;
     for (const auto& element : value) {
-      out += first ? "" : ",";
+      if (!first) out += ',';
       first = false;
       AppendText(element, out);
     }
@@ -178,6 +195,8 @@ void AppendText(const T& value, std::string& out) {
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, written.ptr);
+  } else if constexpr (std::same_as<T, float>) {
+    AppendFloat(value, out);
   } else {
     out += DumpJson(Write(value));
   }
@@ -390,6 +409,7 @@ Json ToJson(const T& value) {
 template <typename T>
 std::string ToJsonText(const T& value) {
   std::string text;
+  text.reserve(256);
   json_detail::AppendText(value, text);
   return text;
 }

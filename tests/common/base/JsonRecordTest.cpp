@@ -164,6 +164,14 @@ TEST(JsonRecord, text_is_the_written_document_dumped_byte_for_byte) {
   EXPECT_EQ(ToJsonText(keyed), DumpJson(ToJson(keyed)));
   const std::vector<std::vector<double>> nested = {{}, {0.5, -0.0, 1e300, 100.0}};
   EXPECT_EQ(ToJsonText(nested), DumpJson(ToJson(nested)));
+  // Whole floats up to 2^24 have a path of their own; the ones around its edge.
+  const std::vector<float> whole = {0.0f,        -0.0f,        1.0f,          -5.0f, 3600.0f,
+                                    16777215.0f, 16777216.0f,  -16777216.0f,  16777218.0f,
+                                    123456789.0f, 1e14f,       1e15f,         120.5f, 0.1f};
+  for (float value : whole) {
+    const std::vector<float> one = {value};
+    EXPECT_EQ(ToJsonText(one), DumpJson(ToJson(one))) << DumpJson(ToJson(one));
+  }
 }
 
 TEST(DumpJson, replaces_bytes_that_are_not_utf8_instead_of_throwing) {
