@@ -16,14 +16,17 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <list>
+#include <optional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -118,6 +121,7 @@ class HttpServer::Impl {
       // Hint 1: one thread runs each context; workers still post back to it safely.
       contexts_.push_back(std::make_unique<asio::io_context>(1));
       idle_.emplace_back();
+      open_.emplace_back();
       guards_.emplace_back(contexts_.back()->get_executor());
     }
   }
@@ -132,8 +136,9 @@ class HttpServer::Impl {
     for (auto& acceptor : acceptors_) {
       asio::co_spawn(acceptor->get_executor(), Accept(*acceptor), asio::detached);
     }
-    for (auto& context : contexts_) {
-      io_threads_.emplace_back([&io = *context] { io.run(); });
+    for (std::size_t i = 0; i < contexts_.size(); ++i) {
+      asio::co_spawn(*contexts_[i], Sweep(i), asio::detached);
+      io_threads_.emplace_back([&io = *contexts_[i]] { io.run(); });
     }
     return {};
   }
@@ -162,7 +167,7 @@ class HttpServer::Impl {
     }
     for (std::size_t i = 0; i < contexts_.size(); ++i) {
       asio::post(*contexts_[i], [this, i] {
-        for (Connection* connection : idle_[i]) connection->stream->cancel();
+        for (Connection* connection : idle_[i]) connection->socket->cancel();
       });
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -236,13 +241,17 @@ class HttpServer::Impl {
     }
   }
 
-  // What Drain and shedding need of a connection; only its own context's thread touches it.
-  // An idle connection waits for its next request on its context's idle list, oldest first.
+  // What Drain, shedding and the sweep need of a connection; only its own context's thread
+  // touches it. An idle connection waits for its next request on its context's idle list,
+  // oldest first.
   struct Connection {
-    beast::tcp_stream* stream = nullptr;
+    tcp::socket* socket = nullptr;
     bool idle = false;
     bool answered = false;  // a new connection's first request may still be on its way
     std::list<Connection*>::iterator idle_at;
+    std::list<Connection*>::iterator open_at;
+    // While the connection reads a request or writes its answer: when that must be done by.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
   };
 
   void MarkIdle(std::size_t context, Connection& connection) {
@@ -284,7 +293,7 @@ class HttpServer::Impl {
           Connection* oldest = *at++;
           if (!oldest->answered) continue;
           MarkBusy(i, *oldest);
-          oldest->stream->cancel();
+          oldest->socket->cancel();
           ++closed;
           ++shed_total_;
         }
@@ -299,10 +308,13 @@ class HttpServer::Impl {
     Registration(Impl& server, std::size_t context, Connection& connection)
         : server_(server), context_(context), connection_(connection) {
       ++server_.open_connections_;
+      auto& open = server_.open_[context_];
+      connection_.open_at = open.insert(open.end(), &connection_);
       server_.MarkIdle(context_, connection_);
     }
     ~Registration() {
       server_.MarkBusy(context_, connection_);
+      server_.open_[context_].erase(connection_.open_at);
       --server_.open_connections_;
     }
     Registration(const Registration&) = delete;
@@ -314,36 +326,60 @@ class HttpServer::Impl {
     Connection& connection_;
   };
 
+  // Closes, on each context, the connections whose read or write has passed its deadline. One
+  // timer per context instead of one per connection: a connection's own timer was set again,
+  // and the context's timer descriptor with it, for every read and every write.
+  asio::awaitable<void> Sweep(std::size_t context) {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    const auto interval =
+        std::clamp<std::chrono::steady_clock::duration>(options_.idle_timeout / 4,
+                                                        std::chrono::milliseconds(50),
+                                                        std::chrono::seconds(1));
+    for (;;) {
+      timer.expires_after(interval);
+      error_code error;
+      co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
+      if (error) co_return;
+      const auto now = std::chrono::steady_clock::now();
+      for (Connection* connection : open_[context]) {
+        if (!connection->deadline || *connection->deadline > now) continue;
+        connection->deadline.reset();
+        connection->socket->cancel();
+      }
+    }
+  }
+
   asio::awaitable<void> Serve(tcp::socket socket, std::size_t context) {
     error_code error;
     std::string remote = socket.remote_endpoint(error).address().to_string();
-    beast::tcp_stream stream(std::move(socket));
     Connection connection;
-    connection.stream = &stream;
+    connection.socket = &socket;
     Registration registration(*this, context, connection);
     beast::flat_buffer buffer;
     while (!draining_) {
       http::request_parser<http::string_body> parser;
       parser.header_limit(kHeaderLimit);
       parser.body_limit(options_.max_body_bytes);
-      stream.expires_after(options_.idle_timeout);
-      co_await http::async_read_header(stream, buffer, parser,
+      // The request, from its first byte to its last, within the idle time.
+      connection.deadline = std::chrono::steady_clock::now() + options_.idle_timeout;
+      co_await http::async_read_header(socket, buffer, parser,
                                        asio::redirect_error(asio::use_awaitable, error));
       // From its first line on, a request is answered even when a drain begins.
       if (!error) MarkBusy(context, connection);
       const auto received_at = std::chrono::steady_clock::now();
       if (!error && parser.get()[http::field::expect] == "100-continue") {
         http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
-        co_await http::async_write(stream, proceed, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_write(socket, proceed, asio::redirect_error(asio::use_awaitable, error));
       }
       if (!error && !parser.is_done()) {
-        co_await http::async_read(stream, buffer, parser,
+        co_await http::async_read(socket, buffer, parser,
                                   asio::redirect_error(asio::use_awaitable, error));
       }
       if (error) {
-        co_await RefuseUnreadable(stream, error);
+        co_await RefuseUnreadable(socket, error);
         break;
       }
+      connection.deadline.reset();
       auto& request = parser.get();
       HttpRequest ours = ToRequest(request, remote, received_at);
       // Not a conditional expression: GCC 12 destroys temporaries of a co_await inside "?:"
@@ -354,15 +390,18 @@ class HttpServer::Impl {
       if (!answer) answer = co_await RunHandler(std::move(ours));
       const bool keep_alive = request.keep_alive() && !draining_;
       auto response = ToResponse(std::move(*answer), request.version(), keep_alive);
-      co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+      // The answer within the idle time of its own.
+      connection.deadline = std::chrono::steady_clock::now() + options_.idle_timeout;
+      co_await http::async_write(socket, response, asio::redirect_error(asio::use_awaitable, error));
       if (error || !keep_alive) break;
       connection.answered = true;
       MarkIdle(context, connection);
     }
-    stream.socket().shutdown(tcp::socket::shutdown_send, error);
+    connection.deadline.reset();
+    socket.shutdown(tcp::socket::shutdown_send, error);
   }
 
-  asio::awaitable<void> RefuseUnreadable(beast::tcp_stream& stream, const error_code& cause) {
+  asio::awaitable<void> RefuseUnreadable(tcp::socket& socket, const error_code& cause) {
     int status = StatusForReadError(cause);
     if (status == 0) co_return;
     HttpResponse answer;
@@ -373,7 +412,7 @@ class HttpServer::Impl {
                             "the request could not be read");
     auto response = ToResponse(answer, 11, false);
     error_code ignored;
-    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ignored));
+    co_await http::async_write(socket, response, asio::redirect_error(asio::use_awaitable, ignored));
   }
 
   // Runs the handler on a worker and resumes the connection's coroutine on its own thread with
@@ -426,6 +465,7 @@ class HttpServer::Impl {
   // Before the contexts: destroying a context destroys its connections' coroutines, whose
   // registrations still reach these.
   std::vector<std::list<Connection*>> idle_;  // per context, longest idle first
+  std::vector<std::list<Connection*>> open_;  // per context, every connection
   std::atomic<int> open_connections_{0};
   std::atomic<int> answers_to_come_{0};  // of requests read, not yet given to their connection
   std::vector<std::unique_ptr<asio::io_context>> contexts_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace zelvaro::backend {
@@ -45,6 +46,11 @@ class RawConnection {
     }
   }
 
+  bool Send(const std::string& text) {
+    return connected_ && send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
+                             static_cast<ssize_t>(text.size());
+  }
+
   // True once the server has closed its side.
   bool ClosedByServer() {
     if (!Readable()) return false;
@@ -62,12 +68,14 @@ class RawConnection {
   bool connected_ = false;
 };
 
-HttpServer EchoPathServer(int max_connections) {
+HttpServer EchoPathServer(int max_connections,
+                          std::chrono::seconds idle_timeout = std::chrono::seconds(60)) {
   HttpServerOptions options;
   options.ports = {0};
   options.io_threads = 1;
   options.worker_threads = 1;
   options.max_connections = max_connections;
+  options.idle_timeout = idle_timeout;
   return HttpServer(
       options,
       [](const HttpRequest& request, std::size_t) {
@@ -126,6 +134,26 @@ TEST(ConnectionLimit, below_the_limit_idle_connections_stay_open) {
   EXPECT_EQ(third.Get("/3"), "/3");
   EXPECT_EQ(first.Get("/1b"), "/1b");
   EXPECT_EQ(second.Get("/2b"), "/2b");
+  server.Stop();
+}
+
+// Past the idle time the server closes a keep-alive connection that asks nothing more, and one
+// whose request stopped halfway; one that keeps asking stays. (A second of real time: the
+// server's own clock.)
+TEST(IdleTimeout, a_silent_or_stalled_connection_is_closed_and_an_active_one_stays) {
+  HttpServer server = EchoPathServer(10, std::chrono::seconds(1));
+  ASSERT_TRUE(server.Start());
+  const int port = server.BoundPorts().front();
+  RawConnection silent(port), stalled(port), active(port);
+  ASSERT_EQ(silent.Get("/a"), "/a");
+  ASSERT_TRUE(stalled.Send("GET /b HTTP/1.1\r\nHo"));
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+    ASSERT_EQ(active.Get("/c"), "/c");
+  }
+  EXPECT_TRUE(silent.ClosedByServer());
+  EXPECT_TRUE(stalled.ClosedByServer());
+  EXPECT_EQ(active.Get("/d"), "/d");
   server.Stop();
 }
 
