@@ -45,6 +45,12 @@ class Connection {
 
   virtual SqlDialect dialect() const = 0;
   virtual Result<SqlRows> Query(std::string_view sql, const std::vector<SqlValue>& params) = 0;
+  // A read of a few rows that usually follows writes (a queue poll). SQLite runs it on its
+  // writer's handle when the writer is free: a reading handle drops its cache at every commit,
+  // the writer's stays warm. Only for reads short enough to hold the writer up for.
+  virtual Result<SqlRows> QueryShort(std::string_view sql, const std::vector<SqlValue>& params) {
+    return Query(sql, params);
+  }
   // Starts a transaction that will write: SQLite takes its write lock at once, so that two
   // writers never deadlock upgrading a read lock.
   virtual Result<void> Begin() = 0;

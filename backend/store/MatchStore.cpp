@@ -435,7 +435,7 @@ Result<MatchStore::Polled> MatchStore::ReadForWait(const std::string& ticket,
                                                    const std::string& player_id, int league,
                                                    std::int64_t now, const QueuePolicy& policy) {
   const Statement read = WaitReadStatement(ticket, player_id, league, now, policy);
-  auto rows = connection_.Query(read.sql, read.params);
+  auto rows = connection_.QueryShort(read.sql, read.params);
   if (!rows) return rows.error();
   return WaitReadOf(rows.value(), now, policy);
 }

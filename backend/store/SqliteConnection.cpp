@@ -684,11 +684,6 @@ class SqliteConnection final : public Connection {
     if (sqlite3_stmt_readonly(prepared.value())) {
       // A read after a write of this connection sees it.
       if (auto settled = AwaitPending(); !settled) return settled.error();
-      const std::uint64_t commits = writer_->Commits();
-      if (commits != reader_read_at_) {
-        if (auto rows = writer_->ReadIfFree(sql, params)) return std::move(*rows);
-      }
-      reader_read_at_ = commits;
       return reader_->Run(prepared.value(), params);
     }
     std::unique_lock<std::mutex> single_write(writer_->mutex, std::defer_lock);
@@ -697,6 +692,22 @@ class SqliteConnection final : public Connection {
     auto finished = writer_->Finish(single_write, rows.ok(), Deferred());
     if (rows && !finished) return finished.error();
     return rows;
+  }
+
+  // On the writer's handle when the reading handle's cache has gone cold since its last read
+  // and the writer is free; otherwise as Query.
+  Result<SqlRows> QueryShort(std::string_view sql, const std::vector<SqlValue>& params) override {
+    if (writing_.owns_lock()) return Query(sql, params);
+    const std::uint64_t commits = writer_->Commits();
+    if (commits != reader_read_at_ && pending_ == 0) {
+      auto prepared = reader_->Prepare(sql);
+      if (!prepared) return prepared.error();
+      if (sqlite3_stmt_readonly(prepared.value())) {
+        if (auto rows = writer_->ReadIfFree(sql, params)) return std::move(*rows);
+      }
+    }
+    reader_read_at_ = commits;
+    return Query(sql, params);
   }
 
   Result<void> Begin() override {
@@ -737,7 +748,7 @@ class SqliteConnection final : public Connection {
   std::unique_lock<std::mutex> writing_;  // held from Begin until Commit or Rollback
   bool defer_ = false;
   std::uint64_t pending_ = 0;  // the group holding this connection's last deferred write
-  std::uint64_t reader_read_at_ = 0;  // the writer's Commits() when reader_ last read
+  std::uint64_t reader_read_at_ = 0;  // the writer's Commits() when QueryShort last read on reader_
 };
 
 }  // namespace

@@ -108,16 +108,17 @@ TEST_P(ConcurrentWriters, a_transaction_dropped_uncommitted_rolls_back_and_frees
   EXPECT_EQ(rows.value().front().Text(0), "kept");
 }
 
-// A read sees what was committed before it, whether the writer is free or another connection's
-// transaction holds it, never that transaction's writes, and does not wait for it.
-TEST_P(ConcurrentWriters, a_read_sees_each_commit_and_never_an_open_transactions_writes) {
+// A short read (QueryShort, which SQLite may run on its writer) sees what was committed before
+// it, whether the writer is free or another connection's transaction holds it, never that
+// transaction's writes, and does not wait for it.
+TEST_P(ConcurrentWriters, a_short_read_sees_each_commit_and_never_an_open_transactions_writes) {
   Prepare({"CREATE TABLE notes (text TEXT)"});
   auto writer = OpenConnection(database_->url());
   auto reader = OpenConnection(database_->url());
   ASSERT_TRUE(writer.ok() && reader.ok());
   auto notes = [&] {
     auto read = std::async(std::launch::async, [&] {
-      return reader.value()->Query("SELECT text FROM notes ORDER BY text", {});
+      return reader.value()->QueryShort("SELECT text FROM notes ORDER BY text", {});
     });
     EXPECT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready)
         << "the read waited for the open transaction";
