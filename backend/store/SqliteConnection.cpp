@@ -333,9 +333,10 @@ class SharedWriter {
 
   // A read on the writing handle, whose cache never goes cold, when the writer is free and no
   // transaction is open on it: a reading handle drops its whole cache after every write of
-  // the writer and reads each page again. Run as submitted work would run: what others submit
-  // meanwhile only queues, and this caller runs it before it lets the writer go. Nothing when
-  // the writer is busy; the caller then reads on its own handle.
+  // the writer and reads each page again. What others submit meanwhile only queues, as behind
+  // a submitter; the reader leaves it to the writer's thread instead of running it, so that
+  // the read's answer waits for nobody else's writes. Nothing when the writer is busy; the
+  // caller then reads on its own handle.
   std::optional<Result<SqlRows>> ReadIfFree(std::string_view sql,
                                             const std::vector<SqlValue>& params) {
     std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
@@ -347,8 +348,12 @@ class SharedWriter {
     }
     ++entries_;
     std::optional<Result<SqlRows>> rows = RunOn(*handle, sql, params);
-    std::deque<SubmittedWork> none;
-    (void)RunHeld(lock, none, kMostShares);
+    {
+      std::lock_guard queue(submitted_mutex_);
+      draining_ = false;
+      if (!submitted_.empty()) submitted_wake_.notify_one();
+    }
+    lock.unlock();
     return rows;
   }
 
