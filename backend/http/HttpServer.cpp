@@ -397,7 +397,6 @@ class HttpServer::Impl {
       connection.answered = true;
       MarkIdle(context, connection);
     }
-    connection.deadline.reset();
     socket.shutdown(tcp::socket::shutdown_send, error);
   }
 
