@@ -1,5 +1,6 @@
 #include "backend/http/HttpServer.h"
 
+#include "backend/http/Gathering.h"
 #include "backend/http/WorkerPool.h"
 
 #include "common/base/Log.h"
@@ -25,11 +26,15 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <limits>
 #include <list>
 #include <optional>
 #include <thread>
 
+#include <pthread.h>
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace zelvaro::backend {
 namespace {
@@ -113,10 +118,12 @@ class HttpServer::Impl {
       : options_(std::move(options)),
         quick_(std::move(quick)),
         handler_(std::move(handler)),
+        loads_(std::make_unique<ContextLoad[]>(std::max(options_.io_threads, 1))),
         workers_(std::max(options_.worker_threads, 1)),
         max_connections_(ConnectionLimit(options_.max_connections)),
         // Shedding a twentieth at a time keeps it from running on every accept at the limit.
-        shed_to_(std::max(max_connections_ - std::max(max_connections_ / 20, 1), 0)) {
+        shed_to_(std::max(max_connections_ - std::max(max_connections_ / 20, 1), 0)),
+        active_(std::max(options_.io_threads, 1)) {
     for (int i = 0; i < std::max(options_.io_threads, 1); ++i) {
       // Hint 1: one thread runs each context; workers still post back to it safely.
       contexts_.push_back(std::make_unique<asio::io_context>(1));
@@ -139,6 +146,9 @@ class HttpServer::Impl {
     for (std::size_t i = 0; i < contexts_.size(); ++i) {
       asio::co_spawn(*contexts_[i], Sweep(i), asio::detached);
       io_threads_.emplace_back([&io = *contexts_[i]] { io.run(); });
+    }
+    if (contexts_.size() > 1 && options_.gather_every.count() > 0) {
+      asio::co_spawn(*contexts_.front(), Gather(), asio::detached);
     }
     return {};
   }
@@ -220,10 +230,12 @@ class HttpServer::Impl {
     return {};
   }
 
-  // Runs on the first context's thread only, so the round-robin counter needs no lock.
+  // Runs on the first context's thread only, so the round-robin counter needs no lock. New
+  // connections go to the threads the connections gather on.
   asio::awaitable<void> Accept(tcp::acceptor& acceptor) {
     for (;;) {
-      const std::size_t context = next_context_++ % contexts_.size();
+      const std::size_t context =
+          next_context_++ % static_cast<std::size_t>(active_.load(std::memory_order_relaxed));
       tcp::socket socket(*contexts_[context]);
       error_code error;
       co_await acceptor.async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
@@ -237,7 +249,7 @@ class HttpServer::Impl {
       }
       if (open_connections_ >= max_connections_) ShedIdle();
       auto executor = socket.get_executor();
-      asio::co_spawn(executor, Serve(std::move(socket), context), asio::detached);
+      asio::co_spawn(executor, Serve(std::move(socket), context, false), asio::detached);
     }
   }
 
@@ -308,6 +320,7 @@ class HttpServer::Impl {
     Registration(Impl& server, std::size_t context, Connection& connection)
         : server_(server), context_(context), connection_(connection) {
       ++server_.open_connections_;
+      ++server_.loads_[context_].open;
       auto& open = server_.open_[context_];
       connection_.open_at = open.insert(open.end(), &connection_);
       server_.MarkIdle(context_, connection_);
@@ -315,6 +328,7 @@ class HttpServer::Impl {
     ~Registration() {
       server_.MarkBusy(context_, connection_);
       server_.open_[context_].erase(connection_.open_at);
+      --server_.loads_[context_].open;
       --server_.open_connections_;
     }
     Registration(const Registration&) = delete;
@@ -349,12 +363,123 @@ class HttpServer::Impl {
     }
   }
 
-  asio::awaitable<void> Serve(tcp::socket socket, std::size_t context) {
+  // Every gather_every, on the first context: measures how busy each I/O thread was, decides
+  // how many the connections gather on, and asks the threads outside them (or, spreading, the
+  // crowded ones) to send connections over.
+  asio::awaitable<void> Gather() {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    const std::size_t threads = contexts_.size();
+    std::vector<clockid_t> clocks(threads);
+    for (std::size_t i = 0; i < threads; ++i) {
+      if (pthread_getcpuclockid(io_threads_[i].native_handle(), &clocks[i]) != 0) co_return;
+    }
+    auto cpu_of = [&](std::size_t i) {
+      timespec spent{};
+      clock_gettime(clocks[i], &spent);
+      return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+    };
+    std::vector<std::chrono::nanoseconds> cpu(threads);
+    for (std::size_t i = 0; i < threads; ++i) cpu[i] = cpu_of(i);
+    auto measured_at = std::chrono::steady_clock::now();
+    Gathering gathering{static_cast<int>(threads), 0};
+    std::vector<double> busy(threads);
+    for (;;) {
+      timer.expires_after(options_.gather_every);
+      error_code error;
+      co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
+      if (error || draining_) co_return;
+      const auto now = std::chrono::steady_clock::now();
+      const double wall = std::chrono::duration<double>(now - measured_at).count();
+      measured_at = now;
+      for (std::size_t i = 0; i < threads; ++i) {
+        const auto spent = cpu_of(i);
+        busy[i] = wall > 0 ? std::clamp(std::chrono::duration<double>(spent - cpu[i]).count() / wall,
+                                        0.0, 1.0)
+                           : 0.0;
+        cpu[i] = spent;
+      }
+      const Gathering next = NextGathering(gathering, busy, open_connections_.load());
+      AskMoves(gathering.active, next.active);
+      active_.store(next.active, std::memory_order_relaxed);
+      gathering = next;
+    }
+  }
+
+  // For the period to come, how many connections each thread sends over: the threads outside
+  // the active ones all of theirs (idle ones, and those accepted just before a change, leave
+  // once they have been answered); on spreading, each of the threads so far what it holds
+  // beyond an even share; otherwise none, so that moves asked for once do not go on later.
+  void AskMoves(int from, int to) {
+    const int threads = static_cast<int>(contexts_.size());
+    int share = std::numeric_limits<int>::max();
+    if (to > from) {
+      int total = 0;
+      for (int i = 0; i < threads; ++i) total += loads_[i].open.load(std::memory_order_relaxed);
+      share = (total + to - 1) / to;
+    }
+    for (int i = 0; i < threads; ++i) {
+      const int open = loads_[i].open.load(std::memory_order_relaxed);
+      const int leave = i >= to ? open : i < from ? std::max(open - share, 0) : 0;
+      loads_[i].leave.store(leave, std::memory_order_relaxed);
+    }
+  }
+
+  // On the connection's thread: claims one of the moves its thread was asked for and picks
+  // the active thread holding the fewest connections (those on their way there counted).
+  std::optional<std::size_t> TakeMove(std::size_t context) {
+    if (draining_) return std::nullopt;
+    const int active = active_.load(std::memory_order_relaxed);
+    std::optional<std::size_t> target;
+    int fewest = 0;
+    for (int i = 0; i < active; ++i) {
+      if (static_cast<std::size_t>(i) == context) continue;
+      const int held = loads_[i].open.load(std::memory_order_relaxed) +
+                       loads_[i].arriving.load(std::memory_order_relaxed);
+      if (!target || held < fewest) {
+        target = static_cast<std::size_t>(i);
+        fewest = held;
+      }
+    }
+    if (!target) return std::nullopt;
+    int leave = loads_[context].leave.load(std::memory_order_relaxed);
+    while (leave > 0 && !loads_[context].leave.compare_exchange_weak(leave, leave - 1)) {
+    }
+    if (leave <= 0) return std::nullopt;
+    return target;
+  }
+
+  // Hands the connection's socket to another thread, which goes on serving it; this
+  // coroutine ends without closing it.
+  void Move(tcp::socket& socket, std::size_t to) {
+    error_code error;
+    const tcp::endpoint local = socket.local_endpoint(error);
+    if (error) return;
+    const tcp::socket::native_handle_type descriptor = socket.release(error);
+    if (error) return;
+    tcp::socket moved(*contexts_[to]);
+    moved.assign(local.protocol(), descriptor, error);
+    if (error) {
+      ::close(descriptor);
+      return;
+    }
+    ++loads_[to].arriving;
+    asio::co_spawn(*contexts_[to], Serve(std::move(moved), to, true), asio::detached);
+  }
+
+  // `answered`: the connection has had an answer before (on another thread it moved from).
+  // GCC 12 takes the frame of the coroutine a moving connection starts (Serve within Serve)
+  // for one allocated elsewhere and warns of a mismatched delete; both come from the
+  // coroutine's own allocator.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+  asio::awaitable<void> Serve(tcp::socket socket, std::size_t context, bool answered) {
     error_code error;
     std::string remote = socket.remote_endpoint(error).address().to_string();
     Connection connection;
     connection.socket = &socket;
+    connection.answered = answered;
     Registration registration(*this, context, connection);
+    if (answered) --loads_[context].arriving;
     beast::flat_buffer buffer;
     while (!draining_) {
       http::request_parser<http::string_body> parser;
@@ -396,9 +521,18 @@ class HttpServer::Impl {
       if (error || !keep_alive) break;
       connection.answered = true;
       MarkIdle(context, connection);
+      // Between two requests, with nothing of the next one read yet: the one moment a
+      // connection can change threads.
+      if (buffer.size() == 0 && loads_[context].leave.load(std::memory_order_relaxed) > 0) {
+        if (auto target = TakeMove(context)) {
+          Move(socket, *target);
+          break;
+        }
+      }
     }
-    socket.shutdown(tcp::socket::shutdown_send, error);
+    if (socket.is_open()) socket.shutdown(tcp::socket::shutdown_send, error);
   }
+#pragma GCC diagnostic pop
 
   asio::awaitable<void> RefuseUnreadable(tcp::socket& socket, const error_code& cause) {
     int status = StatusForReadError(cause);
@@ -465,6 +599,13 @@ class HttpServer::Impl {
   // registrations still reach these.
   std::vector<std::list<Connection*>> idle_;  // per context, longest idle first
   std::vector<std::list<Connection*>> open_;  // per context, every connection
+  // What other threads need to know of a context's connections.
+  struct ContextLoad {
+    std::atomic<int> open{0};      // registered on it
+    std::atomic<int> arriving{0};  // moving to it, not registered yet
+    std::atomic<int> leave{0};     // asked to move to another thread after their next answer
+  };
+  std::unique_ptr<ContextLoad[]> loads_;
   std::atomic<int> open_connections_{0};
   std::atomic<int> answers_to_come_{0};  // of requests read, not yet given to their connection
   std::vector<std::unique_ptr<asio::io_context>> contexts_;
@@ -480,6 +621,7 @@ class HttpServer::Impl {
   std::atomic<bool> shedding_{false};
   std::atomic<int> shed_pending_{0};
   std::atomic<long long> shed_total_{0};
+  std::atomic<int> active_;  // the contexts connections gather on: 0 .. active_-1
   std::chrono::steady_clock::time_point last_shed_log_{};  // the accepting thread's
 };
 

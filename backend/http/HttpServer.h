@@ -27,11 +27,15 @@ struct HttpServerOptions {
   // Open connections above which the longest idle keep-alive ones are closed to make room;
   // 0: a little below the process's descriptor limit.
   int max_connections = 0;
+  // How often the I/O threads' load is measured to gather connections on fewer of them or
+  // spread them again (see Gathering.h); 0 leaves each connection on the thread it came in on.
+  std::chrono::milliseconds gather_every{50};
 };
 
 // Asynchronous HTTP/1.1 server: a few I/O threads hold every keep-alive connection as a
 // coroutine, and each request's handler runs on a worker pool so that database calls never
-// block the I/O threads. Malformed or oversized requests are answered 400/413/431 with a JSON
+// block the I/O threads. Connections gather on as few I/O threads as their load needs, moving
+// between threads only between requests (Gathering.h). Malformed or oversized requests are answered 400/413/431 with a JSON
 // error and the connection is closed. Near its connection limit the server closes the keep-alive
 // connections idle longest, so that new clients still get in (a client reconnects on its next
 // request).

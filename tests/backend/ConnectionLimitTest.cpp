@@ -1,10 +1,6 @@
 #include "backend/http/HttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/backend/RawConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -13,60 +9,6 @@
 
 namespace zelvaro::backend {
 namespace {
-
-// One raw keep-alive connection; reads wait at most a few seconds for the server.
-class RawConnection {
- public:
-  explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawConnection() { close(fd_); }
-
-  // The answer's body, or "" when the server closed the connection instead of answering.
-  std::string Get(const std::string& path) {
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
-    if (!connected_ || send(fd_, request.data(), request.size(), MSG_NOSIGNAL) < 0) return "";
-    std::string in;
-    for (;;) {
-      const auto head = in.find("\r\n\r\n");
-      if (head != std::string::npos) {
-        const auto length_at = in.find("Content-Length: ");
-        const std::size_t length = std::stoul(in.substr(length_at + 16));
-        if (in.size() >= head + 4 + length) return in.substr(head + 4, length);
-      }
-      if (!Readable()) return "";
-      char chunk[4096];
-      const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
-      if (got <= 0) return "";
-      in.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-
-  bool Send(const std::string& text) {
-    return connected_ && send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
-                             static_cast<ssize_t>(text.size());
-  }
-
-  // True once the server has closed its side.
-  bool ClosedByServer() {
-    if (!Readable()) return false;
-    char byte;
-    return recv(fd_, &byte, 1, 0) == 0;
-  }
-
- private:
-  bool Readable() {
-    pollfd wait{fd_, POLLIN, 0};
-    return poll(&wait, 1, 5000) == 1;
-  }
-
-  int fd_;
-  bool connected_ = false;
-};
 
 HttpServer EchoPathServer(int max_connections,
                           std::chrono::seconds idle_timeout = std::chrono::seconds(60)) {
