@@ -148,6 +148,29 @@ TEST_P(Profile, refuses_documents_with_a_missing_mistyped_or_out_of_range_member
   EXPECT_EQ(Restore("parsa", token)["profile"]["coins"], 5230) << "nothing of a refusal is stored";
 }
 
+// A member the profile does not know is ignored, however it nests, up to 32 levels in all; a
+// document nesting deeper is refused as such and stores nothing.
+TEST_P(Profile, a_document_nesting_deeper_than_32_levels_is_refused_and_stores_nothing) {
+  std::string token = backend().SignUp("parsa");
+  ASSERT_EQ(Upload(ToJson(SampleProfile("parsa")), token).status, 200);
+  auto nested = [](int levels) {
+    Json value = 0;
+    for (int i = 0; i < levels; ++i) value = Json::array({value});
+    return value;
+  };
+  Json allowed = ToJson(SampleProfile("parsa"));
+  allowed["coins"] = 6000;
+  allowed["extra"] = nested(31);  // 32 with the document
+  EXPECT_EQ(Upload(allowed, token).status, 200);
+  Json deep = ToJson(SampleProfile("parsa"));
+  deep["coins"] = 7000;
+  deep["extra"] = nested(32);
+  const Reply refused = Upload(deep, token);
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_NE(refused.body.find("the body nests too deeply"), std::string::npos) << refused.body;
+  EXPECT_EQ(Restore("parsa", token)["profile"]["coins"], 6000);
+}
+
 TEST_P(Profile, uploads_need_the_token_of_the_player_they_name) {
   std::string parsa = backend().SignUp("parsa");
   std::string dara = backend().SignUp("dara");
