@@ -3,7 +3,8 @@
 # /proc/<pid>/stat, read before and after each run, divided by the requests wrk completed), beside
 # the requests per second, for "/ping.txt", the token restore, "?upsert_user" (64 players) and a
 # join/wait/cancel cycle, on SQLite and (with BENCH_POSTGRES=1) a private PostgreSQL cluster.
-# The ratio column is each target's CPU per request over "/ping.txt"'s in the same run.
+# The ratio column is each target's CPU per request over "/ping.txt"'s in the same run; the last
+# column counts the back-end's threads going to sleep per request.
 # The servers run on BENCH_SERVER_CPUS (default 0-3), wrk on BENCH_CLIENT_CPUS (default the
 # cores after them). Prints figures; never fails on them.
 # Usage: bench/backend/cpu-per-request.sh [seconds per run] (needs a release build and wrk;
@@ -39,17 +40,22 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 
 # The process's user + system CPU time in clock ticks (fields 14 and 15, after the command).
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# How often the process's threads went to sleep: each time costs a wake-up and two context
+# switches, which is where a request of a client asking one at a time spends most of its CPU.
+sleeps() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
 
 ping_us=""
 # Usage: run LABEL STORAGE CONNECTIONS SCRIPT URL (wrk's environment passed through)
 run() {
   local label=$1 storage=$2 connections=$3 script=$4 url=$5
   local t=$(( connections < threads ? connections : threads ))
-  local before after out requests rps us ratio
+  local before after slept_before slept out requests rps us ratio
   before=$(cpu_ticks "$backend_pid")
+  slept_before=$(sleeps "$backend_pid")
   out=$(BENCH_THREADS=$t taskset -c "$client_cpus" wrk -t"$t" -c"$connections" -d"${seconds}s" \
     -s "$script" "$url" 2>&1)
   after=$(cpu_ticks "$backend_pid")
+  slept=$(( $(sleeps "$backend_pid") - slept_before ))
   requests=$(awk '/requests in/ {print $1}' <<<"$out")
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   if ! grep -q 'Non-2xx' <<<"$out"; then :; else echo "  ($label: $(grep 'Non-2xx' <<<"$out" | xargs))"; fi
@@ -57,7 +63,10 @@ run() {
     'BEGIN { if (r > 0) printf "%.1f", c * 1e6 / hz / r; else print "?" }')
   [[ -z $ping_us ]] && ping_us=$us
   ratio=$(awk -v a="$us" -v b="$ping_us" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "?" }')
-  printf '%-34s %-10s %12s %10s %8s %10s\n' "$label" "$storage" "${rps:-0}" "$us" "$ratio" "${requests:-0}"
+  local per_request
+  per_request=$(awk -v s="$slept" -v r="${requests:-0}" 'BEGIN { if (r > 0) printf "%.2f", s / r; else print "?" }')
+  printf '%-34s %-10s %12s %10s %8s %10s %8s\n' "$label" "$storage" "${rps:-0}" "$us" "$ratio" \
+    "${requests:-0}" "$per_request"
 }
 
 start_backend() {  # database url -> sets port, backend_pid
@@ -105,7 +114,8 @@ suite() {  # storage label
 echo '{"user_throttle":{"max_failures":1000000},"address_throttle":{"max_failures":1000000},
   "password_ops":1,"password_memory":1048576,"metrics_listen":"127.0.0.1:0"}' >"$work/settings.json"
 echo "back-end on cores $server_cpus ($server_cores I/O threads), wrk ($threads threads) on $client_cpus; $(uptime)"
-printf '%-34s %-10s %12s %10s %8s %10s\n' "target" "storage" "requests/s" "CPU us/req" "/ping" "requests"
+printf '%-34s %-10s %12s %10s %8s %10s %8s\n' "target" "storage" "requests/s" "CPU us/req" "/ping" \
+  "requests" "sleeps/req"
 
 start_backend "sqlite:$work/bench.db"
 prepare
