@@ -6,7 +6,8 @@
 
 namespace zelvaro::backend {
 
-Gathering NextGathering(const Gathering& now, const std::vector<double>& busy, int connections,
+Gathering NextGathering(const Gathering& now, const std::vector<double>& busy,
+                        const std::vector<double>& waiting, int connections,
                         const GatheringRules& rules) {
   const int threads = static_cast<int>(busy.size());
   if (threads == 0) return now;
@@ -14,7 +15,12 @@ Gathering NextGathering(const Gathering& now, const std::vector<double>& busy, i
   const double load = std::accumulate(busy.begin(), busy.end(), 0.0);
   const auto first = busy.begin();
   const auto end = first + active;
-  if (*std::max_element(first, end) >= rules.saturated) {
+  bool saturated = false;
+  for (int i = 0; i < active; ++i) {
+    const double waited = static_cast<std::size_t>(i) < waiting.size() ? waiting[i] : 0.0;
+    saturated = saturated || busy[i] + waited >= rules.saturated;
+  }
+  if (saturated) {
     if (active == threads) return {active, 0};
     // A saturated thread hides how much more its connections would ask: one more thread at
     // least, or as many as the load measured fills.

@@ -28,8 +28,12 @@ struct Gathering {
 
 // The next period's gathering, from `busy`: each I/O thread's share of the last period spent
 // running (0 to 1), one entry per thread, those outside the active ones included (their
-// connections still on the way over); `connections`: how many are open on all of them.
-Gathering NextGathering(const Gathering& now, const std::vector<double>& busy, int connections,
+// connections still on the way over); `waiting`: the share each spent ready to run but
+// waiting for a core (empty: none); `connections`: how many are open on all of them. A thread
+// that had work all along, running or waiting, is saturated: on a crowded machine one given
+// part of a core never runs all the time.
+Gathering NextGathering(const Gathering& now, const std::vector<double>& busy,
+                        const std::vector<double>& waiting, int connections,
                         const GatheringRules& rules = {});
 
 }  // namespace zelvaro::backend

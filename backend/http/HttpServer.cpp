@@ -31,10 +31,14 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace zelvaro::backend {
 namespace {
@@ -145,7 +149,10 @@ class HttpServer::Impl {
     }
     for (std::size_t i = 0; i < contexts_.size(); ++i) {
       asio::co_spawn(*contexts_[i], Sweep(i), asio::detached);
-      io_threads_.emplace_back([&io = *contexts_[i]] { io.run(); });
+      io_threads_.emplace_back([this, i] {
+        loads_[i].thread_id = static_cast<pid_t>(syscall(SYS_gettid));
+        contexts_[i]->run();
+      });
     }
     if (contexts_.size() > 1 && options_.gather_every.count() > 0) {
       asio::co_spawn(*contexts_.front(), Gather(), asio::detached);
@@ -363,26 +370,56 @@ class HttpServer::Impl {
     }
   }
 
+  // How long the I/O thread has run and how long it waited, ready, for a core: the kernel's
+  // scheduler statistics; where it keeps none, the thread's CPU clock and no waiting.
+  struct ThreadTimes {
+    std::chrono::nanoseconds ran{0};
+    std::chrono::nanoseconds waited{0};
+  };
+  std::optional<ThreadTimes> TimesOf(std::size_t context) {
+    const pid_t thread = loads_[context].thread_id.load();
+    if (thread == 0) return std::nullopt;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(thread));
+    if (const int file = ::open(path, O_RDONLY | O_CLOEXEC); file >= 0) {
+      char text[96];
+      const ssize_t got = ::read(file, text, sizeof text - 1);
+      ::close(file);
+      long long running = 0;
+      long long waiting = 0;
+      if (got > 0) {
+        text[got] = '\0';
+        if (std::sscanf(text, "%lld %lld", &running, &waiting) == 2) {
+          return ThreadTimes{std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
+        }
+      }
+    }
+    clockid_t clock;
+    timespec spent{};
+    if (pthread_getcpuclockid(io_threads_[context].native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &spent) != 0) {
+      return std::nullopt;
+    }
+    return ThreadTimes{std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec),
+                       std::chrono::nanoseconds(0)};
+  }
+
   // Every gather_every, on the first context: measures how busy each I/O thread was, decides
   // how many the connections gather on, and asks the threads outside them (or, spreading, the
   // crowded ones) to send connections over.
   asio::awaitable<void> Gather() {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     const std::size_t threads = contexts_.size();
-    std::vector<clockid_t> clocks(threads);
-    for (std::size_t i = 0; i < threads; ++i) {
-      if (pthread_getcpuclockid(io_threads_[i].native_handle(), &clocks[i]) != 0) co_return;
-    }
-    auto cpu_of = [&](std::size_t i) {
-      timespec spent{};
-      clock_gettime(clocks[i], &spent);
-      return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
-    };
-    std::vector<std::chrono::nanoseconds> cpu(threads);
-    for (std::size_t i = 0; i < threads; ++i) cpu[i] = cpu_of(i);
+    std::vector<ThreadTimes> last(threads);
     auto measured_at = std::chrono::steady_clock::now();
+    bool measured = false;  // `last` holds the previous reading of every thread
     Gathering gathering{static_cast<int>(threads), 0};
     std::vector<double> busy(threads);
+    std::vector<double> waiting(threads);
+    auto share = [](std::chrono::nanoseconds part, double wall) {
+      return wall > 0 ? std::clamp(std::chrono::duration<double>(part).count() / wall, 0.0, 1.0)
+                      : 0.0;
+    };
     for (;;) {
       timer.expires_after(options_.gather_every);
       error_code error;
@@ -391,14 +428,20 @@ class HttpServer::Impl {
       const auto now = std::chrono::steady_clock::now();
       const double wall = std::chrono::duration<double>(now - measured_at).count();
       measured_at = now;
+      bool read_all = true;
       for (std::size_t i = 0; i < threads; ++i) {
-        const auto spent = cpu_of(i);
-        busy[i] = wall > 0 ? std::clamp(std::chrono::duration<double>(spent - cpu[i]).count() / wall,
-                                        0.0, 1.0)
-                           : 0.0;
-        cpu[i] = spent;
+        const auto times = TimesOf(i);
+        if (!times) {
+          read_all = false;
+          continue;
+        }
+        busy[i] = share(times->ran - last[i].ran, wall);
+        waiting[i] = share(times->waited - last[i].waited, wall);
+        last[i] = *times;
       }
-      const Gathering next = NextGathering(gathering, busy, open_connections_.load());
+      // The first reading, or a thread not running yet, measures nothing.
+      if (!std::exchange(measured, read_all) || !read_all) continue;
+      const Gathering next = NextGathering(gathering, busy, waiting, open_connections_.load());
       AskMoves(gathering.active, next.active);
       active_.store(next.active, std::memory_order_relaxed);
       gathering = next;
@@ -604,6 +647,7 @@ class HttpServer::Impl {
     std::atomic<int> open{0};      // registered on it
     std::atomic<int> arriving{0};  // moving to it, not registered yet
     std::atomic<int> leave{0};     // asked to move to another thread after their next answer
+    std::atomic<pid_t> thread_id{0};  // of the I/O thread running it, once it runs
   };
   std::unique_ptr<ContextLoad[]> loads_;
   std::atomic<int> open_connections_{0};

@@ -42,11 +42,15 @@ TEST(Gathering, spreads_at_once_from_a_saturated_thread_and_gathers_after_quiet_
       {"as many as the threads kept hold gather", {4, 3}, {0.3, 0.3, 0.3, 0.3}, {3, 0}, 192},
   };
   for (const Case& c : cases) {
-    const Gathering next = NextGathering(c.now, c.busy, c.connections);
+    const Gathering next = NextGathering(c.now, c.busy, {}, c.connections);
     EXPECT_EQ(next.active, c.next.active) << c.what;
     EXPECT_EQ(next.quiet, c.next.quiet) << c.what;
   }
-  EXPECT_EQ(NextGathering({3, 2}, {}, 0).active, 3) << "no threads measured: unchanged";
+  EXPECT_EQ(NextGathering({3, 2}, {}, {}, 0).active, 3) << "no threads measured: unchanged";
+  EXPECT_EQ(NextGathering({1, 0}, {0.6, 0}, {0.38, 0}, 4).active, 2)
+      << "a thread running 60 % and waiting for a core the rest is saturated";
+  EXPECT_EQ(NextGathering({2, 3}, {0.3, 0.3}, {0.5, 0.5}, 4).active, 1)
+      << "waiting for a core is no work to keep a thread for";
 }
 
 // Answers "<path>@<I/O thread>"; "/busy" first spends two milliseconds of the thread's CPU.
