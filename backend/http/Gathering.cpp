@@ -20,6 +20,11 @@ Gathering NextGathering(const Gathering& now, const std::vector<double>& busy,
     const double waited = static_cast<std::size_t>(i) < waiting.size() ? waiting[i] : 0.0;
     saturated = saturated || busy[i] + waited >= rules.saturated;
   }
+  // Many connections are spread as they always were, whatever their load: every thread in use
+  // holds at most most_connections.
+  const int least = std::clamp((connections + rules.most_connections - 1) / rules.most_connections,
+                               1, threads);
+  if (active < least) return {least, 0};
   if (saturated) {
     if (active == threads) return {active, 0};
     // A saturated thread hides how much more its connections would ask: one more thread at

@@ -16,8 +16,9 @@ struct GatheringRules {
   double crowded = 0.8;     // ...while none is as busy as this
   int quiet_periods = 4;    // in a row, all showing a thread to spare, before one is let go
   // Gathering is for a few busy connections per thread, where each thread sleeps between
-  // nearly every request: the threads kept hold at most this many each. Thousands of phones'
-  // connections stay spread (moving them made the thread count flap under 10,000 phones).
+  // nearly every request: the threads in use hold at most this many each, and more connections
+  // spread at once. Thousands of phones' connections stay spread (gathered, they made the
+  // thread count flap and their p99 worse under 10,000 phones).
   int most_connections = 64;
 };
 

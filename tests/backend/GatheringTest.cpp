@@ -40,6 +40,8 @@ TEST(Gathering, spreads_at_once_from_a_saturated_thread_and_gathers_after_quiet_
       {"an active count beyond the threads is all of them", {9, 3}, {0.1, 0.1, 0.1}, {2, 0}},
       {"many connections stay spread", {4, 3}, {0.3, 0.3, 0.3, 0.3}, {4, 0}, 193},
       {"as many as the threads kept hold gather", {4, 3}, {0.3, 0.3, 0.3, 0.3}, {3, 0}, 192},
+      {"many connections arriving spread at once", {1, 2}, {0.2, 0, 0, 0}, {4, 0}, 250},
+      {"as many as the threads in use hold stay", {2, 0}, {0.2, 0.2, 0, 0}, {2, 0}, 128},
   };
   for (const Case& c : cases) {
     const Gathering next = NextGathering(c.now, c.busy, {}, c.connections);
