@@ -347,6 +347,15 @@ class HttpServer::Impl {
     Connection& connection_;
   };
 
+  // Waits `interval` on the timer: false once the context stops.
+  static asio::awaitable<bool> Tick(asio::steady_timer& timer,
+                                    std::chrono::steady_clock::duration interval) {
+    timer.expires_after(interval);
+    error_code error;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
+    co_return !error;
+  }
+
   // Closes, on each context, the connections whose read or write has passed its deadline. One
   // timer per context instead of one per connection: a connection's own timer was set again,
   // and the context's timer descriptor with it, for every read and every write.
@@ -356,11 +365,7 @@ class HttpServer::Impl {
         std::clamp<std::chrono::steady_clock::duration>(options_.idle_timeout / 4,
                                                         std::chrono::milliseconds(50),
                                                         std::chrono::seconds(1));
-    for (;;) {
-      timer.expires_after(interval);
-      error_code error;
-      co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
-      if (error) co_return;
+    while (co_await Tick(timer, interval)) {
       const auto now = std::chrono::steady_clock::now();
       for (Connection* connection : open_[context]) {
         if (!connection->deadline || *connection->deadline > now) continue;
@@ -420,11 +425,7 @@ class HttpServer::Impl {
       return wall > 0 ? std::clamp(std::chrono::duration<double>(part).count() / wall, 0.0, 1.0)
                       : 0.0;
     };
-    for (;;) {
-      timer.expires_after(options_.gather_every);
-      error_code error;
-      co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
-      if (error || draining_) co_return;
+    while (co_await Tick(timer, options_.gather_every) && !draining_) {
       const auto now = std::chrono::steady_clock::now();
       const double wall = std::chrono::duration<double>(now - measured_at).count();
       measured_at = now;

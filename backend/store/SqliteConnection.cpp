@@ -183,18 +183,16 @@ class WriterView final : public Connection {
     return begun;
   }
   Result<void> Commit() override {
-    if (levels_.empty()) return MakeError("sqlite: no transaction is open");
-    const Level level = levels_.back();
-    levels_.pop_back();
-    if (level == Level::Share) return {};
+    auto level = Close();
+    if (!level) return level.error();
+    if (level.value() == Level::Share) return {};
     return handle_.RunCached("RELEASE nested");
   }
   Result<void> Rollback() override {
-    if (levels_.empty()) return MakeError("sqlite: no transaction is open");
-    const Level level = levels_.back();
-    levels_.pop_back();
+    auto level = Close();
+    if (!level) return level.error();
     // The share's savepoint stays open after ROLLBACK TO; its work releases it as usual.
-    if (level == Level::Share) return handle_.RunCached("ROLLBACK TO share");
+    if (level.value() == Level::Share) return handle_.RunCached("ROLLBACK TO share");
     auto undone = handle_.RunCached("ROLLBACK TO nested");
     auto released = handle_.RunCached("RELEASE nested");
     return undone ? released : undone;
@@ -203,6 +201,13 @@ class WriterView final : public Connection {
 
  private:
   enum class Level { Share, Nested };
+  // The innermost open transaction, taken off the stack.
+  Result<Level> Close() {
+    if (levels_.empty()) return MakeError("sqlite: no transaction is open");
+    const Level level = levels_.back();
+    levels_.pop_back();
+    return level;
+  }
   SqliteHandle& handle_;
   bool fresh_ = false;
   std::vector<Level> levels_;
