@@ -2,9 +2,12 @@
 
 #include "backend/routes/Validation.h"
 
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace zelvaro::backend {
@@ -46,12 +49,9 @@ Check Username() {
 Check Array(std::size_t min_length, std::size_t max_length, Check element) {
   return [=](const JsonNode& value) {
     if (!value.is_array()) return false;
-    const std::vector<JsonNode> items = value.Elements();
-    if (items.size() < min_length || items.size() > max_length) return false;
-    for (const JsonNode& item : items) {
-      if (!element(item)) return false;
-    }
-    return true;
+    const std::size_t length = value.size();
+    if (length < min_length || length > max_length) return false;
+    return value.EveryElement(element);
   };
 }
 
@@ -66,9 +66,12 @@ Check Real(double min, double max) {
 Check KeyValue(long long max_value) {
   return [=](const JsonNode& value) {
     if (!value.is_object()) return false;
-    const auto members = value.Members();
-    const JsonNode* key = FindMember(members, "key");
-    const JsonNode* number = FindMember(members, "value");
+    std::optional<JsonNode> key;
+    std::optional<JsonNode> number;
+    value.EachMember([&](std::string_view name, const JsonNode& member) {
+      if (name == "key") key = member;
+      if (name == "value") number = member;
+    });
     if (!key || !number) return false;
     return key->is_string() && !key->as_string().empty() && Text(32)(*key) &&
            Integer(0, max_value)(*number);
@@ -128,16 +131,21 @@ const std::vector<MemberRule>& ChampRules() {
   return rules;
 }
 
-Result<void> CheckMembers(const JsonNode& document, const std::vector<MemberRule>& rules) {
-  const auto members = document.Members();
-  for (const MemberRule& rule : rules) {
-    const JsonNode* found = FindMember(members, rule.name);
-    if (!found) return MakeError(std::string("member ") + rule.name + " is missing");
-    if (!rule.check(*found)) {
-      return MakeError(std::string("member ") + rule.name + " has a wrong type or value");
-    }
-  }
-  return {};
+// Reads the record, each member checked by its rule before it is read: the rules follow the
+// record's members one for one.
+template <typename Payload>
+Result<Payload> ReadChecked(const JsonNode& document, const std::vector<MemberRule>& rules) {
+  std::size_t next = 0;
+  return FromJsonChecked<Payload>(
+      document, [&](std::string_view name, const JsonNode* value) -> Result<void> {
+        const MemberRule& rule = rules[next++];
+        assert(name == rule.name);
+        if (!value) return MakeError("member " + std::string(name) + " is missing");
+        if (!rule.check(*value)) {
+          return MakeError("member " + std::string(name) + " has a wrong type or value");
+        }
+        return {};
+      });
 }
 
 void ResetSeason(wire::ProfilePayload& profile) {
@@ -162,13 +170,11 @@ void ResetSeason(wire::ProfilePayload& profile) {
 }  // namespace
 
 Result<wire::ProfilePayload> ValidateProfileDocument(const JsonNode& document) {
-  if (auto checked = CheckMembers(document, ProfileRules()); !checked) return checked.error();
-  return FromJson<wire::ProfilePayload>(document);
+  return ReadChecked<wire::ProfilePayload>(document, ProfileRules());
 }
 
 Result<wire::ChampPayload> ValidateChampDocument(const JsonNode& document) {
-  if (auto checked = CheckMembers(document, ChampRules()); !checked) return checked.error();
-  return FromJson<wire::ChampPayload>(document);
+  return ReadChecked<wire::ChampPayload>(document, ChampRules());
 }
 
 wire::ProfilePayload CurrentProfile(const std::optional<StoredProfile>& stored,

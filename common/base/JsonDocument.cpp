@@ -1,5 +1,6 @@
 #include "common/base/JsonDocument.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -66,18 +67,23 @@ std::optional<Element> ParseFast(JsonDocument::Parser& parser, std::string_view 
   return root;
 }
 
+// By the tape's type byte: a table, not a switch on the element type, whose jump the values of
+// a document, one type after another, kept mispredicting.
+constexpr auto kTypeOfTapeByte = [] {
+  std::array<JsonNode::Type, 256> types{};
+  types['['] = JsonNode::Type::Array;
+  types['{'] = JsonNode::Type::Object;
+  types['l'] = JsonNode::Type::Integer;
+  types['u'] = JsonNode::Type::Unsigned;
+  types['d'] = JsonNode::Type::Real;
+  types['"'] = JsonNode::Type::String;
+  types['t'] = JsonNode::Type::Boolean;
+  types['n'] = JsonNode::Type::Null;
+  return types;
+}();
+
 JsonNode::Type TypeOf(const Element& element) {
-  switch (element.type()) {
-    case simdjson::dom::element_type::ARRAY: return JsonNode::Type::Array;
-    case simdjson::dom::element_type::OBJECT: return JsonNode::Type::Object;
-    case simdjson::dom::element_type::INT64: return JsonNode::Type::Integer;
-    case simdjson::dom::element_type::UINT64: return JsonNode::Type::Unsigned;
-    case simdjson::dom::element_type::DOUBLE: return JsonNode::Type::Real;
-    case simdjson::dom::element_type::STRING: return JsonNode::Type::String;
-    case simdjson::dom::element_type::BOOL: return JsonNode::Type::Boolean;
-    case simdjson::dom::element_type::NULL_VALUE: return JsonNode::Type::Null;
-  }
-  return JsonNode::Type::Null;
+  return kTypeOfTapeByte[static_cast<unsigned char>(element.type())];
 }
 
 }  // namespace
@@ -109,26 +115,28 @@ std::string_view JsonNode::as_string() const {
   return Get(element_).get_string().value_unsafe();
 }
 
-std::vector<JsonNode> JsonNode::Elements() const {
-  std::vector<JsonNode> elements;
-  simdjson::dom::array array = Get(element_).get_array().value_unsafe();
-  elements.reserve(array.size());
+std::size_t JsonNode::size() const {
+  const simdjson::dom::array array = Get(element_).get_array().value_unsafe();
+  return array.size();
+}
+
+bool JsonNode::VisitElements(ElementCall call, void* visit) const {
+  const simdjson::dom::array array = Get(element_).get_array().value_unsafe();
   for (Element child : array) {
     JsonNode node;
     node.Set(&child);
-    elements.push_back(node);
+    if (!call(visit, node)) return false;
   }
-  return elements;
+  return true;
 }
 
-std::vector<std::pair<std::string_view, JsonNode>> JsonNode::Members() const {
-  std::vector<std::pair<std::string_view, JsonNode>> members;
-  simdjson::dom::object object = Get(element_).get_object().value_unsafe();
-  members.reserve(object.size());
+void JsonNode::VisitMembers(MemberCall call, void* visit) const {
+  const simdjson::dom::object object = Get(element_).get_object().value_unsafe();
   for (simdjson::dom::key_value_pair member : object) {
-    members.emplace_back(member.key, JsonNode()).second.Set(&member.value);
+    JsonNode node;
+    node.Set(&member.value);
+    call(visit, member.key, node);
   }
-  return members;
 }
 
 Json JsonNode::ToJson() const {
@@ -145,24 +153,18 @@ Json JsonNode::ToJson() const {
     case Type::String: return Json(std::string(as_string()));
     case Type::Array: {
       Json array = Json::array();
-      for (const JsonNode& element : Elements()) array.push_back(element.ToJson());
+      EveryElement([&](const JsonNode& element) { array.push_back(element.ToJson()); });
       return array;
     }
     case Type::Object: {
       Json object = Json::object();
-      for (const auto& [name, value] : Members()) object[std::string(name)] = value.ToJson();
+      EachMember([&](std::string_view name, const JsonNode& value) {
+        object[std::string(name)] = value.ToJson();
+      });
       return object;
     }
   }
   return Json();
-}
-
-const JsonNode* FindMember(const std::vector<std::pair<std::string_view, JsonNode>>& members,
-                           std::string_view name) {
-  for (auto member = members.rbegin(); member != members.rend(); ++member) {
-    if (member->first == name) return &member->second;
-  }
-  return nullptr;
 }
 
 Result<JsonDocument> JsonDocument::Parse(std::string_view text) {

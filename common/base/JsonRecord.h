@@ -28,9 +28,13 @@
 // Member types: bool, integers, float, double, std::string, std::vector of any of these,
 // nested records, and Json itself (kept as it came, for irregular parts).
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -123,83 +127,139 @@ Json Write(const T& value) {
   }
 }
 
+// Where the text of a record is written: its string, grown in steps and written through a
+// pointer, so that a character costs a store and not a call with a capacity check of its own.
+// Finish() cuts the string to what was written.
+class TextOut {
+ public:
+  TextOut(std::string& text, std::size_t expected) : text_(text) {
+    const std::size_t used = text_.size();
+    text_.resize(used + std::max<std::size_t>(expected, 64));
+    Point(used);
+  }
+
+  // Written where they are used: a call per character would cost more than the character.
+  [[gnu::always_inline]] void Put(char c) {
+    Room(1);
+    *at_++ = c;
+  }
+  [[gnu::always_inline]] void Put(std::string_view part) {
+    Room(part.size());
+    std::memcpy(at_, part.data(), part.size());
+    at_ += part.size();
+  }
+  template <typename Number>
+  void PutNumber(Number value) {
+    Room(24);
+    at_ = std::to_chars(at_, at_ + 24, value).ptr;
+  }
+  void Finish() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+
+ private:
+  [[gnu::always_inline]] void Room(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - at_) < size) [[unlikely]] Grow(size);
+  }
+  [[gnu::noinline]] void Grow(std::size_t size) {
+    const std::size_t used = static_cast<std::size_t>(at_ - text_.data());
+    text_.resize(std::max(text_.size() * 2, used + size));
+    Point(used);
+  }
+  void Point(std::size_t used) {
+    at_ = text_.data() + used;
+    end_ = text_.data() + text_.size();
+  }
+
+  std::string& text_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};
+
 // Appends what DumpJson(Write(value)) would give, without building the document: strings of
 // printable ASCII, integers and booleans directly, anything else (escapes, other bytes, floating
 // numbers, Json members) through DumpJson, so the bytes stay the same.
 template <typename T>
-void AppendText(const T& value, std::string& out);
+void AppendText(const T& value, TextOut& out);
 
-inline void AppendString(std::string_view text, std::string& out) {
+// The bytes a string can hold as they are: printable ASCII but for the quote and the backslash.
+inline constexpr auto kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c <= 0x7e; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+inline void AppendString(std::string_view text, TextOut& out) {
   for (char c : text) {
-    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
-      out += DumpJson(Json(std::string(text)));
+    if (!kPlainByte[static_cast<unsigned char>(c)]) {
+      out.Put(DumpJson(Json(std::string(text))));
       return;
     }
   }
-  out += '"';
-  out += text;
-  out += '"';
+  out.Put('"');
+  out.Put(text);
+  out.Put('"');
 }
 
 // A float member as DumpJson writes the double FloatValue makes of it. A whole number up to
 // 2^24, where every whole number is a float and its shortest decimal form is itself, is written
 // directly, as DumpJson writes it ("3600.0", "-0.0"); others go through FloatValue and DumpJson.
-inline void AppendFloat(float value, std::string& out) {
+inline void AppendFloat(float value, TextOut& out) {
   const double widened = value;
   if (widened == std::trunc(widened) && std::fabs(widened) <= 0x1p24) {
-    char digits[24];
-    const auto written =
-        std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(widened));
-    if (std::signbit(widened) && widened == 0) out += '-';
-    out.append(digits, written.ptr);
-    out += ".0";
+    if (std::signbit(widened) && widened == 0) out.Put('-');
+    out.PutNumber(static_cast<std::int64_t>(widened));
+    out.Put(".0");
     return;
   }
-  out += DumpJson(FloatValue(value));
+  out.Put(DumpJson(FloatValue(value)));
 }
 
 struct FieldTextWriter {
-  std::string& out;
+  TextOut& out;
   bool first = true;
   template <typename Member>
   void operator()(std::string_view name, const Member& member) {
-    if (!first) out += ',';
+    if (!first) out.Put(',');
     first = false;
     AppendString(name, out);
-    out += ':';
+    out.Put(':');
     AppendText(member, out);
   }
 };
 
 template <typename T>
-void AppendText(const T& value, std::string& out) {
+void AppendText(const T& value, TextOut& out) {
   if constexpr (JsonRecord<T>) {
-    out += '{';
+    out.Put('{');
     FieldTextWriter writer{out};
     T::Fields(value, writer);
-    out += '}';
+    out.Put('}');
   } else if constexpr (IsVector<T>::value) {
-    out += '[';
+    out.Put('[');
     bool first = true;
     for (const auto& element : value) {
-      if (!first) out += ',';
+      if (!first) out.Put(',');
       first = false;
       AppendText(element, out);
     }
-    out += ']';
+    out.Put(']');
   } else if constexpr (std::same_as<T, std::string>) {
     AppendString(value, out);
   } else if constexpr (std::same_as<T, bool>) {
-    out += value ? "true" : "false";
+    out.Put(value ? std::string_view("true") : std::string_view("false"));
   } else if constexpr (Integer<T>) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, written.ptr);
+    out.PutNumber(value);
   } else if constexpr (std::same_as<T, float>) {
     AppendFloat(value, out);
   } else {
-    out += DumpJson(Write(value));
+    out.Put(DumpJson(Write(value)));
   }
+}
+
+// The length of the last text of a record type, as the first guess of the next one's.
+template <typename T>
+std::atomic<std::size_t>& LastTextSize() {
+  static std::atomic<std::size_t> size{256};
+  return size;
 }
 
 template <Integer T>
@@ -327,15 +387,103 @@ ReadOutcome ReadInteger(const JsonNode& json, T& value) {
 template <typename T>
 ReadOutcome Read(const JsonNode& json, T& value);
 
+struct FieldNameCollector {
+  std::vector<std::string_view> names;
+  template <typename Member>
+  void operator()(std::string_view name, Member&) {
+    names.push_back(name);
+  }
+};
+
+// A record's member names in declaration order, collected once.
+template <typename T>
+const std::vector<std::string_view>& FieldNames() {
+  static const std::vector<std::string_view> names = [] {
+    T probe{};
+    FieldNameCollector collector;
+    T::Fields(probe, collector);
+    return std::move(collector.names);
+  }();
+  return names;
+}
+
+// The field a member name belongs to, or -1: from `hint` on first, since documents mostly list
+// the members in declaration order, then round to the start.
+inline int FieldIndex(const std::vector<std::string_view>& names, std::string_view name,
+                      std::size_t hint) {
+  const std::size_t count = names.size();
+  for (std::size_t step = 0; step < count; ++step) {
+    std::size_t i = hint + step;
+    if (i >= count) i -= count;
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The member of each field's name an object gives, found in one walk over it; the last of a
+// repeated name, as ParseJson takes it.
+struct FoundMember {
+  JsonNode value;
+  bool present = false;
+};
+
+// The found members of the records being read on this thread, innermost last: a record's
+// reading puts its fields' there and takes them off again, so that no list is allocated per
+// object.
+inline std::vector<FoundMember>& FoundMembers() {
+  thread_local std::vector<FoundMember> found;
+  return found;
+}
+
+class FoundFields {
+ public:
+  template <typename T>
+  FoundFields(const JsonNode& object, const T*) : base_(FoundMembers().size()) {
+    const auto& names = FieldNames<T>();
+    auto& found = FoundMembers();
+    found.resize(base_ + names.size());
+    std::size_t hint = 0;
+    object.EachMember([&](std::string_view name, const JsonNode& member) {
+      const int field = FieldIndex(names, name, hint);
+      if (field < 0) return;
+      found[base_ + static_cast<std::size_t>(field)] = FoundMember{member, true};
+      hint = static_cast<std::size_t>(field) + 1;
+    });
+  }
+  ~FoundFields() { FoundMembers().resize(base_); }
+  FoundFields(const FoundFields&) = delete;
+  FoundFields& operator=(const FoundFields&) = delete;
+
+  // A copy: reading the member may grow the list.
+  FoundMember operator[](std::size_t field) const { return FoundMembers()[base_ + field]; }
+
+ private:
+  std::size_t base_;
+};
+
+struct NoCheck {
+  Result<void> operator()(std::string_view, const JsonNode*) const { return {}; }
+};
+
+// Reads each field from its found member; `check` sees each first (nullptr: absent), and an
+// error of it ends the reading as `refused`.
+template <typename Check>
 struct NodeFieldReader {
-  const std::vector<std::pair<std::string_view, JsonNode>>& members;
+  const FoundFields& found;
+  Check& check;
+  std::size_t next = 0;
   ReadOutcome failure;
+  std::optional<Error> refused;
   template <typename Member>
   void operator()(std::string_view name, Member& member) {
-    if (failure) return;
-    const JsonNode* found = FindMember(members, name);
-    if (!found || found->is_null()) return;
-    failure = Read(*found, member);
+    const FoundMember field = found[next++];
+    if (failure || refused) return;
+    if (Result<void> checked = check(name, field.present ? &field.value : nullptr); !checked) {
+      refused = std::move(checked).error();
+      return;
+    }
+    if (!field.present || field.value.is_null()) return;
+    failure = Read(field.value, member);
     if (failure) {
       const bool nested = !failure->path.empty() && failure->path.front() != '[';
       failure->path = std::string(name) + (nested ? "." : "") + failure->path;
@@ -346,28 +494,40 @@ struct NodeFieldReader {
 template <typename T>
 ReadOutcome ReadArray(const JsonNode& json, std::vector<T>& values) {
   if (!json.is_array()) return Mismatch("an array", json);
-  const std::vector<JsonNode> elements = json.Elements();
-  values.assign(elements.size(), T{});
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (elements[i].is_null()) continue;
-    ReadOutcome failure = Read(elements[i], values[i]);
-    if (failure) {
-      const bool nested = !failure->path.empty() && failure->path.front() != '[';
-      failure->path = "[" + std::to_string(i) + "]" + (nested ? "." : "") + failure->path;
-      return failure;
+  values.assign(json.size(), T{});
+  std::size_t i = 0;
+  ReadOutcome failure;
+  json.EveryElement([&](const JsonNode& element) {
+    if (!element.is_null()) {
+      if (ReadOutcome failed = Read(element, values[i])) {
+        const bool nested = !failed->path.empty() && failed->path.front() != '[';
+        failed->path = "[" + std::to_string(i) + "]" + (nested ? "." : "") + failed->path;
+        failure = std::move(failed);
+        return false;
+      }
     }
-  }
-  return std::nullopt;
+    ++i;
+    return true;
+  });
+  return failure;
+}
+
+template <typename T, typename Check>
+ReadOutcome ReadRecord(const JsonNode& json, T& value, Check& check,
+                       std::optional<Error>* refused) {
+  if (!json.is_object()) return Mismatch("an object", json);
+  const FoundFields found(json, &value);
+  NodeFieldReader<Check> reader{found, check, 0, std::nullopt, std::nullopt};
+  T::Fields(value, reader);
+  if (refused) *refused = std::move(reader.refused);
+  return reader.failure;
 }
 
 template <typename T>
 ReadOutcome Read(const JsonNode& json, T& value) {
   if constexpr (JsonRecord<T>) {
-    if (!json.is_object()) return Mismatch("an object", json);
-    const auto members = json.Members();
-    NodeFieldReader reader{members, std::nullopt};
-    T::Fields(value, reader);
-    return reader.failure;
+    NoCheck none;
+    return ReadRecord(json, value, none, nullptr);
   } else if constexpr (IsVector<T>::value) {
     return ReadArray(json, value);
   } else if constexpr (std::same_as<T, Json>) {
@@ -389,13 +549,17 @@ ReadOutcome Read(const JsonNode& json, T& value) {
   return std::nullopt;
 }
 
+inline Error ReadError(const ReadFailure& failure) {
+  if (failure.path.empty()) return MakeError("json: " + failure.what);
+  return MakeError("json: member '" + failure.path + "': " + failure.what);
+}
+
 template <typename T, typename Document>
 Result<T> ReadTopLevel(const Document& json) {
   T value{};
   ReadOutcome failure = Read(json, value);
   if (!failure) return value;
-  if (failure->path.empty()) return MakeError("json: " + failure->what);
-  return MakeError("json: member '" + failure->path + "': " + failure->what);
+  return ReadError(*failure);
 }
 
 }  // namespace json_detail
@@ -409,8 +573,11 @@ Json ToJson(const T& value) {
 template <typename T>
 std::string ToJsonText(const T& value) {
   std::string text;
-  text.reserve(256);
-  json_detail::AppendText(value, text);
+  auto& last = json_detail::LastTextSize<T>();
+  json_detail::TextOut out(text, last.load(std::memory_order_relaxed) + 64);
+  json_detail::AppendText(value, out);
+  out.Finish();
+  last.store(std::min<std::size_t>(text.size(), 64 * 1024), std::memory_order_relaxed);
   return text;
 }
 
@@ -424,6 +591,19 @@ Result<T> FromJson(const Json& json) {
 template <typename T>
 Result<T> FromJson(const JsonNode& json) {
   return json_detail::ReadTopLevel<T>(json);
+}
+
+// As FromJson, with each member of the record (not of the records within it) first given, in
+// declaration order, to check(name, value), value nullptr when the member is absent: the first
+// error it returns ends the reading and is the outcome, as it stands.
+template <JsonRecord T, typename Check>
+Result<T> FromJsonChecked(const JsonNode& json, Check&& check) {
+  T value{};
+  std::optional<Error> refused;
+  json_detail::ReadOutcome failure = json_detail::ReadRecord(json, value, check, &refused);
+  if (refused) return std::move(*refused);
+  if (failure) return json_detail::ReadError(*failure);
+  return value;
 }
 
 // Parses with the fast parser; the same outcome as FromJson<T>(ParseJson(text)).

@@ -78,10 +78,11 @@ TEST(JsonDocument, a_live_document_keeps_its_values_while_others_come_and_go) {
     Result<JsonDocument> moved = std::move(other);
     ASSERT_TRUE(moved.ok());
   }
-  const auto members = first.value().root().Members();
-  const JsonNode* name = FindMember(members, "name");
-  ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->as_string(), "first");
+  std::string name;
+  first.value().root().EachMember([&](std::string_view key, const JsonNode& value) {
+    if (key == "name") name = value.as_string();
+  });
+  EXPECT_EQ(name, "first");
   EXPECT_EQ(DumpJson(first.value().root().ToJson()), R"({"name":"first","n":[1,2,3]})");
 }
 

@@ -116,6 +116,31 @@ TEST(JsonRecord, a_member_of_the_wrong_type_is_an_error_naming_it) {
   EXPECT_EQ(negative.error().message, "json: member 'small': integer out of range");
 }
 
+// The fast document's reader finds each member in one walk, expecting declaration order: members
+// in another order, repeated, unknown or inside nested records come out as the full parser's
+// reading gives them.
+TEST(JsonRecord, members_in_any_order_read_as_the_full_parser_reads_them) {
+  const char* const texts[] = {
+      R"({"extra":1,"tags":["x"],"cards":[{"level":2,"id":"b"}],"retries":0,"verified":true,)"
+      R"("rating":1.5,"coins":3,"status":"s"})",
+      R"({"status":"a","coins":1,"status":"b","cards":[{"id":"c","level":1,"id":"d"},)"
+      R"({"unknown":{"id":"no"},"level":4}],"coins":null,"tags":[]})",
+      R"({"cards":[{"id":"e","cards":[{"id":"f"}]}],"status":"g","cards":[{"level":9}]})",
+      R"({"coins":2,"cards":[{"level":"x"}],"status":1})",
+      R"({"tags":["t"],"status":"h","tags":[1]})",
+  };
+  for (const char* text : texts) {
+    Result<Profile> fast = FromJsonText<Profile>(text);
+    Result<Profile> full = FromJson<Profile>(ParseJson(text).value());
+    ASSERT_EQ(fast.ok(), full.ok()) << text;
+    if (full.ok()) {
+      EXPECT_EQ(ToJsonText(fast.value()), ToJsonText(full.value())) << text;
+    } else {
+      EXPECT_EQ(fast.error().message, full.error().message) << text;
+    }
+  }
+}
+
 TEST(JsonRecord, maps_a_top_level_array_of_records) {
   Result<std::vector<Card>> read = FromJsonText<std::vector<Card>>(R"([{"id":"a"},{"id":"b"}])");
   ASSERT_TRUE(read.ok()) << read.error().message;
@@ -160,6 +185,11 @@ TEST(JsonRecord, text_is_the_written_document_dumped_byte_for_byte) {
   for (const Profile& profile : cases) {
     EXPECT_EQ(ToJsonText(profile), DumpJson(ToJson(profile))) << DumpJson(ToJson(profile));
   }
+  // A text far longer than the one before it, then a short one again.
+  Profile large{std::string(100000, 's'), 1, 0, false, 0, {}, {}, Json()};
+  for (int i = 0; i < 2000; ++i) large.cards.push_back({"card" + std::to_string(i), i});
+  EXPECT_EQ(ToJsonText(large), DumpJson(ToJson(large)));
+  EXPECT_EQ(ToJsonText(Profile{}), DumpJson(ToJson(Profile{})));
   Keyed keyed{"epic", 255};
   EXPECT_EQ(ToJsonText(keyed), DumpJson(ToJson(keyed)));
   const std::vector<std::vector<double>> nested = {{}, {0.5, -0.0, 1e300, 100.0}};
