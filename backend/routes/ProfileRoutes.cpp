@@ -50,7 +50,7 @@ OrRefusal<void> PutProfile(RequestContext& context, std::int64_t account_id,
 
 // An upload as it is written.
 struct Upload {
-  wire::ProfilePayload profile;
+  std::string username;
   ProfileToStore stored;
   std::optional<std::string> season_flag;
   std::string token_digest;  // empty when the request carries no usable token
@@ -64,7 +64,7 @@ HttpResponse StoreUpload(const HttpRequest& request, RequestContext& context,
   if (!upload.token_digest.empty()) {
     ZELVARO_TRY(stored, OrStorageFailure(
                             kTag, ProfileStore(context.db())
-                                      .PutForSession(upload.token_digest, upload.profile.username,
+                                      .PutForSession(upload.token_digest, upload.username,
                                                      upload.stored.document, upload.stored.parts,
                                                      upload.stored.champ_value,
                                                      upload.stored.league, upload.season_flag,
@@ -72,7 +72,7 @@ HttpResponse StoreUpload(const HttpRequest& request, RequestContext& context,
                                                      context.now())));
     if (stored) return Accepted();
   }
-  ZELVARO_TRY(account, AuthorizedAccount(request, context, upload.profile.username, kTag));
+  ZELVARO_TRY(account, AuthorizedAccount(request, context, upload.username, kTag));
   ZELVARO_TRY(season, OrStorageFailure(kTag, CurrentSeason(context)));
   ZELVARO_TRY_VOID(PutProfile(context, account.id, upload.stored, season));
   return Accepted();
@@ -83,7 +83,7 @@ OrRefusal<WriteJob> UpsertUser(const HttpRequest& request, RequestContext& conte
   ZELVARO_TRY(profile, ReadDocument<wire::ProfilePayload>(request, ValidateProfileDocument));
   ZELVARO_TRY(season, OrStorageFailure(kTag, context.season().Read(context.db(), context.now())));
   auto upload = std::make_shared<const Upload>(
-      Upload{profile, ProfileToStore(profile), season, BearerDigest(request)});
+      Upload{profile.username, ProfileToStore(profile), season, BearerDigest(request)});
   Services& services = context.services();
   return WriteJob{kTag, [&request, &services, upload](Connection& db) {
                     RequestContext writing(services, &db);
