@@ -2,13 +2,36 @@
 
 #include "common/base/Log.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 namespace zelvaro::backend {
 namespace {
 
 constexpr int kMaxJsonDepth = 32;
 
+// How often `c` occurs in `text`, counted up to one more than `most`.
+std::size_t CountUpTo(std::string_view text, char c, std::size_t most) {
+  std::size_t count = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (count <= most && at < end) {
+    at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+    if (!at) break;
+    ++count;
+    ++at;
+  }
+  return count;
+}
+
 // Deep nesting is refused before parsing, so that no document can exhaust the stack.
 bool NestsTooDeep(const std::string& text) {
+  // A document nests no deeper than it has opening brackets (those in strings counted too):
+  // one with few of them, as nearly all are, needs no walk character by character.
+  const std::size_t most = kMaxJsonDepth;
+  const std::size_t braces = CountUpTo(text, '{', most);
+  if (braces + CountUpTo(text, '[', most - std::min(braces, most)) <= most) return false;
   int depth = 0;
   bool in_string = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
