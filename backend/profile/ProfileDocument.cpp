@@ -138,8 +138,8 @@ Result<Payload> ReadChecked(const JsonNode& document, const std::vector<MemberRu
   std::size_t next = 0;
   return FromJsonChecked<Payload>(
       document, [&](std::string_view name, const JsonNode* value) -> Result<void> {
+        assert(next < rules.size() && name == rules[next].name);
         const MemberRule& rule = rules[next++];
-        assert(name == rule.name);
         if (!value) return MakeError("member " + std::string(name) + " is missing");
         if (!rule.check(*value)) {
           return MakeError("member " + std::string(name) + " has a wrong type or value");

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -255,10 +254,11 @@ void AppendText(const T& value, TextOut& out) {
   }
 }
 
-// The length of the last text of a record type, as the first guess of the next one's.
+// The length of the last text of a record type written on this thread, as the first guess of
+// the next one's (one per thread: a length shared by all would move between their caches).
 template <typename T>
-std::atomic<std::size_t>& LastTextSize() {
-  static std::atomic<std::size_t> size{256};
+std::size_t& LastTextSize() {
+  thread_local std::size_t size = 256;
   return size;
 }
 
@@ -573,11 +573,11 @@ Json ToJson(const T& value) {
 template <typename T>
 std::string ToJsonText(const T& value) {
   std::string text;
-  auto& last = json_detail::LastTextSize<T>();
-  json_detail::TextOut out(text, last.load(std::memory_order_relaxed) + 64);
+  std::size_t& last = json_detail::LastTextSize<T>();
+  json_detail::TextOut out(text, last + 64);
   json_detail::AppendText(value, out);
   out.Finish();
-  last.store(std::min<std::size_t>(text.size(), 64 * 1024), std::memory_order_relaxed);
+  last = std::min<std::size_t>(text.size(), 64 * 1024);
   return text;
 }
 
