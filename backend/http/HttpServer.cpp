@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <cstdio>
 #include <limits>
 #include <list>
 #include <optional>
@@ -37,8 +38,6 @@
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace zelvaro::backend {
 namespace {

@@ -35,10 +35,10 @@ struct HttpServerOptions {
 // Asynchronous HTTP/1.1 server: a few I/O threads hold every keep-alive connection as a
 // coroutine, and each request's handler runs on a worker pool so that database calls never
 // block the I/O threads. Connections gather on as few I/O threads as their load needs, moving
-// between threads only between requests (Gathering.h). Malformed or oversized requests are answered 400/413/431 with a JSON
-// error and the connection is closed. Near its connection limit the server closes the keep-alive
-// connections idle longest, so that new clients still get in (a client reconnects on its next
-// request).
+// between threads only between requests (Gathering.h). Malformed or oversized requests are
+// answered 400/413/431 with a JSON error and the connection is closed. Near its connection limit
+// the server closes the keep-alive connections idle longest, so that new clients still get in (a
+// client reconnects on its next request).
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;

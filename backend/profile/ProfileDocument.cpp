@@ -64,6 +64,8 @@ Check Real(double min, double max) {
 }
 
 Check KeyValue(long long max_value) {
+  const Check key_text = Text(32);
+  const Check number_in_range = Integer(0, max_value);
   return [=](const JsonNode& value) {
     if (!value.is_object()) return false;
     std::optional<JsonNode> key;
@@ -73,8 +75,7 @@ Check KeyValue(long long max_value) {
       if (name == "value") number = member;
     });
     if (!key || !number) return false;
-    return key->is_string() && !key->as_string().empty() && Text(32)(*key) &&
-           Integer(0, max_value)(*number);
+    return key_text(*key) && !key->as_string().empty() && number_in_range(*number);
   };
 }
 
